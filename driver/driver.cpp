@@ -1,0 +1,12 @@
+#include "driver/driver.h"
+
+#include <cstdio>
+
+namespace zq {
+
+int RunMain(int, char**) {
+  std::fprintf(stderr, "zq-builder: the build is not available yet\n");
+  return 1;
+}
+
+}  // namespace zq

@@ -1,0 +1,95 @@
+#include "driver/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace zq {
+
+int ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return -99;
+  std::vector<uint8_t> data;
+  uint8_t chunk[65536];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) data.insert(data.end(), chunk, chunk + n);
+  bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) return -9;
+  out = std::move(data);
+  return 0;
+}
+
+OutputFile::~OutputFile() { Abandon(); }
+
+int OutputFile::Open(const std::string& path) {
+  Abandon();
+  path_ = path;
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    stream_ = std::fopen(path.c_str(), "wb");
+    return stream_ ? 0 : -1;
+  }
+  std::string temp = path + ".tmpXXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return -1;
+  // mkstemp creates the file for the owner only; give it the mode a newly
+  // created file gets.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  if (::fchmod(fd, 0666 & ~mask) != 0) { /* keep the private mode */ }
+  stream_ = ::fdopen(fd, "wb");
+  if (!stream_) {
+    int saved = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    errno = saved;
+    return -1;
+  }
+  tempPath_ = temp;
+  return 0;
+}
+
+int OutputFile::Write(const void* data, size_t size) {
+  if (!stream_) return -1;
+  if (size == 0) return 0;
+  return std::fwrite(data, 1, size, stream_) == size ? 0 : -1;
+}
+
+int OutputFile::Commit() {
+  if (!stream_) return -1;
+  bool failed = std::fflush(stream_) != 0 || std::ferror(stream_) != 0;
+  if (std::fclose(stream_) != 0) failed = true;
+  stream_ = nullptr;
+  if (tempPath_.empty()) return failed ? -1 : 0;
+  if (!failed && std::rename(tempPath_.c_str(), path_.c_str()) == 0) {
+    tempPath_.clear();
+    return 0;
+  }
+  ::unlink(tempPath_.c_str());
+  tempPath_.clear();
+  return -1;
+}
+
+void OutputFile::Abandon() {
+  if (stream_) {
+    std::fclose(stream_);
+    stream_ = nullptr;
+  }
+  if (!tempPath_.empty()) {
+    ::unlink(tempPath_.c_str());
+    tempPath_.clear();
+  }
+}
+
+int WriteWholeFile(const std::string& path, const std::vector<uint8_t>& data) {
+  OutputFile file;
+  if (file.Open(path) != 0) return -1;
+  if (file.Write(data.data(), data.size()) != 0) return -2;
+  return file.Commit() == 0 ? 0 : -2;
+}
+
+}  // namespace zq

@@ -1,0 +1,51 @@
+// Whole-file reading and safe output files.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace zq {
+
+// Reads the file at `path` whole, in binary mode.
+// Returns 0, -99 when it cannot be opened, -9 when it cannot be read whole.
+[[nodiscard]] int ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
+
+// An output file that never leaves a half-written file in place of what the
+// user had: the bytes go to a temporary file in the target's directory, which
+// Commit() renames over the target once everything was written. Without
+// Commit() (a failed build or dump) the temporary file is removed and the
+// target is untouched. A target that exists and is not a regular file (a
+// device such as /dev/null, a pipe) is written directly.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();
+
+  // 0, or -1 when the file cannot be created (errno tells why).
+  [[nodiscard]] int Open(const std::string& path);
+  // The open stream, or null before Open() and after Commit().
+  std::FILE* Stream() const { return stream_; }
+  // Writes `size` bytes; 0, or -1 on a short write.
+  [[nodiscard]] int Write(const void* data, size_t size);
+  // Flushes, closes and puts the file in place. 0, or -1 when any of this
+  // failed (the target is then untouched, the temporary file removed).
+  [[nodiscard]] int Commit();
+  // Drops what was written; the target stays as it was.
+  void Abandon();
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::string tempPath_;  // empty when writing directly
+  std::FILE* stream_ = nullptr;
+};
+
+// Writes `data` to `path` through an OutputFile. 0, -1 cannot create,
+// -2 cannot write.
+[[nodiscard]] int WriteWholeFile(const std::string& path, const std::vector<uint8_t>& data);
+
+}  // namespace zq

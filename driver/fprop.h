@@ -1,0 +1,158 @@
+// The build-settings record (FPropList) that heads the list of menu entries,
+// and the menu-entry record (FPropNode), also the holder of the loader and
+// file-browser code. These are the shared vocabulary of every subsystem and
+// depend on nothing but the standard library.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zq {
+
+struct CsvRow;     // menu/csv.h
+struct ZqfRecord;  // formats/zqf.h
+struct CartProp;   // image/cart_types.h
+
+// A singly linked list that owns its nodes: `head` and `count` as every list
+// of the system has them; `nodes` keeps the nodes alive in insertion order.
+template <typename Node>
+struct ListHead {
+  Node* head = nullptr;
+  int32_t count = 0;
+  std::vector<std::unique_ptr<Node>> nodes;
+};
+
+// Appends `node` at the end when `position` is -1 (the only position the
+// system uses; any other value inserts before the node of that index, or at
+// the end when there is none). Never fails; `count` goes up by one.
+template <typename Node>
+Node* ListInsert(ListHead<Node>& list, std::unique_ptr<Node> node, int position = -1) {
+  Node* raw = node.get();
+  Node** link = &list.head;
+  for (int i = 0; *link && (position < 0 || i < position); ++i) link = &(*link)->next;
+  raw->next = *link;
+  *link = raw;
+  list.nodes.push_back(std::move(node));
+  ++list.count;
+  return raw;
+}
+
+// System types (the computer): 64 C64, 128 C128, 16 C16/Plus/4.
+enum SystemType : int32_t { kSystemC64 = 64, kSystemC128 = 128, kSystem264 = 16 };
+
+// Kind of a loaded file.
+enum FileKind : int32_t { kFileCrt = 0, kFileZqf = 1, kFileBlk = 2, kFileP00 = 3, kFilePrg = 4 };
+
+// Memory configuration an entry runs in.
+enum CartMode : int32_t { kCart8K = 0, kCart16K = 1, kCartUltimax = 2, kCartOff = 3 };
+
+// How a program is started.
+enum StartMode : int32_t { kStartNone = 0, kStartReset = 1, kStartRun = 2, kStartSys = 3, kStartBasic = 4 };
+
+// Where a program is loaded or run from. The menu keyword RAM gives 5,
+// which is passed through unchanged.
+enum LoadMode : int32_t {
+  kLoadNone = 0, kLoadC64Ram = 1, kLoadZqRam = 2, kLoadZqRom = 3, kLoadZqXrom = 4, kLoadRam = 5
+};
+
+// The type keyword of a menu row.
+enum EntryType : int32_t {
+  kEntry8K = 0, kEntry16K = 1, kEntry32K = 2, kEntryUltimax = 3, kEntryCrt = 4, kEntryPrg = 5,
+  kEntryBas = 6, kEntryBas2 = 7, kEntryBas3 = 8, kEntryBas7 = 9, kEntryBin = 10, kEntryBlk = 11,
+  kEntryZqf = 12, kEntryText = 13, kEntryFromFile = 14
+};
+
+// One menu entry (a program row or a text line), or the loader or
+// file-browser code.
+struct FPropNode {
+  FPropNode* next = nullptr;
+  int32_t system = kSystemC64;
+  std::string fileName;
+  std::vector<uint8_t> fileData;  // the whole file as read
+  uint32_t fileSize = 0;
+  uint16_t loadAddr = 0;
+  int32_t crtKind = 0;
+  int32_t fileKind = kFilePrg;
+  int32_t entryType = kEntryFromFile;
+  int32_t cartMode = kCartOff;
+  int32_t loadMode = kLoadNone;
+  int32_t startMode = kStartNone;
+  uint16_t startAddr = 0;
+  uint16_t blkAddr = 0;
+  uint16_t sysAddr = 0;
+  uint32_t config = 0xC0;  // ZQ-reg, low byte used
+  int32_t confReg = 0;
+  uint8_t c128Mode = 0;
+  uint8_t flag1 = 1;
+  uint8_t flag2 = 0;
+  uint8_t flag3 = 0;
+  int32_t ultimax = 0;
+  // The bytes that go into the image: a view into fileData, into
+  // contentCopy, or into a package of zqfRecord.
+  const uint8_t* content = nullptr;
+  std::vector<uint8_t> contentCopy;
+  uint32_t bufferSize = 0;
+  uint32_t effectiveSize = 0;
+  int32_t imageOffset = 0;
+  int32_t bankOffset = 0;
+  int32_t bank = 0;
+  int32_t helpCount = 0;
+  std::array<std::string, 3> help;  // an empty text counts as absent
+  int32_t textSize = 0;
+  bool hasName = false;  // name set (it may still be empty)
+  std::string name;
+  uint8_t keyLabel = 0, keyAlt = 0, keyCode = 0;
+  CsvRow* csvRow = nullptr;  // the row the entry came from (not owned)
+  std::shared_ptr<ZqfRecord> zqfRecord;
+};
+
+// The EasyFlash Ultimax vectors: where they lie in the loader code, and a copy.
+struct UltimaxVectors {
+  bool set = false;
+  uint32_t offset = 0;  // offset in the loader's fileData
+  std::array<uint8_t, 6> bytes{};
+};
+
+// The build settings; heads the list of menu entries.
+struct FPropList : ListHead<FPropNode> {
+  int32_t systemType = kSystemC64;
+  FPropNode* loaderNode = nullptr;
+  FPropNode* browserNode = nullptr;
+  FPropNode* browserNode2 = nullptr;
+  FPropNode* lastEntry = nullptr;
+  int32_t fbMode = 0;
+  std::string imageFileName;
+  std::string crtFileName;
+  std::string csvFileName;
+  int32_t cartType = 0;
+  std::shared_ptr<CartProp> cprop;
+  int32_t revision = 0;
+  int32_t hasHelpLines = 0;
+  int32_t entriesPerPage = 0;
+  uint16_t menuOffset = 0, browserOffset = 0, programOffset = 0;
+  UltimaxVectors ultimaxVectors;
+  // Owner of the loader and file-browser nodes.
+  std::vector<std::unique_ptr<FPropNode>> codeNodes;
+};
+
+// Creates the settings record with its initial values. 0, or -2.
+[[nodiscard]] int FPropListNew(std::unique_ptr<FPropList>& out);
+// Creates an entry record whose `system` is the list's systemType. 0, or -2.
+[[nodiscard]] int FPropNodeNew(const FPropList& list, std::unique_ptr<FPropNode>& out);
+// Appends the node to the list (ListInsert at -1). Returns 0.
+int FPropListAdd(FPropList& list, std::unique_ptr<FPropNode> node);
+// Debug dumps on standard output. Return 0.
+int FPropListDump(const FPropList& list);
+int FPropNodeDump(const FPropNode& node);
+
+}  // namespace zq
+
+namespace zq {
+// A result meaning: the failure has been reported in full; the program ends
+// with exit code 1 and no further message. (Used where a phase would
+// otherwise end the process below main.)
+inline constexpr int kResultFatal = -1000;
+}  // namespace zq

@@ -1,0 +1,5 @@
+#include "image/assets/embedded.h"
+
+namespace zq {
+Bytes EmbeddedCode(EmbeddedProgram) { return {}; }
+}  // namespace zq
