@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -112,8 +113,11 @@ RunResult RunBuilder(const std::vector<std::string>& args, const std::string& wo
 }
 
 std::vector<uint8_t> Prg(uint16_t loadAddr, const std::vector<uint8_t>& body) {
-  std::vector<uint8_t> prg{static_cast<uint8_t>(loadAddr), static_cast<uint8_t>(loadAddr >> 8)};
-  prg.insert(prg.end(), body.begin(), body.end());
+  // Sized first: growing a two-byte vector trips a false -Warray-bounds in GCC 12.
+  std::vector<uint8_t> prg(body.size() + 2);
+  prg[0] = static_cast<uint8_t>(loadAddr);
+  prg[1] = static_cast<uint8_t>(loadAddr >> 8);
+  std::copy(body.begin(), body.end(), prg.begin() + 2);
   return prg;
 }
 
