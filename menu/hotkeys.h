@@ -3,22 +3,42 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace zq {
 
+// The encoding of one key as an entry record carries it; all 0 = no hotkey.
 struct HotKey {
-  uint8_t label = 0;  // keyLabel
-  uint8_t alt = 0;    // keyAlt
-  uint8_t code = 0;   // keyCode
+  uint8_t label = 0;  // keyLabel: the character shown in the builder's listing
+  uint8_t alt = 0;    // keyAlt: the second code of the entry record
+  uint8_t code = 0;   // keyCode: the PETSCII code the keyboard delivers
 };
 
-// 0, or -9 after "error: no valid key: '%c' ...\n".
+// A key that has no plain character, by name.
+struct KeyName {
+  const char* name;
+  uint8_t character;  // a character of the key alphabet
+};
+
+// The 88 characters a hotkey may be, in order; the pound sign is $A3.
+std::string_view KeyAlphabet();
+// The key names in their matching order.
+std::span<const KeyName> KeyNameTable();
+
+// Encodes a key character. Clears `out` first. Returns 0, or -9 after
+// printing "error: no valid key: '%c' ...\n" (every verbosity) when the
+// character is not in the key alphabet.
 [[nodiscard]] int KeyFromChar(HotKey& out, uint8_t character);
-// 0, or -9 after "error: no valid key: %s ...\n".
+
+// Encodes a key given by name (the first name of the table that `name`
+// begins with, any letter case, followed by its end or a blank). Returns 0,
+// or -9 after printing "error: no valid key: %s ...\n" (every verbosity).
 [[nodiscard]] int KeyFromName(HotKey& out, std::string_view name);
-// The 62 keys of the alphabet without its lower-case letters. Returns 0.
+
+// Writes the 62 keys of the alphabet without its lower-case letters, in
+// alphabet order. Returns 0.
 int KeyFreeList(std::string& out);
 
 }  // namespace zq
