@@ -67,13 +67,14 @@ inline std::vector<uint8_t> CrtHeaderBytes(const CrtHeaderSpec& h) {
   return out;
 }
 
-// A CHIP packet; `packetLength` 0 means data size + 16.
+// A CHIP packet; `packetLength` -1 means data size + 16.
 inline std::vector<uint8_t> CrtChipBytes(uint16_t chipType, uint16_t bank, uint16_t loadAddr,
                                          const std::vector<uint8_t>& data,
-                                         uint32_t packetLength = 0, int dataSizeField = -1) {
+                                         int64_t packetLength = -1, int dataSizeField = -1) {
   std::vector<uint8_t> out;
   Append(out, "CHIP");
-  AppendBe32(out, packetLength ? packetLength : static_cast<uint32_t>(data.size() + 16));
+  AppendBe32(out, packetLength >= 0 ? static_cast<uint32_t>(packetLength)
+                                    : static_cast<uint32_t>(data.size() + 16));
   AppendBe16(out, chipType);
   AppendBe16(out, bank);
   AppendBe16(out, loadAddr);
