@@ -1,4 +1,5 @@
-// The image dumper (-d numbered, -e named after the entries).
+// The image dumper (-d numbered, -e named after the entries): reads a raw
+// image and writes one ZQF file per menu entry that carries a program.
 #pragma once
 
 #include <optional>
@@ -6,9 +7,25 @@
 
 namespace zq {
 
-// Returns 0, or non-zero when a failure was reported on the error stream
-// (the program then ends with exit code 1).
+struct ImageReader;
+struct ImageEntry;
+
+// Reads `imageFile`, prints every entry and writes the ZQF files into
+// `dumpDir` (absent or empty: the current directory); namingMode 2 puts the
+// entry name into the file names, any other value numbers them only.
+// Returns 0 when every program entry was written; the result of ImageRead
+// when the image cannot be read (nothing is written then); otherwise the code
+// of the first entry that could not be dumped (the other entries are still
+// written). Every failure has been reported when it returns; the driver turns
+// non-zero into exit code 1.
 [[nodiscard]] int ImageDump(const std::string& imageFile, const std::optional<std::string>& dumpDir,
                             int namingMode);
+
+// Writes the ZQF file of one entry of a read image. 0 written, or nothing to
+// write (no program); -11 the record or the package cannot be created (also
+// for programs shorter than 16 bytes); -90 the program runs past the end of
+// the image; -12 the package cannot be added; -13 the file cannot be written.
+// No file, or the old file unchanged, remains after a failure.
+[[nodiscard]] int ImageDumpEntry(ImageReader& reader, const ImageEntry& entry);
 
 }  // namespace zq

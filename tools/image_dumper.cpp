@@ -1,0 +1,157 @@
+#include "tools/image_dumper.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "driver/verbosity.h"
+#include "formats/zqf.h"
+#include "tools/image_layout.h"
+#include "tools/image_reader.h"
+#include "tools/tool_paths.h"
+
+namespace zq {
+namespace {
+
+constexpr size_t kNameLength = 18;
+constexpr int kModeNamed = 2;
+constexpr int kHelpSlots = 3;
+
+// The entry name inside a file name: controls and blanks become "_", the
+// wildcards "*" and "?" become "-", and nothing can leave the directory.
+std::string FileNamePart(const std::string& name) {
+  std::string copy = name;
+  for (char& c : copy) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 1 && u <= 32)
+      c = '_';
+    else if (c == '*' || c == '?')
+      c = '-';
+  }
+  return SafeNamePart(copy);
+}
+
+std::string Format02(int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d", value);
+  return text;
+}
+
+}  // namespace
+
+int ImageDumpEntry(ImageReader& reader, const ImageEntry& entry) {
+  if (EntryByte(entry, entry::kLoadMode) == 0) return 0;
+
+  const std::string baseName = ImageBaseName(reader.fileName);
+  Out(3, "image name: %s\n", baseName.c_str());
+  std::string path;
+  if (reader.dumpDir) {
+    Out(4, "set dump dir ...\n");
+    path = DirectoryPrefix(*reader.dumpDir);
+    Out(3, "image path: %s\n", path.c_str());
+  } else {
+    Out(4, "no dump dir ...\n");
+  }
+  Out(4, "append filename to path ...\n");
+  path += baseName;
+  Out(3, "image file: %s\n", path.c_str());
+
+  std::string name;
+  (void)EntryText(entry, 0, kNameLength, name);
+  PetsciiToAscii(name);
+  Out(3, "entry name: %s\n", name.c_str());
+
+  if (reader.mode == kModeNamed) {
+    path += "_" + Format02(entry.index) + "-" + FileNamePart(name) + ".zqf";
+    Out(0, "+++ Writing ZQF file: %s \n", path.c_str());
+  } else {
+    path += "_" + Format02(entry.index) + ".zqf";
+    Out(0, "+++ Writing ZQF file: %s --- (entry: %s)\n", path.c_str(), name.c_str());
+  }
+
+  std::vector<uint8_t> text(name.begin(), name.end());
+  text.push_back(0);
+  std::unique_ptr<ZqfRecord> record;
+  int rc = ZqfNew(record, Bytes(text), 0);
+  if (rc != 0 || !record) {
+    Out(0, "** error creating ZQF header. RC=%d\n", rc);
+    return -11;
+  }
+  record->startMode = EntryByte(entry, entry::kStartMode);
+  record->startAddr = EntryWord(entry, entry::kStartAddr);
+  record->config = EntryByte(entry, entry::kConfZqr);
+  record->hardwareType =
+      reader.systemType == kSystemC128 ? static_cast<int32_t>(entry.hardwareType) : static_cast<int32_t>(reader.systemType);
+  record->helpCount = EntryByte(entry, entry::kHelpCount);
+  // The help lines go out in ASCII like the name, so that a build from the
+  // file stores them as they are in the image.
+  for (int i = 0; i < kHelpSlots; ++i) {
+    record->help[static_cast<size_t>(i)].clear();
+    if (i >= record->helpCount) continue;
+    std::string line;
+    (void)EntryText(entry, i + 1, entry.record.size(), line);
+    PetsciiToAscii(line);
+    Out(4, "---- Helpline %d: %s\n", i, line.c_str());
+    record->help[static_cast<size_t>(i)] = line;
+  }
+
+  Out(4, "---- reading entry data. bank=%d, offs=$%04X, Size=%d, bankSize=$%04X\n", entry.bank, entry.offset,
+      entry.size, reader.bankSize);
+  std::vector<uint8_t> program;
+  rc = ImageReadProgram(reader, entry, program);
+  if (rc != 0) {
+    Out(0, "** error reading program from bank buffer. rc=%d, bank=%d, offs=%04X\n", rc, entry.bank,
+        entry.offset);
+    return -90;
+  }
+
+  ZqfChip package;
+  rc = ZqfCreateChipPacket(package, Bytes(program));
+  if (rc != 0) {
+    Out(0, "** error creating CHIP packet. RC=%d\n", rc);
+    return -11;
+  }
+  package.type = kPackagePrg;
+  package.loadAddr = EntryWord(entry, entry::kLoadAddr);
+  package.loadMode = EntryByte(entry, entry::kLoadMode);
+
+  rc = ZqfAddChipPacket(record.get(), std::move(package));
+  if (rc != 0) {
+    Out(0, "** error adding CHIP packet to ZQF record. RC=%d\n", rc);
+    return -12;
+  }
+  rc = ZqfWriteFile(*record, path);
+  if (rc != 0) {
+    Out(0, "** error writing ZQF File. RC=%d\n", rc);
+    return -13;
+  }
+  return 0;
+}
+
+int ImageDump(const std::string& imageFile, const std::optional<std::string>& dumpDir, int namingMode) {
+  std::unique_ptr<ImageReader> reader = ImageReaderNew(imageFile, dumpDir, namingMode);
+
+  Out(0, "\n----- Image Dumper -----\n");
+  Out(3, "Image File:   %s \n", imageFile.c_str());
+  if (dumpDir) Out(3, "Dest. Path:   %s \n", dumpDir->c_str());
+
+  int rc = ImageRead(*reader);
+  if (rc != 0) {
+    Err(0, "** error invalid image file: %s\n", imageFile.c_str());
+    return rc;
+  }
+  Out(3, "image file read ok.\n");
+
+  for (const ImageEntry* e = reader->head; e; e = e->next) (void)ImagePrintEntry(*e);
+
+  Out(3, "== writing ZQF files ===========\n");
+  int result = 0;
+  for (const ImageEntry* e = reader->head; e; e = e->next) {
+    // A failing entry has printed its message; the others are still written.
+    rc = ImageDumpEntry(*reader, *e);
+    if (rc != 0 && result == 0) result = rc;
+  }
+  reader->data.clear();
+  return result;
+}
+
+}  // namespace zq

@@ -1,0 +1,387 @@
+#include "tools/image_reader.h"
+
+#include <algorithm>
+#include <new>
+
+#include "driver/file_io.h"
+#include "driver/verbosity.h"
+#include "image/loader_code.h"
+#include "tools/image_layout.h"
+
+namespace zq {
+namespace {
+
+constexpr uint32_t kMinImageSize = 2048;
+constexpr uint32_t kReverseBankSize = 8192;
+constexpr uint32_t kMinReversedSize = 16384;
+constexpr int32_t kCartHucky = 7;
+constexpr size_t kPrintNameLength = 18;
+
+// A text field of a fixed size, up to its first NUL.
+std::string FixedText(const uint8_t* bytes, size_t size) {
+  size_t n = 0;
+  while (n < size && bytes[n] != 0) ++n;
+  return std::string(reinterpret_cast<const char*>(bytes), n);
+}
+
+// Appends at the end of the entry list; the last node of `nodes` is the tail.
+void AppendEntry(ImageReader& reader, std::unique_ptr<ImageEntry> entry) {
+  ImageEntry* raw = entry.get();
+  if (reader.nodes.empty())
+    reader.head = raw;
+  else
+    reader.nodes.back()->next = raw;
+  reader.nodes.push_back(std::move(entry));
+  ++reader.count;
+}
+
+// Takes the bank geometry from the loader's cartridge property block, for the
+// C128 types whose banks have a hole or an unusable tail. Anything that does
+// not describe a consistent bank leaves the programs read in one run.
+void ReadBankGeometry(ImageReader& reader) {
+  reader.geometry = ImageBankGeometry{};
+  const CartProp& cprop = *reader.cprop;
+  if (cprop.system != kSystemC128 || cprop.bankSizeP == 0) return;
+  CartProp header;
+  if (CartPropGetHeader(header, Bytes(reader.data)) != 0 || header.cartProp == 0) return;
+  Bytes block;
+  ByteReader in(Bytes(reader.data), header.cartProp);
+  if (!in.Take(cart_prop_block::kSize, block)) return;
+  if (uint32_t{block[cart_prop_block::kCartType]} != cprop.cartType) return;
+  if (Le16(block, cart_prop_block::kBankSizeP) != cprop.bankSizeP) return;
+  uint16_t bankLB = Le16(block, cart_prop_block::kBankLB);
+  uint16_t bankUB = Le16(block, cart_prop_block::kBankUB);
+  uint16_t gapLB = Le16(block, cart_prop_block::kGap0LB);
+  uint16_t gapUB = Le16(block, cart_prop_block::kGap0UB);
+  ImageBankGeometry g;
+  g.windowEnd = static_cast<uint16_t>(bankUB - bankLB);
+  g.gapSize = static_cast<uint16_t>(gapUB - gapLB);
+  g.gapStart = static_cast<uint16_t>(gapLB - bankLB);
+  g.gapEnd = static_cast<uint16_t>(gapUB - bankLB);
+  uint16_t bankSizeL = static_cast<uint16_t>(g.windowEnd - g.gapSize);
+  if (g.windowEnd == 0 || g.windowEnd > cprop.bankSizeP) return;
+  if (g.gapSize != 0 && !(g.gapStart < g.gapEnd && g.gapEnd <= g.windowEnd)) return;
+  g.gapped = g.gapSize != 0 || bankSizeL != cprop.bankSizeP;
+  reader.geometry = g;
+}
+
+}  // namespace
+
+std::unique_ptr<ImageReader> ImageReaderNew(const std::string& fileName,
+                                            const std::optional<std::string>& dumpDir, int32_t mode) {
+  auto reader = std::make_unique<ImageReader>();
+  reader->fileName = fileName;
+  reader->dumpDir = dumpDir;
+  reader->mode = mode;
+  reader->bankSize = 16384;
+  reader->bankOrder = 0;
+  reader->nextIndex = 0;
+  return reader;
+}
+
+int ImageReadFile(const std::string& fileName, std::vector<uint8_t>& out) {
+  std::vector<uint8_t> bytes;
+  int rc;
+  try {
+    rc = ReadWholeFile(fileName, bytes);
+  } catch (const std::bad_alloc&) {
+    return -92;
+  }
+  if (rc == -99) return -99;
+  if (rc != 0) return -90;
+  if (bytes.size() > UINT32_MAX) return -92;
+  Out(4, "image file name: %s\n", fileName.c_str());
+  Out(4, "image file size: $%lx\n", static_cast<unsigned long>(bytes.size()));
+  out = std::move(bytes);
+  return out.size() >= kMinImageSize ? 0 : -95;
+}
+
+int ImageGetByte(ImageReader& reader) {
+  if (reader.readPos >= reader.data.size()) return -1;
+  return reader.data[reader.readPos++];
+}
+
+int ImageGetBytes(ImageReader& reader, uint8_t* dest, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    int b = ImageGetByte(reader);
+    if (b < 0) return -2;
+    dest[i] = static_cast<uint8_t>(b);
+  }
+  return 0;
+}
+
+int ImageFindLoader(ImageReader& reader) {
+  if (reader.loaderBase > reader.data.size()) return 1;
+  CartProp scratch;
+  if (CartPropGetHeader(scratch, Bytes(reader.data).subspan(reader.loaderBase)) != 0) return 1;
+  reader.magicOffset = scratch.offsMagic;
+  return 0;
+}
+
+int ImageOpen(ImageReader& reader) {
+  reader.data.clear();
+  reader.size = 0;
+  int rc = ImageReadFile(reader.fileName, reader.data);
+  reader.size = static_cast<uint32_t>(reader.data.size());
+  reader.loaderBase = 0;
+  if (rc != 0) return rc;
+  if (ImageFindLoader(reader) == 0) return 0;
+
+  if (reader.size < kMinReversedSize || reader.size % kReverseBankSize != 0) return -88;
+  reader.loaderBase = reader.size - kReverseBankSize;
+  if (ImageFindLoader(reader) != 0) return -87;
+
+  std::vector<uint8_t> reordered;
+  try {
+    reordered.resize(reader.size);
+  } catch (const std::bad_alloc&) {
+    Err(0, "error allocating memory\n");
+    return -2;
+  }
+  const uint32_t banks = reader.size / kReverseBankSize;
+  for (uint32_t k = 0; k < banks; ++k) {
+    auto from = reader.data.begin() + static_cast<std::ptrdiff_t>((banks - 1 - k) * kReverseBankSize);
+    std::copy(from, from + kReverseBankSize,
+              reordered.begin() + static_cast<std::ptrdiff_t>(k * kReverseBankSize));
+  }
+  reader.data = std::move(reordered);
+  reader.bankSize = kReverseBankSize;
+  reader.bankOrder = 1;
+  return 0;
+}
+
+int ImageReadEntry(ImageReader& reader, bool keep) {
+  const uint32_t start = reader.readPos;
+  int first = ImageGetByte(reader);
+  const size_t length = first < 0 ? 0xFF : static_cast<size_t>(first);
+  if (length < entry::kMinSize) {
+    // Too short for its fixed fields and name: skip what it claims to hold.
+    if (length > 1) reader.readPos = static_cast<uint32_t>(std::min<size_t>(start + length, reader.data.size()));
+    return -3;
+  }
+  std::unique_ptr<ImageEntry> e;
+  try {
+    e = std::make_unique<ImageEntry>();
+    e->record.assign(length, 0);
+  } catch (const std::bad_alloc&) {
+    return -2;
+  }
+  e->recordOffset = start;
+  e->record[0] = static_cast<uint8_t>(length);
+  // A record cut off by the end of the data keeps the bytes there are.
+  (void)ImageGetBytes(reader, e->record.data() + 1, length - 1);
+
+  e->bank = e->record[entry::kBank];
+  e->offset = Le16(e->record, entry::kOffset);
+  e->size = Le16(e->record, entry::kProgSize);
+  const uint32_t bankSizeP = reader.cprop ? reader.cprop->bankSizeP : 0;
+  e->imageOffset = static_cast<uint32_t>(e->bank) * bankSizeP + e->offset;
+  e->hardwareType = e->record[entry::kHardwareType];
+  if (!keep) return 0;
+  e->index = static_cast<int32_t>(reader.nextIndex++);
+  AppendEntry(reader, std::move(e));
+  return 0;
+}
+
+int ImageReadHeader(ImageReader& reader) {
+  auto cprop = std::make_unique<CartProp>();
+  reader.cprop.reset();
+  Out(3, "reading image header.\n");
+
+  for (;;) {
+    reader.readPos = reader.magicOffset;
+    uint8_t header[page::kHeaderSize];
+    for (uint8_t& b : header) {
+      int v = ImageGetByte(reader);
+      b = v < 0 ? 0xFF : static_cast<uint8_t>(v);  // beyond the end of the data: $FF
+    }
+    if (header[page::kSignature] != page::kSignature0 || header[page::kSignature + 1] != page::kSignature1) {
+      Err(0, "** bad ZQ image, missing magic block\n");
+      return -90;
+    }
+    if (header[page::kVersion] != page::kVersion1 || header[page::kHeaderSizeByte] != page::kHeaderSize) {
+      Err(0, "** bad ZQ image version for DUMP: version=%d; size=%d\n", header[page::kVersion],
+          header[page::kHeaderSizeByte]);
+      return -90;
+    }
+    const uint8_t pageNumber = header[page::kPageNumber];
+    const uint8_t pageCount = header[page::kPageCount];
+    Out(2, "-- reading magic block %d/%d -----\n", pageNumber, pageCount);
+    Out(3, "magic block version: %d\n", header[page::kVersion]);
+    Out(3, "magic block size:    %d\n", header[page::kHeaderSizeByte]);
+
+    reader.magicSize = header[page::kHeaderSizeByte];
+    reader.fsVersion = header[page::kVersion];
+    reader.pageEntries = header[page::kEntries];
+    reader.hasFb = header[page::kHasFb];
+    reader.cartType = header[page::kCartType];
+    reader.imageType = FixedText(header + page::kImageType, page::kImageTypeSize - 1);
+    reader.builderVersion = FixedText(header + page::kBuilderVersion, page::kBuilderVersionSize - 1);
+
+    Out(3, "MAGIC offset: %04lX\n", static_cast<unsigned long>(reader.magicOffset));
+    Out(3, "MAGIC size:   %d\n", reader.magicSize);
+    Out(3, "RFS version:  %d\n", reader.fsVersion);
+    Out(3, "Cartr. Type:  %d    (%s)\n", reader.cartType, CartTypeName(reader.cartType));
+    Out(3, "Menu Entries: %d\n", reader.pageEntries);
+    Out(3, "Has ZQ-FB:    %d\n", reader.hasFb);
+
+    if (reader.pageEntries > page::kMaxEntries) return -94;
+
+    if (!reader.cprop) {
+      if (CartPropInit(*cprop, reader.size, reader.cartType) != 0) return -77;
+      reader.cprop = std::move(cprop);
+      reader.bankSize = reader.cprop->bankSizeL;
+      reader.systemType = reader.cprop->system;
+      reader.bankOrder = reader.cartType == kCartHucky ? 1 : 0;
+      ReadBankGeometry(reader);
+    }
+
+    reader.entryOffset = reader.magicOffset + reader.magicSize;
+    reader.readPos = reader.entryOffset;
+    const int records = reader.pageEntries + (reader.hasFb != 0 ? 1 : 0);
+    for (int i = 0; i < records; ++i) {
+      const bool keep = !(reader.hasFb != 0 && i == 0);
+      const uint32_t at = reader.readPos;
+      int rc = ImageReadEntry(reader, keep);
+      if (rc == -3) {
+        Err(0, "** bad ZQ image, entry record too short: offset=$%X; size=%d\n", at,
+            at < reader.data.size() ? reader.data[at] : 0xFF);
+        return -90;
+      }
+      if (rc == -2) return -2;
+    }
+
+    if (pageNumber >= pageCount) return 0;
+    // The next page header must lie behind the page just read: a distance of
+    // 0, or one that lands inside this page, would read pages again.
+    const uint64_t next = uint64_t{reader.magicOffset} + Le16(Bytes(header), page::kDistance);
+    if (next < reader.readPos) {
+      Err(0, "** bad ZQ image, page chain does not advance: page %d/%d\n", pageNumber, pageCount);
+      return -90;
+    }
+    // A header beyond the end of the data reads as $FF bytes (no signature).
+    reader.magicOffset = static_cast<uint32_t>(std::min<uint64_t>(next, reader.data.size()));
+  }
+}
+
+int ImageRead(ImageReader& reader) {
+  int rc = ImageOpen(reader);
+  if (rc != 0) {
+    Err(0, "error opening image file: %s\n", reader.fileName.c_str());
+    return rc;
+  }
+  Out(3, "image file read ok.\n");
+  rc = ImageReadHeader(reader);
+  if (rc != 0) {
+    Err(0, "error reading image header. rc=%d\n", rc);
+    return -90;
+  }
+  return 0;
+}
+
+uint8_t EntryByte(const ImageEntry& entry, size_t offset) {
+  return offset < entry.record.size() ? entry.record[offset] : 0;
+}
+
+uint16_t EntryWord(const ImageEntry& entry, size_t offset) {
+  return InBounds(entry.record.size(), offset, 2) ? Le16(entry.record, offset) : 0;
+}
+
+bool EntryText(const ImageEntry& entry, int n, size_t maxLength, std::string& out) {
+  out.clear();
+  const std::vector<uint8_t>& r = entry.record;
+  size_t pos = entry::kName;
+  for (int i = 0; i < n; ++i) {
+    while (pos < r.size() && r[pos] != 0) ++pos;
+    if (pos >= r.size()) return false;
+    ++pos;  // past the NUL
+  }
+  if (pos >= r.size()) return false;
+  size_t end = pos;
+  while (end < r.size() && r[end] != 0 && end - pos < maxLength) ++end;
+  out.assign(reinterpret_cast<const char*>(r.data() + pos), end - pos);
+  return true;
+}
+
+int ImagePrintEntry(const ImageEntry& entry) {
+  Out(3, "---------------------\n");
+  Out(3, "Node:            %p\n", static_cast<const void*>(&entry));
+  Out(3, "Entry Offset:    %04X\n", entry.recordOffset);
+  Out(3, "Entry Size:      %04X\n", EntryByte(entry, entry::kSize));
+  std::string text;
+  (void)EntryText(entry, 0, kPrintNameLength, text);
+  PetsciiToAscii(text);
+  Out(3, "Entry Name:      '%s'\n", text.c_str());
+  const uint8_t helpCount = EntryByte(entry, entry::kHelpCount);
+  if (helpCount != 0) {
+    Out(3, "Help text lines: %u\n", helpCount);
+    for (int i = 0; i < helpCount; ++i) {
+      (void)EntryText(entry, i + 1, entry.record.size(), text);
+      PetsciiToAscii(text);
+      Out(3, "Help Line %d:     '%s'\n", i, text.c_str());
+    }
+  }
+  if (EntryByte(entry, entry::kLoadMode) == 0) return 0;
+  Out(3, "Prog Bank:       %u\n", entry.bank);
+  Out(3, "Prog Offset:     %04X\n", entry.offset);
+  Out(3, "Prog Size:       %04X\n", entry.size);
+  Out(3, "Image Offset:    %06X\n", entry.imageOffset);
+  Out(4, "ConfREG:         %02X\n", EntryByte(entry, entry::kConfReg));
+  Out(4, "ConfZQR:         %02X\n", EntryByte(entry, entry::kConfZqr));
+  Out(4, "Start Address:   %04X\n", EntryWord(entry, entry::kStartAddr));
+  Out(4, "Start Type:      %02X\n", EntryByte(entry, entry::kStartMode));
+  Out(4, "Load Address:    %04X\n", EntryWord(entry, entry::kLoadAddr));
+  Out(4, "Load Type:       %02X\n", EntryByte(entry, entry::kLoadMode));
+  return 0;
+}
+
+void PetsciiToAscii(std::string& text) {
+  for (char& c : text) {
+    const uint8_t b = static_cast<uint8_t>(c);
+    uint8_t r;
+    if (b == 0x0A || b == 0x0D)
+      r = 0x0A;
+    else if (b == 0x40 || b == 0x60)
+      r = b;
+    else if ((b >= 0x41 && b <= 0x5F) || (b >= 0x61 && b <= 0x7F))
+      r = b ^ 0x20;
+    else if (b == 0xA0 || b == 0xE0)
+      r = 0x20;
+    else if (b >= 0xC0 && b <= 0xDF)
+      r = b ^ 0x80;
+    else
+      r = (b >= 0x20 && b <= 0x7E) ? b : '.';
+    c = static_cast<char>(r);
+  }
+}
+
+int ImageReadProgram(ImageReader& reader, const ImageEntry& entry, std::vector<uint8_t>& out) {
+  out.assign(entry.size, 0);
+  const ImageBankGeometry& g = reader.geometry;
+  if (!g.gapped) {
+    reader.readPos = entry.imageOffset;
+    return ImageGetBytes(reader, out.data(), out.size());
+  }
+  // Follow the bank position the builder stored the program with: step over
+  // the hole inside a bank and over the unusable bank tail.
+  const uint32_t bankSizeP = reader.cprop->bankSizeP;
+  uint64_t pos = entry.imageOffset;
+  size_t done = 0;
+  while (done < out.size()) {
+    uint32_t off = static_cast<uint32_t>(pos % bankSizeP);
+    if (g.gapSize > 0 && off >= g.gapStart && off < g.gapEnd)
+      pos += g.gapEnd - off;
+    else if (off >= g.windowEnd)
+      pos += bankSizeP - off;
+    off = static_cast<uint32_t>(pos % bankSizeP);
+    const uint32_t room = (g.gapSize > 0 && off < g.gapStart) ? g.gapStart - off : g.windowEnd - off;
+    const size_t run = std::min<size_t>(room, out.size() - done);
+    if (!InBounds(reader.data.size(), pos, run)) return -2;
+    std::copy_n(reader.data.begin() + static_cast<std::ptrdiff_t>(pos), run, out.begin() + done);
+    done += run;
+    pos += run;
+  }
+  return 0;
+}
+
+}  // namespace zq
