@@ -1,0 +1,432 @@
+#include "menu/menu_validate.h"
+
+#include <string>
+
+#include "driver/number.h"
+#include "driver/verbosity.h"
+#include "formats/program_loader.h"
+#include "image/cart_types.h"
+#include "menu/control_codes.h"
+#include "menu/hotkeys.h"
+#include "menu/palette.h"
+
+namespace zq {
+namespace {
+
+constexpr uint32_t Kind(int32_t fileKind) { return 1u << fileKind; }
+constexpr uint32_t kRawFiles = Kind(kFileBlk) | Kind(kFileP00) | Kind(kFilePrg);
+constexpr uint32_t kCartFiles = Kind(kFileCrt) | Kind(kFileZqf);
+constexpr uint32_t kProgramFiles = Kind(kFileP00) | Kind(kFilePrg);
+constexpr uint32_t kAllFiles = kRawFiles | kCartFiles;
+constexpr uint32_t Except(uint32_t kinds) { return kAllFiles & ~kinds; }
+
+// Column 2, in matching order.
+constexpr EntryTypeKeyword kEntryTypeKeywords[] = {
+    {"8K", kEntry8K, TypeMatch::kWhole},
+    {"16K", kEntry16K, TypeMatch::kWhole},
+    {"32K", kEntry32K, TypeMatch::kWhole},
+    {"UltiMax", kEntryUltimax, TypeMatch::kWhole},
+    {"PRG", kEntryPrg, TypeMatch::kWhole},
+    {"BAS2", kEntryBas2, TypeMatch::kWhole},
+    {"BAS3", kEntryBas3, TypeMatch::kWhole},
+    {"BAS7", kEntryBas7, TypeMatch::kWhole},
+    {"BAS", kEntryBas, TypeMatch::kWhole},
+    {"BIN", kEntryBin, TypeMatch::kWhole},
+    {"CRT", kEntryCrt, TypeMatch::kWhole},
+    {"ZQF", kEntryZqf, TypeMatch::kWhole},
+    {"BLK", kEntryBlk, TypeMatch::kPrefixAddress},
+    {"!", kEntryBlk, TypeMatch::kPrefixAddress},
+    {"---", kEntryFromFile, TypeMatch::kPrefix},
+};
+
+// Column 4, in matching order.
+constexpr StartKeyword kStartKeywords[] = {
+    {"RESET", kStartReset, kLoadNone, false, false},
+    {"RESET128", kStartReset, kLoadNone, true, false},
+    {"RUN", kStartRun, kLoadNone, false, false},
+    {"READY", kStartBasic, kLoadNone, false, false},
+    {"ROM", kStartReset, kLoadZqRom, false, false},
+    {"ROMX", kStartReset, kLoadZqXrom, false, false},
+    {"ZRAM", kStartNone, kLoadZqRam, false, false},
+    {"RAM", kStartReset, kLoadRam, false, false},
+    {"SYS", kStartSys, kLoadNone, false, true},
+    {"SYS128", kStartSys, kLoadNone, true, true},
+};
+
+constexpr char kMsgCartridge[] = "error: invalid filetype for cartridge: '%s'\n";
+constexpr char kMsgOneFiler[] = "error: invalid filetype for one-filer: '%s'\n";
+
+constexpr EntryRule kEntryRules[] = {
+    {kEntry8K, kRawFiles, EntryCheck::kLoadAt8000, 0,
+     "error: load address must be $8000: %s, load-address=%04X\n"},
+    {kEntry8K, kCartFiles, EntryCheck::kCartMode, kCart8K, kMsgCartridge},
+    {kEntry16K, kRawFiles, EntryCheck::kLoadAt8000, 0,
+     "error: load address must be $8000: %s, load-address=%04X\n"},
+    {kEntry16K, kCartFiles, EntryCheck::kCartMode, kCart16K, kMsgCartridge},
+    {kEntry32K, kRawFiles, EntryCheck::kLoadAt8000OrC000, 0,
+     "error: load address must be $8000 or $C000: %s, load-address=%04X\n"},
+    {kEntry32K, kCartFiles, EntryCheck::kRefuse, 0, kMsgCartridge},
+    {kEntryUltimax, kRawFiles, EntryCheck::kNone, 0, nullptr},
+    {kEntryUltimax, kCartFiles, EntryCheck::kCartMode, kCartUltimax, kMsgCartridge},
+    {kEntryCrt, Kind(kFileCrt), EntryCheck::kCrtMode, 0, nullptr},
+    {kEntryCrt, Except(Kind(kFileCrt)), EntryCheck::kRefuse, 0,
+     "error: invalid type in CSV file (filetype is CRT)\n"},
+    {kEntryPrg, kProgramFiles, EntryCheck::kOneFiler, 0,
+     "error: type PRG need 0x0801, 0x10801 or 0x1c01 as load address: %s (load=%4X)\n"},
+    {kEntryPrg, Except(kProgramFiles), EntryCheck::kRefuse, 0, kMsgOneFiler},
+    {kEntryBas, kProgramFiles, EntryCheck::kOneFiler, 0, nullptr},
+    {kEntryBas, Except(kProgramFiles), EntryCheck::kRefuse, 0, kMsgOneFiler},
+    {kEntryBas2, kProgramFiles, EntryCheck::kOneFiler, kSystemC64, nullptr},
+    {kEntryBas2, Except(kProgramFiles), EntryCheck::kRefuse, 0, kMsgOneFiler},
+    {kEntryBas3, kProgramFiles, EntryCheck::kOneFiler, kSystem264, nullptr},
+    {kEntryBas3, Except(kProgramFiles), EntryCheck::kRefuse, 0, kMsgOneFiler},
+    {kEntryBas7, kProgramFiles, EntryCheck::kOneFiler, kSystemC128, nullptr},
+    {kEntryBas7, Except(kProgramFiles), EntryCheck::kRefuse, 0, kMsgOneFiler},
+    {kEntryBin, kProgramFiles, EntryCheck::kNone, 0, nullptr},
+    {kEntryBin, Except(kProgramFiles), EntryCheck::kRefuse, 0, "error: invalid filetype for binary file: %s\n"},
+    {kEntryBlk, Kind(kFilePrg) | Kind(kFileBlk), EntryCheck::kNone, 0, nullptr},
+    {kEntryBlk, Except(Kind(kFilePrg) | Kind(kFileBlk)), EntryCheck::kRefuse, 0,
+     "error: invalid filetype for file load: %s\n"},
+    {kEntryZqf, Kind(kFileZqf), EntryCheck::kZqfModule, 0, nullptr},
+    {kEntryZqf, Except(Kind(kFileZqf)), EntryCheck::kRefuse, 0,
+     "error: invalid type in CSV file (filetype is ZQF)\n"},
+    {kEntryText, kAllFiles, EntryCheck::kNone, 0, nullptr},
+};
+
+constexpr LoadAddrSystem kLoadAddrSystems[] = {
+    {0x0801, kSystemC64},
+    {0x1C01, kSystemC128},
+    {0x1001, kSystem264},
+};
+
+// The sizes an Ultimax content may have: 16K, 8K, 4K or 2K.
+constexpr uint32_t kUltimaxSizes[] = {0x800, 0x1000, 0x2000, 0x4000};
+
+// Messages for the codes of the system-variable line parser.
+struct SysVarMessage {
+  int code;
+  const char* format;
+};
+constexpr SysVarMessage kSysVarMessages[] = {
+    {-1, "%s, unknown identifier.\n"},
+    {-2, "%s, missing assign char '='.\n"},
+    {-3, "%s, value expected.\n"},
+    {-5, "%s, missing tren char ':'.\n"},
+};
+constexpr char kSysVarContext[] = "error in CSV-file: parsing SYS Vars";
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; }
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (Lower(text[i]) != Lower(prefix[i])) return false;
+  return true;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && StartsWithNoCase(a, b);
+}
+
+// Prints the row error, with the row at verbosity 3 or more.
+int RowError(const CsvRow& row, int code, const char* message) {
+  Err(0, "%s", message);
+  if (Verbosity() >= 3) CsvRowDump(row);
+  return code;
+}
+
+int ParseSysVarRow(const CsvRow& row) {
+  for (size_t i = 0; i < row.fields.size(); ++i) {
+    std::string_view cursor = row.fields[i];
+    if (i == 0) cursor.remove_prefix(1);  // the "="
+    const int rc = SysVarParseLine(cursor);
+    if (rc == 0) continue;
+    const char* format = "%s, code %d\n";
+    for (const SysVarMessage& m : kSysVarMessages)
+      if (m.code == rc) format = m.format;
+    Err(0, format, kSysVarContext, rc);
+    return -2;
+  }
+  return kRowNothing;
+}
+
+int ParseHelpLine(const CsvRow& row, FPropList& list, FPropNode* previous) {
+  if (!previous)
+    return RowError(row, -2, "error in CSV-file: help lines must appear after a valid menu entry\n");
+  if (previous->helpCount < 0 || previous->helpCount >= kHelpLinesMax) return kRowNothing;
+  const std::string text = row.fields[0].substr(1, kHelpLineMax);
+  previous->help[static_cast<size_t>(previous->helpCount)] = text;
+  ++previous->helpCount;
+  Err(3, "### -- HELP line: %s\n", text.c_str());
+  list.hasHelpLines = 1;
+  return kRowNothing;
+}
+
+int ParseTextLine(CsvRow& row, FPropNode& node) {
+  const std::string text = row.fields[0].substr(1, kTextLineMax);
+  std::string encoded = text;
+  (void)CtrlCharEncode(encoded);  // always 0
+  Err(5, "### -- TEXT line: %s\n", text.c_str());
+  node.name = encoded;
+  node.hasName = true;
+  node.textSize = static_cast<int32_t>(encoded.size()) + 1;
+  node.helpCount = 0;
+  node.csvRow = &row;
+  node.entryType = kEntryText;
+  node.loadMode = kLoadNone;
+  return kRowText;
+}
+
+const EntryTypeKeyword* FindEntryType(std::string_view text, uint16_t& blkAddr) {
+  for (const EntryTypeKeyword& k : kEntryTypeKeywords) {
+    const std::string_view keyword = k.keyword;
+    const bool hit = k.match == TypeMatch::kWhole ? EqualsNoCase(text, keyword)
+                                                  : StartsWithNoCase(text, keyword);
+    if (!hit) continue;
+    if (k.match == TypeMatch::kPrefixAddress)
+      blkAddr = static_cast<uint16_t>(NumberValue(text.substr(keyword.size())));
+    return &k;
+  }
+  return nullptr;
+}
+
+const StartKeyword* FindStartKeyword(std::string_view text, uint16_t& sysAddr) {
+  for (const StartKeyword& k : kStartKeywords) {
+    if (!MatchKeyword(text, k.keyword)) continue;
+    if (k.address) sysAddr = static_cast<uint16_t>(NumberValue(text.substr(std::string_view(k.keyword).size())));
+    return &k;
+  }
+  return nullptr;
+}
+
+const EntryRule* FindEntryRule(int32_t entryType, int32_t fileKind) {
+  if (fileKind < 0 || fileKind > kFilePrg) return nullptr;
+  for (const EntryRule& rule : kEntryRules)
+    if (rule.entryType == entryType && (rule.fileKinds & Kind(fileKind))) return &rule;
+  return nullptr;
+}
+
+// Applies the rule's check; false when it fails.
+bool ApplyRule(const EntryRule& rule, FPropNode& node) {
+  switch (rule.check) {
+    case EntryCheck::kNone:
+      return true;
+    case EntryCheck::kRefuse:
+      return false;
+    case EntryCheck::kLoadAt8000:
+      if (node.loadAddr != 0 && node.loadAddr != 0x8000) return false;
+      node.loadAddr = 0x8000;
+      return true;
+    case EntryCheck::kLoadAt8000OrC000:
+      if (node.loadAddr != 0x8000 && node.loadAddr != 0xC000) return false;
+      node.loadAddr = 0x8000;
+      return true;
+    case EntryCheck::kCartMode:
+      return node.cartMode == rule.value;
+    case EntryCheck::kCrtMode:
+      Out(4, "CSV file type: %s\n", CartModeName(node.cartMode));
+      return true;
+    case EntryCheck::kZqfModule:
+      Out(4, "ZQF file type: %s\n", CartModeName(node.cartMode));
+      if (node.system == kSystemC128) node.c128Mode = 1;
+      return true;
+    case EntryCheck::kOneFiler: {
+      int32_t system = rule.value;
+      for (const LoadAddrSystem& s : kLoadAddrSystems)
+        if (system == 0 && s.loadAddr == node.loadAddr) system = s.system;
+      if (system == 0) return rule.message == nullptr;  // "BAS" keeps its system
+      node.system = system;
+      if (system == kSystemC128) node.c128Mode = 1;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsUltimaxSize(uint32_t size) {
+  for (uint32_t s : kUltimaxSizes)
+    if (s == size) return true;
+  return false;
+}
+
+}  // namespace
+
+std::span<const EntryTypeKeyword> EntryTypeKeywordTable() { return kEntryTypeKeywords; }
+std::span<const StartKeyword> StartKeywordTable() { return kStartKeywords; }
+std::span<const EntryRule> EntryRuleTable() { return kEntryRules; }
+std::span<const LoadAddrSystem> LoadAddrSystemTable() { return kLoadAddrSystems; }
+
+int MenuValidate(CsvList& csvList, FPropList& list) {
+  std::unique_ptr<FPropNode> node;  // filled by the rows until it is appended
+  FPropNode* previous = nullptr;
+  int index = 0;
+  for (CsvRow* row = csvList.head; row; row = row->next, ++index) {
+    if (!node && (FPropNodeNew(list, node) != 0 || !node)) {
+      Err(0, "error creating FP node\n");
+      return -9;
+    }
+    int rc = MenuParseRow(*row, index, list, *node, previous);
+    if (rc < 0) return rc;
+    if (rc == 0) {
+      const std::string& file = row->fields[2];
+      rc = FPropReadFile(file, *node);
+      if (rc != 0) {
+        Err(0, "error accessing file: <%s>   (rc=%d)\n", file.c_str(), rc);
+        if (Verbosity() >= 3) CsvRowDump(*row);
+        return -6;
+      }
+      rc = MenuVerifyEntry(list, *row, *node);
+      if (rc != 0) return rc;
+      FPropNode* added = node.get();
+      FPropListAdd(list, std::move(node));
+      list.lastEntry = added;
+      previous = added;
+    } else if (rc == kRowText) {
+      node->csvRow = row;
+      FPropListAdd(list, std::move(node));
+      previous = nullptr;
+    }
+  }
+  return 0;
+}
+
+int MenuParseRow(CsvRow& row, int index, FPropList& list, FPropNode& node, FPropNode* previous) {
+  if (index == 0) return kRowHeading;
+  if (row.fields.empty())
+    return RowError(row, -2, "error in CSV-file: each line must have 3 or 4 columns\n");
+  const std::string& first = row.fields[0];
+  const char lead = first.empty() ? '\0' : first[0];
+  if (lead == '#') return kRowNothing;
+  if (lead == '=') return ParseSysVarRow(row);
+  if (row.fields.size() == 1 && lead == '?' && list.lastEntry) return ParseHelpLine(row, list, previous);
+  if (row.fields.size() == 1 && lead == '!') return ParseTextLine(row, node);
+  if (row.fields.size() != 3 && row.fields.size() != 4)
+    return RowError(row, -2, "error in CSV-file: each line must have 3 or 4 columns\n");
+
+  int rc = MenuParseName(row, list, node);
+  if (rc != 0) return rc;
+
+  std::string_view type = row.fields[1];
+  uint8_t flag1 = 1;
+  if (!type.empty() && type.front() == '|') {
+    type.remove_prefix(1);
+    flag1 = 0;
+  }
+  uint16_t blkAddr = 0;
+  const EntryTypeKeyword* entryType = FindEntryType(type, blkAddr);
+  if (!entryType)
+    return RowError(row, -4,
+                    "error in CSV-file: column 2 must one of: 8K, 16K, UltiMax, CRT, ZQF, BIN, BLK, BAS, "
+                    "BAS2, BAS3, BAS7 or PRG\n");
+
+  int32_t startMode = kStartNone, loadMode = kLoadNone;
+  uint16_t sysAddr = 0;
+  if (row.fields.size() == 4) {
+    const StartKeyword* start = FindStartKeyword(row.fields[3], sysAddr);
+    if (!start)
+      return RowError(row, -5, "error in CSV-file: column 4 must one of: READY, RESET, RUN, ROM, ROMX or SYS\n");
+    startMode = start->startMode;
+    loadMode = start->loadMode;
+    if (start->c128Mode) node.c128Mode = 1;
+  }
+
+  node.config = 0xC0;
+  node.entryType = entryType->entryType;
+  node.fileKind = kFilePrg;
+  node.cartMode = kCartOff;
+  node.startMode = startMode;
+  node.loadMode = loadMode;
+  node.sysAddr = sysAddr;
+  node.blkAddr = blkAddr;
+  node.flag1 = flag1;
+  return 0;
+}
+
+int MenuParseName(CsvRow& row, FPropList& list, FPropNode& node) {
+  if (row.fields.empty()) return -9;
+  std::string& column1 = row.fields[0];
+  if (EqualsNoCase(column1, "F1") && row.fields.size() >= 2) {
+    if (row.fields[1] == "---") {
+      list.fbMode = 1;
+      return kRowF1;
+    }
+    if (row.fields[1] == "FB1") {
+      list.fbMode = 2;
+      return kRowF1;
+    }
+  }
+
+  size_t nameStart = 0;
+  if (!column1.empty() && column1.front() == '{') {
+    const size_t close = column1.find('}', 1);
+    if (close == std::string::npos) {
+      Err(0, "error: missing key delimiter ...  %s\n", column1.c_str());
+      return -9;
+    }
+    const std::string_view keyText = std::string_view(column1).substr(1, close - 1);
+    if (keyText.empty()) {
+      Err(0, "error: missing key (len is 0) ...\n");
+      return -9;
+    }
+    HotKey key;
+    const int rc = keyText.size() == 1 ? KeyFromChar(key, static_cast<uint8_t>(keyText.front()))
+                                       : KeyFromName(key, keyText);
+    if (rc != 0) return -9;
+    node.keyLabel = key.label;
+    node.keyAlt = key.alt;
+    node.keyCode = key.code;
+    nameStart = close + 1;
+  }
+
+  // The name is shortened in the row itself, where later listings read it.
+  if (column1.size() - nameStart > kEntryNameMax) column1.resize(nameStart + kEntryNameMax);
+  node.name = column1.substr(nameStart);
+  node.hasName = true;
+  node.textSize = static_cast<int32_t>(node.name.size()) + 1;
+  return 0;
+}
+
+int MenuVerifyEntry(FPropList& list, CsvRow& row, FPropNode& node) {
+  const char* file = row.fields.size() > 2 ? row.fields[2].c_str() : "";
+  if (node.sysAddr != 0) node.startAddr = node.sysAddr;
+  if (node.blkAddr != 0) node.loadAddr = node.blkAddr;
+
+  if (node.entryType == kEntryFromFile) {
+    if (node.fileKind == kFileZqf) {
+      node.entryType = kEntryZqf;
+    } else if (node.fileKind == kFileCrt) {
+      node.entryType = kEntryCrt;
+    } else {
+      Err(0, "error: filetype 'Unknown' only allowed for CRT and ZQF file type: %s\n", file);
+      return -5;
+    }
+  }
+
+  const EntryRule* rule = FindEntryRule(node.entryType, node.fileKind);
+  if (!rule) return -5;  // no entry type or file kind outside the tables reaches here
+  if (!ApplyRule(*rule, node)) {
+    if (rule->message) Err(0, rule->message, file, static_cast<unsigned>(node.loadAddr));
+    return -5;
+  }
+
+  if (node.system == kSystemC128 && !node.c128Mode) node.system = kSystemC64;
+  node.csvRow = &row;
+
+  // An entry whose content cannot be made (a CRT whose chips do not parse,
+  // fewer than 3 bytes) would go into the image empty: FPropSetContent has
+  // reported why, and the entry is refused.
+  if (FPropSetContent(list, node) != 0) return -5;
+
+  if (node.cartMode == kCart8K || node.cartMode == kCart16K) {
+    node.loadAddr = 0x8000;
+  } else if (node.cartMode == kCartUltimax) {
+    if (!IsUltimaxSize(node.bufferSize)) {
+      Err(0, "error: ultimax size must be 16K, 8K, 4K or 2K: %s   (size=%4X)\n", file, node.bufferSize);
+      return -5;
+    }
+    node.loadAddr = 0x8000;
+  }
+  return 0;
+}
+
+}  // namespace zq
