@@ -1,27 +1,28 @@
-#include <cstdio>
-
 #include "driver/fprop.h"
+#include "driver/verbosity.h"
 #include "menu/csv.h"
 
 namespace zq {
 
 int FPropListDump(const FPropList& list) {
-  std::printf("==== Dump of File Property List ====\n");
-  std::printf("list count:      %d\n", list.count);
-  for (const FPropNode* node = list.head; node; node = node->next) FPropNodeDump(*node);
+  Out(0, "==== Dump of File Property List ====\n");
+  Out(0, "list count:      %d\n", list.count);
+  for (const FPropNode* node = list.head; node; node = node->next) (void)FPropNodeDump(*node);
   return 0;
 }
 
 int FPropNodeDump(const FPropNode& node) {
-  std::printf("---------------------\n");
-  std::printf("File name:       %s\n", node.fileName.empty() ? "(null)" : node.fileName.c_str());
-  std::printf("File size:       %X\n", node.fileSize);
-  std::printf("Load address:    %04X\n", node.loadAddr);
-  std::printf("Start address:   %04X\n", node.startAddr);
+  Out(0, "---------------------\n");
+  // A node without a file (a text line) shows its name as the C library
+  // shows a missing text.
+  Out(0, "File name:       %s\n", node.fileName.empty() ? "(null)" : node.fileName.c_str());
+  Out(0, "File size:       %X\n", node.fileSize);
+  Out(0, "Load address:    %04X\n", node.loadAddr);
+  Out(0, "Start address:   %04X\n", node.startAddr);
   if (node.csvRow && !node.csvRow->fields.empty())
-    std::printf("Menu entryname:  %s\n", node.csvRow->fields[0].c_str());
-  std::printf("Buffer size:     %X\n", node.bufferSize);
-  std::printf("Effective size:  %X\n", node.effectiveSize);
+    Out(0, "Menu entryname:  %s\n", node.csvRow->fields[0].c_str());
+  Out(0, "Buffer size:     %X\n", node.bufferSize);
+  Out(0, "Effective size:  %X\n", node.effectiveSize);
   return 0;
 }
 

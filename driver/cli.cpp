@@ -1,0 +1,357 @@
+#include "driver/cli.h"
+
+#include <getopt.h>
+
+#include <iterator>
+
+#include "driver/number.h"
+#include "driver/verbosity.h"
+#include "image/cart_types.h"
+#include "menu/control_codes.h"
+#include "menu/palette.h"
+
+namespace zq {
+namespace {
+
+constexpr const char* kVersion = "1.16";
+constexpr const char* kVersionFormat = "%sZQ-Builder v%s ";
+
+constexpr const char kShortOptions[] = "deD:f:F:R:hVvm:i:c:12567890s:H:!:";
+
+// Values of the options that have no short form.
+enum LongOnly : int { kOptU36 = 0x100, kOptFunctionRom, kOptC16, kOptC64, kOptC128 };
+
+// In this order: getopt_long's prefix matching depends on it.
+const struct option kLongOptions[] = {
+    {"dump2", no_argument, nullptr, 'e'},
+    {"dump", no_argument, nullptr, 'd'},
+    {"dumpDir", required_argument, nullptr, 'D'},
+    {"file-info", required_argument, nullptr, 'f'},
+    {"file-dump", required_argument, nullptr, 'F'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {"verbose", no_argument, nullptr, 'v'},
+    {"menu-csv", required_argument, nullptr, 'm'},
+    {"image-file", required_argument, nullptr, 'i'},
+    {"crt-file", required_argument, nullptr, 'c'},
+    {"ZQ1", no_argument, nullptr, '1'},
+    {"ZQ2", no_argument, nullptr, '2'},
+    {"ZQ1.5", no_argument, nullptr, '5'},
+    {"UP64", no_argument, nullptr, '6'},
+    {"H64", no_argument, nullptr, '7'},
+    {"MD", no_argument, nullptr, '8'},
+    {"EF", no_argument, nullptr, '9'},
+    {"MegaBit", no_argument, nullptr, '0'},
+    {"U36", no_argument, nullptr, kOptU36},
+    {"F-ROM", no_argument, nullptr, kOptFunctionRom},
+    {"rom-size", required_argument, nullptr, 's'},
+    {"revision", required_argument, nullptr, 'R'},
+    {"c16", no_argument, nullptr, kOptC16},
+    {"c64", no_argument, nullptr, kOptC64},
+    {"c128", no_argument, nullptr, kOptC128},
+    {"palette", required_argument, nullptr, '!'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The option that selects a cartridge type, and the type.
+struct CartOption {
+  int option;
+  int32_t cartType;
+};
+constexpr CartOption kCartOptions[] = {
+    {'1', kCartZq1},       {'2', kCartZq2},        {'5', kCartZq15},       {'6', kCartUniProm64},
+    {'7', kCartHucky64},   {'8', kCartMagicDesk},  {'9', kCartEasyFlash},  {'0', kCartMegaBit128},
+    {kOptU36, kCartFRom128},
+};
+
+// The option that selects a computer, and the computer.
+struct ComputerOption {
+  int option;
+  int32_t computer;
+};
+constexpr ComputerOption kComputerOptions[] = {
+    {kOptC16, kSystem264}, {kOptC64, kSystemC64}, {kOptC128, kSystemC128}};
+
+// What a cartridge type becomes on the C128 and on the 264 (0: not
+// available there), and whether it makes the build a C128 one. Types
+// without a row exist on the C64 only.
+struct ComputerRule {
+  int32_t cartType;
+  int32_t onC128;
+  int32_t on264;
+  bool impliesC128;
+};
+constexpr ComputerRule kComputerRules[] = {
+    {kCartZq2, kCartZq2_128, 0, false},
+    {kCartMagicDesk, kCartMagicDesk128, kCartMagicDesk264, false},
+    {kCartMegaBit128, kCartMegaBit128, 0, true},
+    {kCartFRom128, kCartFRom128, 0, true},
+    {kCartFRom264, 0, kCartFRom264, false},
+};
+
+// The function ROM of each computer that has one.
+struct FunctionRom {
+  int32_t computer;
+  int32_t cartType;
+};
+constexpr FunctionRom kFunctionRoms[] = {{kSystemC128, kCartFRom128}, {kSystem264, kCartFRom264}};
+
+constexpr const char* kUsage[] = {
+    "Usage: ZQ-Builder v1.16 [OPTION]...[OPTION]",
+    "Creates an Image File for use with ZQ1 or ZQ2 cartridge",
+    "",
+    "Options:",
+    "  -h, --help             display this help and exit",
+    "  -V, --version          display version information and exit",
+    "  -v, --verbose          control verbosity (repeatedly, up to 3 times)",
+    "",
+    "  -1, --ZQ1              create image for ZQ-1 (default)",
+    "  -2, --ZQ2              create image for ZQ-2",
+    "  -5, --ZQ1.5            create image for ZQ-1.5",
+    "  -7, --H64              create image for Hucky-64",
+    "  -8, --MD               create image for Magic-Desk",
+    "  -9, --EF               create image for EasyFlash",
+    "  -0, --MegaBit          create image for MegaBit 128",
+    "      --U36              create image for internal c128 ROM",
+    "      --F-ROM            create image for function ROM (c128, C16)",
+    "",
+    "      --c16              computer hardware c16    (264)",
+    "      --plus4            computer hardware Plus/4 (264)",
+    "      --c64              computer hardware c64",
+    "      --c128             computer hardware c128",
+    "  -s, --rom-size         ROM size in KB or in bytes",
+    "",
+    "  -m, --menu-csv         name of the input file  (default is menu.csv)",
+    "  -i, --image-file       name of the output file (default is menu.bin)",
+    "  -c, --crt-file         name of the output file (default is menu.crt)",
+    "",
+    "  -d, --dump             dump ZQ Image file (filename numbered)",
+    "  -e, --dump2            dump ZQ Image file (filename entry name)",
+    "  -D, --dumpDir          dump destination path ",
+    "",
+    "  -f, --file-info        display file info (ZQF,CRT,P00,Imagefile)",
+    "  -F, --file-dump        dump ZQF file (ZQF --> CRT,BIN or P00,PRG)",
+    "",
+    "  -!, --palette x-24-x   color palette, 9 colors (18 x-digits)",
+    "",
+    "  -R, --revision   rrr   hardware revision",
+};
+
+// The option values while the options are read.
+struct Options {
+  int32_t computer = kSystemC64;
+  int32_t cartType = kCartZq1;
+  bool functionRom = false;
+  std::optional<long> romSize;
+  int32_t revision = 0;
+  std::optional<std::string> menu, image, crt, dumpDir, palette;
+  int fileToolMode = 0;  // 1 info, 2 convert
+  std::string fileToolName;
+  int dumpMode = 0;  // 1 numbered, 2 named after the entries
+};
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Ends the program after the Try line and the encoder self-test.
+int UnknownOptionPath(const char* program, int code, int& exitCode) {
+  Err(0, "Try `%s' --help for more information.\n", program);
+  if (int rc = TestCtrlCharEncoder(); rc != 0) Out(0, "function test: TestCtrlCharEncoder() :: rc=%d\n", rc);
+  exitCode = code;
+  return kCliEnd;
+}
+
+template <typename Row, size_t N>
+const Row* FindOption(const Row (&table)[N], int option) {
+  for (const Row& row : table)
+    if (row.option == option) return &row;
+  return nullptr;
+}
+
+int End(int code, int& exitCode) {
+  exitCode = code;
+  return kCliEnd;
+}
+
+// The inspection tools end the program: 0 when they succeeded, else 1.
+int RunFileTool(const Options& options) {
+  (void)options;
+  Err(0, "zq-builder: the file tool is not available yet\n");
+  return 1;
+}
+
+int RunImageDump(const std::string& imageFile, const Options& options) {
+  (void)imageFile;
+  (void)options;
+  Err(0, "zq-builder: the image dumper is not available yet\n");
+  return 1;
+}
+
+}  // namespace
+
+size_t ExtensionDot(std::string_view name) {
+  size_t start = name.rfind('/');
+  start = start == std::string_view::npos ? 0 : start + 1;
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot <= start) return std::string_view::npos;
+  return dot;
+}
+
+FileNames DeriveFileNames(const std::optional<std::string>& menu, const std::optional<std::string>& image,
+                          const std::optional<std::string>& crt) {
+  FileNames names;
+  std::string base = "menu";
+  names.csv = "menu.csv";
+  if (menu) {
+    names.csv = *menu;
+    size_t dot = ExtensionDot(names.csv);
+    if (dot == std::string::npos) {
+      base = names.csv;
+      names.csv += ".csv";
+    } else {
+      base = names.csv.substr(0, dot);
+    }
+  }
+  names.image = image ? *image : base + ".bin";
+  names.crt = crt ? *crt : base + ".crt";
+  return names;
+}
+
+int ParsePalette(std::string_view text, std::array<uint8_t, 9>& out) {
+  if (text.size() != 2 * out.size()) return -1;
+  for (size_t i = 0; i < out.size(); ++i) {
+    int high = HexDigit(text[2 * i]), low = HexDigit(text[2 * i + 1]);
+    if (high < 0 || low < 0) return -2;
+    out[i] = static_cast<uint8_t>(high * 16 + low);
+  }
+  return 0;
+}
+
+uint32_t RomSizeBytes(std::optional<long> option) {
+  if (!option) return 0;
+  auto value = static_cast<uint32_t>(static_cast<unsigned long>(*option));
+  return *option < 8192 ? value * 1024u : value;
+}
+
+int ResolveComputer(int32_t& computer, int32_t& cartType, bool functionRom) {
+  if (functionRom) {
+    const FunctionRom* rom = nullptr;
+    for (const FunctionRom& row : kFunctionRoms)
+      if (row.computer == computer) rom = &row;
+    if (!rom) {
+      Err(0, "error: function ROM only supported for c128 and Plus/4.\n");
+      return -1;
+    }
+    cartType = rom->cartType;
+  }
+  const ComputerRule* rule = nullptr;
+  for (const ComputerRule& row : kComputerRules)
+    if (row.cartType == cartType) rule = &row;
+  if (rule && rule->impliesC128) computer = kSystemC128;
+  if (computer == kSystemC128) {
+    if (!rule || rule->onC128 == 0) {
+      Err(0, "error: c128 only supports ZQ-2, MagicDesk-128, MegaBit-128 and ZQ36 ...\n");
+      return -2;
+    }
+    cartType = rule->onC128;
+  } else if (computer == kSystem264) {
+    if (!rule || rule->on264 == 0) {
+      Err(0, "error: c16 only supports MagicDesk-264 ...\n");
+      return -3;
+    }
+    cartType = rule->on264;
+  }
+  ColourDefaults(computer);
+  return 0;
+}
+
+int ParseCommandLine(FPropList& list, int argc, char** argv, int& exitCode) {
+  exitCode = 0;
+  const char* program = argc > 0 && argv[0] ? argv[0] : "zq-builder";
+  if (argc < 2) return UnknownOptionPath(program, 0, exitCode);
+
+  Options options;
+  optind = 0;  // a full restart of getopt, so that the parser can be run again
+  opterr = 1;  // getopt_long reports unknown options and missing arguments
+  for (;;) {
+    int option = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr);
+    if (option == -1) break;
+    if (const CartOption* row = FindOption(kCartOptions, option)) {
+      options.cartType = row->cartType;
+      continue;
+    }
+    if (const ComputerOption* row = FindOption(kComputerOptions, option)) {
+      options.computer = row->computer;
+      continue;
+    }
+    switch (option) {
+      case 'h':
+        for (const char* line : kUsage) Out(0, "%s\n", line);
+        return End(0, exitCode);
+      case 'V':
+        Out(0, kVersionFormat, "", kVersion);
+        Out(0, "\n");
+        return End(0, exitCode);
+      case 'v': RaiseVerbosity(); break;
+      case kOptFunctionRom: options.functionRom = true; break;
+      case 's': options.romSize = NumberValue(optarg); break;
+      case 'R': options.revision = static_cast<int32_t>(NumberValue(optarg)); break;
+      case 'm': options.menu = optarg; break;
+      case 'i': options.image = optarg; break;
+      case 'c': options.crt = optarg; break;
+      case 'd': options.dumpMode = 1; break;
+      case 'e': options.dumpMode = 2; break;
+      case 'D': options.dumpDir = optarg; break;
+      case 'f':
+        options.fileToolMode = 1;
+        options.fileToolName = optarg;
+        break;
+      case 'F':
+        options.fileToolMode = 2;
+        options.fileToolName = optarg;
+        break;
+      case '!': options.palette = optarg; break;
+      default:  // an unknown option, a missing argument ('?') or -H
+        return UnknownOptionPath(program, 1, exitCode);
+    }
+  }
+
+  if (options.fileToolMode != 0) return End(RunFileTool(options), exitCode);
+
+  std::array<uint8_t, 9> palette{};
+  if (options.palette) {
+    int rc = ParsePalette(*options.palette, palette);
+    if (rc == -1) Err(0, "error: color palette must have 18 hex digits.\n");
+    if (rc == -2) Err(0, "error: color palette must have 24 hex digits.\n");
+    if (rc != 0) return End(1, exitCode);
+  }
+
+  int32_t computer = options.computer, cartType = options.cartType;
+  if (ResolveComputer(computer, cartType, options.functionRom) != 0) return End(1, exitCode);
+  if (options.palette) SetPaletteColours(palette);
+
+  FileNames names = DeriveFileNames(options.menu, options.image, options.crt);
+  list.systemType = computer;
+  list.csvFileName = names.csv;
+  list.imageFileName = names.image;
+  list.crtFileName = names.crt;
+  list.cartType = cartType;
+  list.revision = options.revision;
+
+  if (CartPropNew(list, RomSizeBytes(options.romSize)) != 0) {
+    Err(0, "error allocating cartridge property buffer.\n");
+    return End(1, exitCode);
+  }
+
+  Out(0, kVersionFormat, "==== ", kVersion);
+  Out(0, "====\n");
+
+  if (options.dumpMode != 0) return End(RunImageDump(list.imageFileName, options), exitCode);
+  return 0;
+}
+
+}  // namespace zq

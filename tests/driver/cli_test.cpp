@@ -1,0 +1,241 @@
+#include "driver/cli.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/number.h"
+#include "driver/verbosity.h"
+#include "image/cart_types.h"
+#include "menu/palette.h"
+
+namespace {
+
+using std::nullopt;
+using std::optional;
+using std::string;
+
+TEST(ParseNumber, Syntax) {
+  const struct {
+    const char* text;
+    long value;
+    size_t consumed;
+  } cases[] = {
+      {"123", 123, 3},       {"  42", 42, 4},      {"\t7x", 7, 2},      {"$1F", 31, 3},
+      {"$ff", 255, 3},       {"$10", 16, 3},       {"$", 0, 0},         {"$g", 0, 0},
+      {"0x1f", 31, 4},       {"0X1F", 31, 4},      {"-0x10", -16, 5},   {"017", 15, 3},
+      {"08", 0, 1},          {"0", 0, 1},          {"+5", 5, 2},        {"-5", -5, 2},
+      {"0x", 0, 1},          {"0xg", 0, 1},        {"12abc", 12, 2},    {"abc", 0, 0},
+      {"", 0, 0},            {"-", 0, 0},          {"- 5", 0, 0},       {"-$5", 0, 0},
+      {"$-5", 0, 0},         {"65536", 65536, 5},  {"1e3", 1, 1},       {"0777", 511, 4},
+  };
+  for (const auto& c : cases) {
+    zq::ParsedNumber n = zq::ParseNumber(c.text);
+    EXPECT_EQ(n.value, c.value) << '"' << c.text << '"';
+    EXPECT_EQ(n.consumed, c.consumed) << '"' << c.text << '"';
+  }
+}
+
+TEST(DeriveFileNames, FromTheMenuName) {
+  const struct {
+    optional<string> menu, image, crt;
+    const char* csv;
+    const char* bin;
+    const char* crtOut;
+  } cases[] = {
+      {nullopt, nullopt, nullopt, "menu.csv", "menu.bin", "menu.crt"},
+      {"games.csv", nullopt, nullopt, "games.csv", "games.bin", "games.crt"},
+      {"games", nullopt, nullopt, "games.csv", "games.bin", "games.crt"},
+      {"games.txt", nullopt, nullopt, "games.txt", "games.bin", "games.crt"},
+      {"x.tar.csv", nullopt, nullopt, "x.tar.csv", "x.tar.bin", "x.tar.crt"},
+      {"dir/menu", nullopt, nullopt, "dir/menu.csv", "dir/menu.bin", "dir/menu.crt"},
+      // The extension is looked for in the last path component only.
+      {"a.b/menu", nullopt, nullopt, "a.b/menu.csv", "a.b/menu.bin", "a.b/menu.crt"},
+      {"../menu", nullopt, nullopt, "../menu.csv", "../menu.bin", "../menu.crt"},
+      {"a.b/menu.x", nullopt, nullopt, "a.b/menu.x", "a.b/menu.bin", "a.b/menu.crt"},
+      // A leading "." is no extension.
+      {".menu", nullopt, nullopt, ".menu.csv", ".menu.bin", ".menu.crt"},
+      {"dir/.menu", nullopt, nullopt, "dir/.menu.csv", "dir/.menu.bin", "dir/.menu.crt"},
+      {"menu.", nullopt, nullopt, "menu.", "menu.bin", "menu.crt"},
+      // Given output names are kept.
+      {"games", "out.img", nullopt, "games.csv", "out.img", "games.crt"},
+      {"games", nullopt, "c.crt", "games.csv", "games.bin", "c.crt"},
+      {nullopt, "x.bin", "y.crt", "menu.csv", "x.bin", "y.crt"},
+  };
+  for (const auto& c : cases) {
+    zq::FileNames names = zq::DeriveFileNames(c.menu, c.image, c.crt);
+    string what = c.menu.value_or("(none)");
+    EXPECT_EQ(names.csv, c.csv) << what;
+    EXPECT_EQ(names.image, c.bin) << what;
+    EXPECT_EQ(names.crt, c.crtOut) << what;
+  }
+}
+
+TEST(ParsePalette, NinePairsOfHexDigits) {
+  std::array<uint8_t, 9> values{};
+  ASSERT_EQ(zq::ParsePalette("0102030405060708A9", values), 0);
+  EXPECT_EQ(values, (std::array<uint8_t, 9>{1, 2, 3, 4, 5, 6, 7, 8, 0xA9}));
+  ASSERT_EQ(zq::ParsePalette("ff0a0B0c0D0e0F1020", values), 0);
+  EXPECT_EQ(values, (std::array<uint8_t, 9>{0xFF, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x20}));
+
+  const struct {
+    const char* text;
+    int result;
+  } bad[] = {
+      {"0102030405060708", -1}, {"0102030405060708A9F", -1}, {"", -1},
+      {"0102030405060708AG", -2}, {"0x02030405060708A9", -2}, {" 102030405060708A9", -2},
+      {"01020304050607-8A9", -2},
+  };
+  for (const auto& c : bad) EXPECT_EQ(zq::ParsePalette(c.text, values), c.result) << c.text;
+}
+
+TEST(RomSizeBytes, KilobytesBelow8192) {
+  const struct {
+    optional<long> option;
+    uint32_t bytes;
+  } cases[] = {
+      {nullopt, 0},       {0, 0},           {512, 524288},      {16, 16384},
+      {8191, 8191u * 1024u}, {8192, 8192},  {65536, 65536},     {-1, 0xFFFFFC00u},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zq::RomSizeBytes(c.option), c.bytes) << c.option.value_or(-999);
+}
+
+TEST(ResolveComputer, TypesPerComputer) {
+  const char* kC128 = "error: c128 only supports ZQ-2, MagicDesk-128, MegaBit-128 and ZQ36 ...\n";
+  const char* kC16 = "error: c16 only supports MagicDesk-264 ...\n";
+  const char* kFRom = "error: function ROM only supported for c128 and Plus/4.\n";
+  const struct {
+    int32_t computer, cartType;
+    bool functionRom;
+    int result;
+    int32_t finalComputer, finalType;
+    const char* message;
+  } cases[] = {
+      {64, 1, false, 0, 64, 1, ""},      {64, 2, false, 0, 64, 2, ""},     {64, 3, false, 0, 64, 3, ""},
+      {64, 6, false, 0, 64, 6, ""},      {64, 7, false, 0, 64, 7, ""},     {64, 8, false, 0, 64, 8, ""},
+      {64, 9, false, 0, 64, 9, ""},      {64, 10, false, 0, 128, 10, ""},  {64, 11, false, 0, 128, 11, ""},
+      {16, 10, false, 0, 128, 10, ""},   {128, 2, false, 0, 128, 22, ""},  {128, 8, false, 0, 128, 28, ""},
+      {128, 1, false, -2, 128, 1, kC128}, {128, 3, false, -2, 128, 3, kC128}, {128, 9, false, -2, 128, 9, kC128},
+      {16, 8, false, 0, 16, 38, ""},     {16, 1, false, -3, 16, 1, kC16},  {16, 2, false, -3, 16, 2, kC16},
+      {16, 1, true, 0, 16, 12, ""},      {128, 1, true, 0, 128, 11, ""},   {128, 8, true, 0, 128, 11, ""},
+      {64, 1, true, -1, 64, 1, kFRom},   {64, 10, true, -1, 64, 10, kFRom},
+  };
+  for (const auto& c : cases) {
+    int32_t computer = c.computer, cartType = c.cartType;
+    testing::internal::CaptureStderr();
+    int rc = zq::ResolveComputer(computer, cartType, c.functionRom);
+    string err = testing::internal::GetCapturedStderr();
+    string what = std::to_string(c.computer) + "/" + std::to_string(c.cartType) + (c.functionRom ? " F-ROM" : "");
+    EXPECT_EQ(rc, c.result) << what;
+    EXPECT_EQ(err, c.message) << what;
+    if (rc == 0) {
+      EXPECT_EQ(computer, c.finalComputer) << what;
+      EXPECT_EQ(cartType, c.finalType) << what;
+    }
+  }
+}
+
+TEST(ResolveComputer, SetsTheColoursOfTheFinalComputer) {
+  int32_t computer = 64, cartType = zq::kCartMegaBit128;
+  zq::ColourDefaults(16);
+  ASSERT_EQ(zq::ResolveComputer(computer, cartType, false), 0);
+  EXPECT_EQ(zq::Colour(zq::kColBack), 0x0B);  // the C128 column
+  computer = 16;
+  cartType = zq::kCartMagicDesk;
+  ASSERT_EQ(zq::ResolveComputer(computer, cartType, false), 0);
+  EXPECT_EQ(zq::Colour(zq::kColBorder), 0xEE);
+}
+
+// Runs the parser in this process and captures both streams.
+struct Parsed {
+  int rc = 0;
+  int exitCode = -1;
+  string out, err;
+  std::unique_ptr<zq::FPropList> list;
+};
+
+Parsed Parse(std::vector<string> args) {
+  args.insert(args.begin(), "zq-builder");
+  std::vector<char*> argv;
+  for (string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  Parsed p;
+  EXPECT_EQ(zq::FPropListNew(p.list), 0);
+  zq::SetVerbosity(0);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  p.rc = zq::ParseCommandLine(*p.list, static_cast<int>(args.size()), argv.data(), p.exitCode);
+  p.err = testing::internal::GetCapturedStderr();
+  p.out = testing::internal::GetCapturedStdout();
+  return p;
+}
+
+TEST(ParseCommandLine, BuildSettings) {
+  const struct {
+    std::vector<string> args;
+    int32_t system, cartType, revision;
+    uint32_t romSizeSet;
+    const char* csv;
+    const char* bin;
+    const char* crt;
+  } cases[] = {
+      {{"stray"}, 64, 1, 0, 0, "menu.csv", "menu.bin", "menu.crt"},
+      {{"-2", "--c128", "-R", "$12"}, 128, 22, 18, 0, "menu.csv", "menu.bin", "menu.crt"},
+      {{"--c16", "-8", "-s", "512"}, 16, 38, 0, 524288, "menu.csv", "menu.bin", "menu.crt"},
+      {{"--c16", "--F-ROM"}, 16, 12, 0, 0, "menu.csv", "menu.bin", "menu.crt"},
+      {{"-0"}, 128, 10, 0, 0, "menu.csv", "menu.bin", "menu.crt"},
+      {{"--U36", "--rom-size=65536"}, 128, 11, 0, 65536, "menu.csv", "menu.bin", "menu.crt"},
+      // Later options of a kind win; long options may be abbreviated.
+      {{"-9", "-7", "--c128", "--c64", "--men=g", "--image=o.bin"}, 64, 7, 0, 0, "g.csv", "o.bin", "g.crt"},
+      {{"-m", "a.b/menu", "-c", "x.crt"}, 64, 1, 0, 0, "a.b/menu.csv", "a.b/menu.bin", "x.crt"},
+      {{"--ZQ1.5", "-s", "$10"}, 64, 3, 0, 16384, "menu.csv", "menu.bin", "menu.crt"},
+      {{"--ZQ1"}, 64, 1, 0, 0, "menu.csv", "menu.bin", "menu.crt"},
+      {{"--UP64", "-R", "0x1F"}, 64, 6, 31, 0, "menu.csv", "menu.bin", "menu.crt"},
+  };
+  for (const auto& c : cases) {
+    string what = testing::PrintToString(c.args);
+    Parsed p = Parse(c.args);
+    ASSERT_EQ(p.rc, 0) << what << p.err;
+    EXPECT_EQ(p.out, "==== ZQ-Builder v1.16 ====\n") << what;
+    EXPECT_EQ(p.err, "") << what;
+    EXPECT_EQ(p.list->systemType, c.system) << what;
+    EXPECT_EQ(p.list->cartType, c.cartType) << what;
+    EXPECT_EQ(p.list->revision, c.revision) << what;
+    ASSERT_TRUE(p.list->cprop) << what;
+    EXPECT_EQ(p.list->cprop->cartType, static_cast<uint32_t>(c.cartType)) << what;
+    EXPECT_EQ(p.list->cprop->romSizeSet, c.romSizeSet) << what;
+    EXPECT_EQ(p.list->csvFileName, c.csv) << what;
+    EXPECT_EQ(p.list->imageFileName, c.bin) << what;
+    EXPECT_EQ(p.list->crtFileName, c.crt) << what;
+  }
+}
+
+TEST(ParseCommandLine, VerbosityAndPalette) {
+  Parsed p = Parse({"-v", "--verbose", "-vv", "--c128", "-2", "-!", "0102030405060708a9"});
+  ASSERT_EQ(p.rc, 0) << p.err;
+  EXPECT_EQ(zq::Verbosity(), 4);
+  // The palette replaces the nine colours after the computer's defaults.
+  const uint16_t expected[] = {1, 2, 3, 4, 5, 6, 7, 8, 0xA9, 0x0B, 0x0B, 0x0B};
+  for (int i = 0; i < zq::kColourCount; ++i) EXPECT_EQ(zq::Colour(static_cast<zq::ColourId>(i)), expected[i]) << i;
+  zq::SetVerbosity(0);
+}
+
+TEST(ParseCommandLine, EndsTheProgram) {
+  const struct {
+    std::vector<string> args;
+    int exitCode;
+  } cases[] = {
+      {{"-V", "-x"}, 0}, {{"-h"}, 0}, {{"-x", "-V"}, 1}, {{"-H", "1"}, 1}, {{"-m"}, 1},
+      {{"--c64", "--F-ROM"}, 1}, {{"--c16"}, 1}, {{"--c128"}, 1}, {{"-!", "00"}, 1},
+  };
+  for (const auto& c : cases) {
+    Parsed p = Parse(c.args);
+    EXPECT_EQ(p.rc, zq::kCliEnd) << testing::PrintToString(c.args);
+    EXPECT_EQ(p.exitCode, c.exitCode) << testing::PrintToString(c.args);
+    EXPECT_FALSE(p.list->cprop) << testing::PrintToString(c.args);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include "driver/fprop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "menu/csv.h"
+
+namespace {
+
+TEST(FPropNodeNew, TakesTheListSystemAndTheInitialValues) {
+  std::unique_ptr<zq::FPropList> list;
+  ASSERT_EQ(zq::FPropListNew(list), 0);
+  EXPECT_EQ(list->systemType, 64);
+  EXPECT_EQ(list->count, 0);
+  list->systemType = 128;
+  std::unique_ptr<zq::FPropNode> node;
+  ASSERT_EQ(zq::FPropNodeNew(*list, node), 0);
+  EXPECT_EQ(node->system, 128);
+  EXPECT_EQ(node->fileKind, 4);
+  EXPECT_EQ(node->entryType, 14);
+  EXPECT_EQ(node->cartMode, 3);
+  EXPECT_EQ(node->config, 0xC0u);
+  EXPECT_EQ(node->flag1, 1);
+  EXPECT_EQ(node->keyLabel | node->keyAlt | node->keyCode, 0);
+}
+
+TEST(FPropListAdd, AppendsInOrder) {
+  std::unique_ptr<zq::FPropList> list;
+  ASSERT_EQ(zq::FPropListNew(list), 0);
+  for (const char* name : {"a", "b", "c"}) {
+    std::unique_ptr<zq::FPropNode> node;
+    ASSERT_EQ(zq::FPropNodeNew(*list, node), 0);
+    node->name = name;
+    EXPECT_EQ(zq::FPropListAdd(*list, std::move(node)), 0);
+  }
+  EXPECT_EQ(list->count, 3);
+  std::string order;
+  for (const zq::FPropNode* n = list->head; n; n = n->next) order += n->name;
+  EXPECT_EQ(order, "abc");
+}
+
+TEST(FPropListDump, PrintsEveryNode) {
+  std::unique_ptr<zq::FPropList> list;
+  ASSERT_EQ(zq::FPropListNew(list), 0);
+  zq::CsvRow row;
+  row.fields = {"{G}Gamma", "PRG"};
+  row.fieldCount = 2;
+  std::unique_ptr<zq::FPropNode> node;
+  ASSERT_EQ(zq::FPropNodeNew(*list, node), 0);
+  node->fileName = "gamma.prg";
+  node->fileSize = 0x1A2;
+  node->loadAddr = 0x801;
+  node->startAddr = 0x80D;
+  node->bufferSize = 0x1A0;
+  node->effectiveSize = 0x1A0;
+  node->csvRow = &row;
+  ASSERT_EQ(zq::FPropListAdd(*list, std::move(node)), 0);
+  ASSERT_EQ(zq::FPropNodeNew(*list, node), 0);  // a text line: no file, no row
+  ASSERT_EQ(zq::FPropListAdd(*list, std::move(node)), 0);
+
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(zq::FPropListDump(*list), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "==== Dump of File Property List ====\n"
+            "list count:      2\n"
+            "---------------------\n"
+            "File name:       gamma.prg\n"
+            "File size:       1A2\n"
+            "Load address:    0801\n"
+            "Start address:   080D\n"
+            "Menu entryname:  {G}Gamma\n"
+            "Buffer size:     1A0\n"
+            "Effective size:  1A0\n"
+            "---------------------\n"
+            "File name:       (null)\n"
+            "File size:       0\n"
+            "Load address:    0000\n"
+            "Start address:   0000\n"
+            "Buffer size:     0\n"
+            "Effective size:  0\n");
+}
+
+}  // namespace
