@@ -15,6 +15,8 @@ using fixtures::Concat;
 using fixtures::CrtChipBytes;
 using fixtures::CrtHeaderBytes;
 using fixtures::CrtHeaderSpec;
+using fixtures::Cut;
+using fixtures::Patched;
 
 // What CrtWriteStream puts into a stream.
 std::vector<uint8_t> Written(const CrtHeader& header, int& rc) {
@@ -25,11 +27,6 @@ std::vector<uint8_t> Written(const CrtHeader& header, int& rc) {
   size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
   bytes.resize(n);
   std::fclose(f);
-  return bytes;
-}
-
-std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t n) {
-  bytes.resize(n);
   return bytes;
 }
 
@@ -218,12 +215,7 @@ TEST(Crt, PacketWalkEndsAtMalformedPackets) {
       {"short length steps into the packet", Concat({head, CrtChipBytes(0, 0, 0x8000, d16, 8), d16}), {16}},
       {"last packet under 16 data bytes is not taken",
        Concat({head, CrtChipBytes(0, 0, 0x8000, d16), CrtChipBytes(0, 0, 0x8000, {1, 2, 3})}), {16}},
-      {"no tag", Concat({head, [&] {
-                           auto p = CrtChipBytes(0, 0, 0x8000, d16);
-                           p[0] = 'c';
-                           return p;
-                         }()}),
-       {}},
+      {"no tag", Concat({head, Patched(CrtChipBytes(0, 0, 0x8000, d16), 0, 'c')}), {}},
       {"header length past the end", Concat({CrtHeaderBytes({.headerLength = 0x7FFFFFFF}), CrtChipBytes(0, 0, 0, d16)}),
        {}},
       {"header length 0x20 walks from the name field",

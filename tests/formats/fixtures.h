@@ -139,6 +139,18 @@ inline std::vector<uint8_t> ZqfChipBytes(uint8_t number, uint8_t type, uint16_t 
   return out;
 }
 
+// `bytes` cut to its first `n` bytes.
+inline std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t n) {
+  bytes.resize(n);
+  return bytes;
+}
+
+// `bytes` with the byte at `at` replaced.
+inline std::vector<uint8_t> Patched(std::vector<uint8_t> bytes, size_t at, uint8_t value) {
+  bytes.at(at) = value;
+  return bytes;
+}
+
 inline std::vector<uint8_t> Concat(std::vector<std::vector<uint8_t>> parts) {
   std::vector<uint8_t> out;
   for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
