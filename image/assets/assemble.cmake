@@ -8,9 +8,8 @@
 # when a committed binary differs from what its source gives, or when ca65
 # or ld65 cannot be found. Building the tool itself needs neither.
 
-set(ZQ_ASSEMBLE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/assemble_programs.cmake)
-
 function(zq_6502_programs name)
+  set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/assemble_programs.cmake)
   cmake_parse_arguments(ARG "" "INCLUDE_DIR" "PROGRAMS" ${ARGN})
   list(LENGTH ARG_PROGRAMS count)
   math(EXPR rest "${count} % 3")
@@ -26,7 +25,7 @@ function(zq_6502_programs name)
   add_custom_target(${name}-rebuild
     COMMAND ${CMAKE_COMMAND} -DMODE=rebuild
             -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/${name}-rebuild ${args}
-            -P ${ZQ_ASSEMBLE_SCRIPT}
+            -P ${script}
     COMMENT "Assembling the ${name} programs into their committed binaries"
     VERBATIM)
 
@@ -34,6 +33,6 @@ function(zq_6502_programs name)
     add_test(NAME ${name}-match
       COMMAND ${CMAKE_COMMAND} -DMODE=check
               -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/${name}-match ${args}
-              -P ${ZQ_ASSEMBLE_SCRIPT})
+              -P ${script})
   endif()
 endfunction()
