@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "driver/fprop.h"
+#include "image/assets/embedded.h"
 
 namespace zq {
 
@@ -14,6 +15,53 @@ enum CartType : int32_t {
   kCartZq1 = 1, kCartZq2 = 2, kCartZq15 = 3, kCartUniProm64 = 6, kCartHucky64 = 7,
   kCartMagicDesk = 8, kCartEasyFlash = 9, kCartMegaBit128 = 10, kCartFRom128 = 11,
   kCartFRom264 = 12, kCartZq2_128 = 22, kCartMagicDesk128 = 28, kCartMagicDesk264 = 38
+};
+
+// How the ConfREG rules treat an entry's CartMode: any is accepted; only 8KB
+// and OFF are accepted; 8KB entries are turned into OFF entries loaded into
+// C64 RAM, OFF stays, others are refused.
+enum class CartModeRule : uint8_t { kAny, kOnly8kOrOff, k8kAsLoad };
+// How they treat the LoadMode of an entry with a menu row: any; ZQ RAM and
+// ZQ XROM refused; anything above C64 RAM refused.
+enum class LoadModeRule : uint8_t { kAny, kNoZqRamNoXrom, kOnlyLoad };
+// The value written into the cartridge's control register: the config byte;
+// 0; 0 for 8KB and `offValue` for OFF; 7 minus the EXROM/GAME bits; $3F; $3F
+// for an entry that was 8KB and 0 for one that was OFF.
+enum class ConfRegValue : uint8_t { kConfig, kZero, kOffValue, kExromGame, kFixed, kWas8k };
+
+struct ConfRegRules {
+  CartModeRule cartMode;
+  const char* cartModeRefused;  // printf format, the entry name
+  LoadModeRule loadMode;
+  const char* zqRamRefused;     // kNoZqRamNoXrom: the entry name
+  const char* xromRefused;      // kNoZqRamNoXrom: the entry name
+  const char* onlyLoadRefused;  // kOnlyLoad: the load mode, the entry name
+  ConfRegValue value;
+  uint8_t offValue;             // kOffValue
+};
+
+// How the bank buffer goes into the two output files.
+enum class BankOrder : uint8_t {
+  kNatural,        // bank after bank
+  kReversed,       // both files from the last bank down to the first
+  kFirstChipOnly,  // CRT: the first 8K of bank 0 only; raw file: every bank
+};
+
+struct BankFiles {
+  uint16_t maxBanks;      // banks written at most; 0: as many as the image has
+  uint8_t parts;          // CHIP packets per bank (a part of $8000 is split in two)
+  uint16_t loadAddr[2];   // load address of each part
+  BankOrder order;
+  const char* progress;   // printed before writing, with the bank count and the size; or null
+};
+
+// The image-size line: "Image size: ..." alone, or with the free amounts for
+// up to three ROM sizes (in KB), or for the requested ROM size instead.
+struct SizeLine {
+  bool showsFree;
+  bool blankAfterFree;    // "(free: " rather than "(free:"
+  bool usesRomSizeSet;    // a requested ROM size replaces the list
+  uint16_t freeKb[3];     // 0 ends the list
 };
 
 // One row per cartridge type: every per-type rule of the builder is a column
@@ -28,10 +76,32 @@ struct CartTypeInfo {
   uint16_t bankCountMax;
   uint32_t romSizeMax;
   uint32_t zqFamily;
+  // The loader.
+  const char* loaderFile;          // tried in the working directory first
+  EmbeddedProgram loader;          // else this one
+  EmbeddedProgram loaderRevision1; // with hardware revision 1
+  bool propertyBlock;              // the bank geometry comes from the loader's property block
+  bool ultimaxVectors;             // the embedded loader carries the Ultimax vectors
+  // The file browser.
+  const char* browserFile;
+  EmbeddedProgram browser;
+  uint16_t browserLoadAddr;        // 0: a cartridge-form browser ($8000, ZQ RAM, RESET)
+  bool hasVariant;                 // a cartridge-form variant "FB1"
+  EmbeddedProgram variant;
+  // The image.
+  uint16_t programStart;           // the first program starts here (0: behind the browser)
+  int32_t crtKind;                 // the CRT file's kind; -1: none
+  ConfRegRules confReg;
+  BankFiles files;
+  SizeLine sizeLine;
 };
 
 // The row of `code`, or null for a code without one.
 const CartTypeInfo* FindCartType(int32_t code);
+// The rules of `code`: its row, or for a code without one the rules that
+// apply to "any other" type (ZQ-1 loader, cartridge-form browser, ConfREG =
+// config byte, ...; no geometry).
+const CartTypeInfo& CartTypeRules(int32_t code);
 // Every row, in code order (for tests and loops).
 const CartTypeInfo* CartTypeTable(size_t& count);
 
