@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,9 @@ struct ProgramCase {
   Form form;
   Props props;
 };
+
+// Failures name the program instead of dumping the row's bytes.
+void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr uint16_t kRomBase = 0x8000;
 constexpr uint8_t kFill = 0xFF;
