@@ -1,0 +1,252 @@
+// The menu description through the real executable: row rules, entry checks
+// and their messages, exit codes and the verbose dumps.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace {
+
+using Files = std::map<std::string, std::vector<uint8_t>>;
+
+// A CRT file image with the EXROM and GAME lines and one CHIP packet of
+// `dataSize` bytes at $8000 (no packet when 0). Big-endian numbers.
+std::vector<uint8_t> Crt(uint8_t exrom, uint8_t game, size_t dataSize) {
+  std::vector<uint8_t> f(64, 0);
+  const std::string magic = "C64 CARTRIDGE   ";
+  std::copy(magic.begin(), magic.end(), f.begin());
+  f[19] = 0x40;  // header length
+  f[20] = 0x01;  // version 1.0
+  f[24] = exrom;
+  f[25] = game;
+  if (dataSize == 0) {
+    f.resize(96, 0);
+    return f;
+  }
+  const size_t packet = dataSize + 16;
+  const uint8_t chip[16] = {'C', 'H', 'I', 'P', 0, static_cast<uint8_t>(packet >> 16),
+                            static_cast<uint8_t>(packet >> 8), static_cast<uint8_t>(packet), 0, 0, 0, 0, 0x80, 0x00,
+                            static_cast<uint8_t>(dataSize >> 8), static_cast<uint8_t>(dataSize)};
+  f.insert(f.end(), chip, chip + 16);
+  f.resize(f.size() + dataSize, 0xEA);
+  return f;
+}
+
+// The program files every menu below may name.
+const Files& CommonFiles() {
+  static const Files files = [] {
+    const std::vector<uint8_t> body(200, 0xEA);
+    return Files{
+        {"c64.prg", zqtest::Prg(0x0801, body)},
+        {"c128.prg", zqtest::Prg(0x1C01, body)},
+        {"plus4.prg", zqtest::Prg(0x1001, body)},
+        {"at2000.prg", zqtest::Prg(0x2000, body)},
+        {"low8k.prg", zqtest::Prg(0x1000, zqtest::Filled(0x2000, 1))},
+        {"rom8k.bin", zqtest::Filled(0x2000, 0xAA)},
+        {"u12k.bin", zqtest::Filled(0x3000, 0xAA)},
+        {"cart8k.crt", Crt(0, 1, 0x2000)},
+        {"cart16k.crt", Crt(0, 0, 0x4000)},
+        {"ulti12k.crt", Crt(1, 0, 0x3000)},
+        {"ulti8k.crt", Crt(1, 0, 0x2000)},
+        {"empty8k.crt", Crt(0, 1, 0)},
+    };
+  }();
+  return files;
+}
+
+const std::string kHeading = "Name;Type;File;Start\n";
+
+zqtest::RunResult RunMenu(const std::string& menu, const std::vector<std::string>& options = {}) {
+  zqtest::TempDir dir;
+  for (const auto& [name, bytes] : CommonFiles()) zqtest::WriteFile(dir.File(name), bytes);
+  zqtest::WriteText(dir.File("menu.csv"), menu);
+  std::vector<std::string> args = options;
+  args.push_back("-m");
+  args.push_back("menu.csv");
+  return zqtest::RunBuilder(args, dir.Path());
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+struct FailureCase {
+  const char* name;
+  std::string menu;  // after the heading row
+  std::vector<std::string> err;
+  std::vector<std::string> options = {};
+};
+
+const std::string kColumns = "error in CSV-file: each line must have 3 or 4 columns";
+const std::string kColumn2 =
+    "error in CSV-file: column 2 must one of: 8K, 16K, UltiMax, CRT, ZQF, BIN, BLK, BAS, BAS2, BAS3, BAS7 or PRG";
+const std::string kColumn4 = "error in CSV-file: column 4 must one of: READY, RESET, RUN, ROM, ROMX or SYS";
+const std::string kUltimaxSize = "error: ultimax size must be 16K, 8K, 4K or 2K: ";
+const std::vector<std::string> kC128 = {"--c128", "-2"};
+
+std::string Code(int rc) { return "CSV-File Parser error: " + std::to_string(rc); }
+
+const FailureCase kFailures[] = {
+    {"two columns", "Game;PRG\n", {kColumns, Code(-2)}},
+    {"five columns", "Game;PRG;c64.prg;RUN;x\n", {kColumns, Code(-2)}},
+    {"help line right after the heading", "?help\n", {kColumns, Code(-2)}},
+    {"help line after a text line",
+     "Alpha;PRG;c64.prg\n!Some text\n# comment\n?help\n",
+     {"error in CSV-file: help lines must appear after a valid menu entry", Code(-2)}},
+    {"unquoted help line with a separator", "Alpha;PRG;c64.prg\n?a;b\n", {kColumns, Code(-2)}},
+    {"unquoted text line with a separator", "!a;b\n", {kColumns, Code(-2)}},
+    {"unknown type", "Alpha;PRGX;c64.prg\n", {kColumn2, Code(-4)}},
+    {"F1 with another type is an entry", "F1;fb1;c64.prg\n", {kColumn2, Code(-4)}},
+    {"F1 rows make no entry", "F1;---;x\nF1;FB1;y\nAlpha;XX;c64.prg\n", {kColumn2, Code(-4)}},
+    {"unknown start keyword", "Alpha;PRG;c64.prg;GO\n", {kColumn4, Code(-5)}},
+    {"SYS without blank", "Alpha;PRG;c64.prg;SYS2061\n", {kColumn4, Code(-5)}},
+    {"empty fourth column", "Alpha;PRG;c64.prg;\n", {kColumn4, Code(-5)}},
+    {"empty key", "{}x;PRG;c64.prg\n", {"error: missing key (len is 0) ...", Code(-9)}},
+    {"no closing brace", "{Ax;PRG;c64.prg\n", {"error: missing key delimiter ...  {Ax", Code(-9)}},
+    {"unknown key name", "{xy}Name;PRG;c64.prg\n", {"error: no valid key: xy ...", Code(-9)}},
+    {"invalid key character", "{~}Name;PRG;c64.prg\n", {"error: no valid key: '~' ...", Code(-9)}},
+    {"system-variable line",
+     "=colBorder=6 colBack=0\n",
+     {"error in CSV-file: parsing SYS Vars, missing tren char ':'.", Code(-2)}},
+    {"system-variable line ending in a separator",
+     "=colBorder=6;\n",
+     {"error in CSV-file: parsing SYS Vars, unknown identifier.", Code(-2)}},
+    {"missing program file", "Alpha;PRG;nothere.prg\n", {"error accessing file: <nothere.prg>   (rc=-99)", Code(-6)}},
+    {"f1 with a type loads its file", "f1;PRG;nothere.prg\n",
+     {"error accessing file: <nothere.prg>   (rc=-99)", Code(-6)}},
+    {"8K loading elsewhere than $8000", "Alpha;8K;low8k.prg\n",
+     {"error: load address must be $8000: low8k.prg, load-address=1000", Code(-5)}},
+    {"16K loading elsewhere than $8000", "Alpha;16K;c64.prg\n",
+     {"error: load address must be $8000: c64.prg, load-address=0801", Code(-5)}},
+    {"32K needs a load address", "Alpha;32K;rom8k.bin\n",
+     {"error: load address must be $8000 or $C000: rom8k.bin, load-address=0000", Code(-5)}},
+    {"16K from an 8K CRT", "Alpha;16K;cart8k.crt\n", {"error: invalid filetype for cartridge: 'cart8k.crt'", Code(-5)}},
+    {"8K from a 16K CRT", "Alpha;8K;cart16k.crt\n", {"error: invalid filetype for cartridge: 'cart16k.crt'", Code(-5)}},
+    {"32K from a CRT", "Alpha;32K;cart16k.crt\n", {"error: invalid filetype for cartridge: 'cart16k.crt'", Code(-5)}},
+    {"UltiMax from an 8K CRT", "Alpha;UltiMax;cart8k.crt\n",
+     {"error: invalid filetype for cartridge: 'cart8k.crt'", Code(-5)}},
+    {"CRT type with a program file", "Alpha;CRT;c64.prg\n", {"error: invalid type in CSV file (filetype is CRT)", Code(-5)}},
+    {"ZQF type with a program file", "Alpha;ZQF;c64.prg\n", {"error: invalid type in CSV file (filetype is ZQF)", Code(-5)}},
+    {"type from the file of a program file", "Alpha;---;c64.prg\n",
+     {"error: filetype 'Unknown' only allowed for CRT and ZQF file type: c64.prg", Code(-5)}},
+    {"PRG from a CRT", "Alpha;PRG;cart8k.crt\n", {"error: invalid filetype for one-filer: 'cart8k.crt'", Code(-5)}},
+    {"BAS from a raw block", "Alpha;BAS;rom8k.bin\n", {"error: invalid filetype for one-filer: 'rom8k.bin'", Code(-5)}},
+    {"PRG loading at $2000", "Alpha;PRG;at2000.prg\n",
+     {"error: type PRG need 0x0801, 0x10801 or 0x1c01 as load address: at2000.prg (load=2000)", Code(-5)}},
+    {"PRG loading at $2000 on a C128", "Alpha;PRG;at2000.prg\n",
+     {"error: type PRG need 0x0801, 0x10801 or 0x1c01 as load address: at2000.prg (load=2000)", Code(-5)}, kC128},
+    {"BIN from a raw block", "Alpha;BIN;rom8k.bin\n", {"error: invalid filetype for binary file: rom8k.bin", Code(-5)}},
+    {"BLK with address from a CRT", "Alpha;BLK$C000;cart8k.crt\n",
+     {"error: invalid filetype for file load: cart8k.crt", Code(-5)}},
+    {"! with address from a CRT", "Alpha;!4096;cart8k.crt\n",
+     {"error: invalid filetype for file load: cart8k.crt", Code(-5)}},
+    {"UltiMax block of 12K", "Alpha;UltiMax;u12k.bin\n", {kUltimaxSize + "u12k.bin   (size=3000)", Code(-5)}},
+    {"UltiMax CRT of 12K", "Alpha;UltiMax;ulti12k.crt\n", {kUltimaxSize + "ulti12k.crt   (size=3000)", Code(-5)}},
+    {"CRT type, Ultimax CRT of 12K", "Alpha;CRT;ulti12k.crt\n", {kUltimaxSize + "ulti12k.crt   (size=3000)", Code(-5)}},
+    {"CRT without content", "Alpha;8K;empty8k.crt\n", {Code(-5)}},
+    {"error after valid entries", "Alpha;PRG;c64.prg\n?help\nBeta;BAS7;c64.prg\nGamma;PRG\n", {kColumns, Code(-2)}},
+};
+
+TEST(MenuDescription, RowAndEntryErrors) {
+  for (const FailureCase& c : kFailures) {
+    SCOPED_TRACE(c.name);
+    zqtest::RunResult r = RunMenu(kHeading + c.menu, c.options);
+    EXPECT_EQ(r.err, Lines(c.err));
+    EXPECT_EQ(r.exitCode, 1);
+  }
+}
+
+TEST(MenuDescription, MissingMenuFile) {
+  zqtest::TempDir dir;
+  zqtest::RunResult r = zqtest::RunBuilder({"-m", "absent.csv"}, dir.Path());
+  EXPECT_EQ(r.err, Lines({"** file not found: absent.csv", "CSV-Parser error: -3"}));
+  EXPECT_EQ(r.exitCode, 1);
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Menus that pass validation; until a later phase fails they show in their
+// traces and in the absence of the validation error line.
+struct PassCase {
+  const char* name;
+  std::string menu;  // the whole file
+  std::vector<std::string> options;
+  std::string errPart;  // expected on the error stream ("" for none)
+  std::string outPart;  // expected on standard output ("" for none)
+  std::string errAbsent = "";  // not expected on the error stream
+};
+
+const PassCase kPasses[] = {
+    {"the heading is ignored whatever it holds", "\n\n{}Alpha;PRGX;nothere.prg;GO\n", {}, "", ""},
+    {"a system-variable line as heading", "=nonsense\nAlpha;PRG;c64.prg\n", {}, "", ""},
+    {"entries of every start form",
+     kHeading + "{A}Alpha;PRG;c64.prg;SYS 2061\n{b}Beta;|prg;c64.prg;sys $080d\n{AL}Gamma;BLK$C000;rom8k.bin\n"
+                "Delta;!4096;rom8k.bin;READY\nEpsilon;8K;rom8k.bin;ROM\n",
+     {}, "", ""},
+    {"help lines at verbosity 3",
+     kHeading + "Alpha;PRG;c64.prg\n# comment\n?first help\nF1;---;x\n?second\n",
+     {"-v", "-v", "-v"}, "### -- HELP line: first help\n### -- HELP line: second\n", ""},
+    {"a fourth help line is ignored",
+     kHeading + "Alpha;PRG;c64.prg\n?1\n?2\n?3\n?4\n",
+     {"-v", "-v", "-v"}, "### -- HELP line: 1\n### -- HELP line: 2\n### -- HELP line: 3\n", "",
+     "### -- HELP line: 4"},
+    {"text line at verbosity 5", kHeading + "!{clear}Hello\n", {"-v", "-v", "-v", "-v", "-v"},
+     "### -- TEXT line: {clear}Hello\n", ""},
+    {"CRT mode at verbosity 4", kHeading + "Alpha;CRT;cart16k.crt\nBeta;---;ulti8k.crt\n", {"-v", "-v", "-v", "-v"},
+     "", "CSV file type: 16KB\nCSV file type: Ultimax\n"},
+    {"C128 build", kHeading + "Alpha;PRG;c64.prg\nBeta;PRG;c128.prg\nGamma;BAS7;c64.prg;RESET128\n", kC128, "", ""},
+    {"PRG at $1001 on a C64", kHeading + "Alpha;PRG;plus4.prg\n", {}, "", ""},
+};
+
+TEST(MenuDescription, ValidMenus) {
+  for (const PassCase& c : kPasses) {
+    SCOPED_TRACE(c.name);
+    zqtest::RunResult r = RunMenu(c.menu, c.options);
+    EXPECT_FALSE(Contains(r.err, "CSV-File Parser error")) << r.err;
+    EXPECT_FALSE(Contains(r.err, "error in CSV-file")) << r.err;
+    EXPECT_TRUE(Contains(r.err, c.errPart)) << r.err;  // "" is in every text
+    EXPECT_TRUE(Contains(r.out, c.outPart)) << r.out;
+    if (!c.errAbsent.empty()) {
+      EXPECT_FALSE(Contains(r.err, c.errAbsent)) << r.err;
+    }
+  }
+}
+
+TEST(MenuDescription, RowDumpAfterRowErrorAtVerbosity3) {
+  const std::string menu = kHeading + "Alpha;PRG;c64.prg\nGame;PRG\n";
+  zqtest::RunResult quiet = RunMenu(menu, {"-v", "-v"});
+  EXPECT_FALSE(Contains(quiet.out, "count of fields:"));
+
+  zqtest::RunResult r = RunMenu(menu, {"-v", "-v", "-v"});
+  EXPECT_EQ(r.err, Lines({kColumns, Code(-2)}));
+  const std::regex rowDump("---------------------\nNode:            0x[0-9a-f]+\ncount of fields: 2\n"
+                           "\\[00\\] = <Game>\n\\[01\\] = <PRG>\n");
+  EXPECT_TRUE(std::regex_search(r.out, rowDump)) << r.out;
+  EXPECT_FALSE(Contains(r.out, "==== Dump of CSV List ===="));
+
+  zqtest::RunResult missing = RunMenu(kHeading + "Alpha;PRG;nothere.prg;RUN\n", {"-v", "-v", "-v"});
+  EXPECT_TRUE(std::regex_search(missing.out, std::regex("count of fields: 4\n\\[00\\] = <Alpha>\n\\[01\\] = <PRG>\n"
+                                                        "\\[02\\] = <nothere.prg>\n\\[03\\] = <RUN>\n")))
+      << missing.out;
+}
+
+TEST(MenuDescription, ListDumpAfterValidationErrorAtVerbosity5) {
+  zqtest::RunResult r =
+      RunMenu(kHeading + "Alpha;PRG;c64.prg\n\"  Game ; x\";PRG\n", {"-v", "-v", "-v", "-v", "-v"});
+  EXPECT_TRUE(Contains(r.err, Lines({kColumns, Code(-2)}))) << r.err;
+  const std::string row = "---------------------\nNode:            0x[0-9a-f]+\n";
+  const std::regex listDump("==== Dump of CSV List ====\ncount of rows:   3\ncount of cols:   4\n"
+                            "list status:     1\nlist count:      3\n" +
+                            row + "count of fields: 4\n\\[00\\] = <Name>\n\\[01\\] = <Type>\n\\[02\\] = <File>\n\\[03\\] = <Start>\n" +
+                            row + "count of fields: 3\n\\[00\\] = <Alpha>\n\\[01\\] = <PRG>\n\\[02\\] = <c64.prg>\n" +
+                            row + "count of fields: 2\n\\[00\\] = <  Game ; x>\n\\[01\\] = <PRG>\n$");
+  EXPECT_TRUE(std::regex_search(r.out, listDump)) << r.out;
+}
+
+}  // namespace
