@@ -143,10 +143,8 @@ int CrtInfo(const ImageReader& reader) {
 }
 
 int P00Info(const ImageReader& reader) {
-  // The P00 format counts its sizes in 16 bits.
-  const size_t size = reader.data.size() & 0xFFFF;
   P00Record record;
-  int rc = P00GetHeader(record, Bytes(reader.data).first(size));
+  int rc = P00GetHeader(record, Bytes(reader.data));
   // A payload without its two load-address bytes cannot be shown.
   if (rc == 0 && (record.payloadSize < 2 || !record.payload)) rc = -2;
   if (rc != 0) {
