@@ -10,7 +10,7 @@
 #include "formats/p00.h"
 #include "formats/zqf.h"
 #include "image/cart_types.h"
-#include "tools/image_layout.h"
+#include "image/menu_layout.h"
 #include "tools/image_reader.h"
 #include "tools/tool_paths.h"
 #include "tools/value_names.h"
@@ -184,10 +184,10 @@ int ImageInfo(const ImageReader& reader) {
     Out(0, "File offset:        $%X\n", e->offset);
     Out(0, "File size:          $%X\n", e->size);
     Out(0, "Image offset:       $%X\n", e->imageOffset);
-    PrintStartMode(EntryByte(*e, entry::kStartMode), EntryWord(*e, entry::kStartAddr));
-    const uint8_t loadMode = EntryByte(*e, entry::kLoadMode);
+    PrintStartMode(EntryByte(*e, entry_record::kStartMode), EntryWord(*e, entry_record::kStartAddr));
+    const uint8_t loadMode = EntryByte(*e, entry_record::kLoadMode);
     Out(0, "Load mode:          %d  (%s)\n", loadMode, LoadModeName(loadMode));
-    Out(0, "Load address:       $%04X\n", EntryWord(*e, entry::kLoadAddr));
+    Out(0, "Load address:       $%04X\n", EntryWord(*e, entry_record::kLoadAddr));
   }
   return 0;
 }

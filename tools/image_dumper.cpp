@@ -5,7 +5,7 @@
 
 #include "driver/verbosity.h"
 #include "formats/zqf.h"
-#include "tools/image_layout.h"
+#include "image/menu_layout.h"
 #include "tools/image_reader.h"
 #include "tools/tool_paths.h"
 
@@ -39,7 +39,7 @@ std::string Format02(int value) {
 }  // namespace
 
 int ImageDumpEntry(ImageReader& reader, const ImageEntry& entry) {
-  if (EntryByte(entry, entry::kLoadMode) == 0) return 0;
+  if (EntryByte(entry, entry_record::kLoadMode) == 0) return 0;
 
   const std::string baseName = ImageBaseName(reader.fileName);
   Out(3, "image name: %s\n", baseName.c_str());
@@ -76,12 +76,12 @@ int ImageDumpEntry(ImageReader& reader, const ImageEntry& entry) {
     Out(0, "** error creating ZQF header. RC=%d\n", rc);
     return -11;
   }
-  record->startMode = EntryByte(entry, entry::kStartMode);
-  record->startAddr = EntryWord(entry, entry::kStartAddr);
-  record->config = EntryByte(entry, entry::kConfZqr);
+  record->startMode = EntryByte(entry, entry_record::kStartMode);
+  record->startAddr = EntryWord(entry, entry_record::kStartAddr);
+  record->config = EntryByte(entry, entry_record::kConfig);
   record->hardwareType =
       reader.systemType == kSystemC128 ? static_cast<int32_t>(entry.hardwareType) : static_cast<int32_t>(reader.systemType);
-  record->helpCount = EntryByte(entry, entry::kHelpCount);
+  record->helpCount = EntryByte(entry, entry_record::kHelpCount);
   // The help lines go out in ASCII like the name, so that a build from the
   // file stores them as they are in the image.
   for (int i = 0; i < kHelpSlots; ++i) {
@@ -111,8 +111,8 @@ int ImageDumpEntry(ImageReader& reader, const ImageEntry& entry) {
     return -11;
   }
   package.type = kPackagePrg;
-  package.loadAddr = EntryWord(entry, entry::kLoadAddr);
-  package.loadMode = EntryByte(entry, entry::kLoadMode);
+  package.loadAddr = EntryWord(entry, entry_record::kLoadAddr);
+  package.loadMode = EntryByte(entry, entry_record::kLoadMode);
 
   rc = ZqfAddChipPacket(record.get(), std::move(package));
   if (rc != 0) {

@@ -6,7 +6,8 @@
 #include "driver/file_io.h"
 #include "driver/verbosity.h"
 #include "image/loader_code.h"
-#include "tools/image_layout.h"
+#include "image/loader_layout.h"
+#include "image/menu_layout.h"
 
 namespace zq {
 namespace {
@@ -16,6 +17,9 @@ constexpr uint32_t kReverseBankSize = 8192;
 constexpr uint32_t kMinReversedSize = 16384;
 constexpr int32_t kCartHucky = 7;
 constexpr size_t kPrintNameLength = 18;
+constexpr int kMaxPageEntries = 99;
+// The shortest record that can be read: the fixed part and the name's NUL.
+constexpr size_t kMinRecordSize = entry_record::kName + 1;
 
 // A text field of a fixed size, up to its first NUL.
 std::string FixedText(const uint8_t* bytes, size_t size) {
@@ -46,13 +50,13 @@ void ReadBankGeometry(ImageReader& reader) {
   if (CartPropGetHeader(header, Bytes(reader.data)) != 0 || header.cartProp == 0) return;
   Bytes block;
   ByteReader in(Bytes(reader.data), header.cartProp);
-  if (!in.Take(cart_prop_block::kSize, block)) return;
-  if (uint32_t{block[cart_prop_block::kCartType]} != cprop.cartType) return;
-  if (Le16(block, cart_prop_block::kBankSizeP) != cprop.bankSizeP) return;
-  uint16_t bankLB = Le16(block, cart_prop_block::kBankLB);
-  uint16_t bankUB = Le16(block, cart_prop_block::kBankUB);
-  uint16_t gapLB = Le16(block, cart_prop_block::kGap0LB);
-  uint16_t gapUB = Le16(block, cart_prop_block::kGap0UB);
+  if (!in.Take(loader::prop::kSize, block)) return;
+  if (uint32_t{block[loader::prop::kCartType]} != cprop.cartType) return;
+  if (Le16(block, loader::prop::kBankSizeP) != cprop.bankSizeP) return;
+  uint16_t bankLB = Le16(block, loader::prop::kBankLB);
+  uint16_t bankUB = Le16(block, loader::prop::kBankUB);
+  uint16_t gapLB = Le16(block, loader::prop::kGap0LB);
+  uint16_t gapUB = Le16(block, loader::prop::kGap0UB);
   ImageBankGeometry g;
   g.windowEnd = static_cast<uint16_t>(bankUB - bankLB);
   g.gapSize = static_cast<uint16_t>(gapUB - gapLB);
@@ -154,7 +158,7 @@ int ImageReadEntry(ImageReader& reader, bool keep) {
   const uint32_t start = reader.readPos;
   int first = ImageGetByte(reader);
   const size_t length = first < 0 ? 0xFF : static_cast<size_t>(first);
-  if (length < entry::kMinSize) {
+  if (length < kMinRecordSize) {
     // Too short for its fixed fields and name: skip what it claims to hold.
     if (length > 1) reader.readPos = static_cast<uint32_t>(std::min<size_t>(start + length, reader.data.size()));
     return -3;
@@ -171,12 +175,12 @@ int ImageReadEntry(ImageReader& reader, bool keep) {
   // A record cut off by the end of the data keeps the bytes there are.
   (void)ImageGetBytes(reader, e->record.data() + 1, length - 1);
 
-  e->bank = e->record[entry::kBank];
-  e->offset = Le16(e->record, entry::kOffset);
-  e->size = Le16(e->record, entry::kProgSize);
+  e->bank = e->record[entry_record::kBank];
+  e->offset = Le16(e->record, entry_record::kBankOffset);
+  e->size = Le16(e->record, entry_record::kProgSize);
   const uint32_t bankSizeP = reader.cprop ? reader.cprop->bankSizeP : 0;
   e->imageOffset = static_cast<uint32_t>(e->bank) * bankSizeP + e->offset;
-  e->hardwareType = e->record[entry::kHardwareType];
+  e->hardwareType = e->record[entry_record::kSystem];
   if (!keep) return 0;
   e->index = static_cast<int32_t>(reader.nextIndex++);
   AppendEntry(reader, std::move(e));
@@ -190,33 +194,33 @@ int ImageReadHeader(ImageReader& reader) {
 
   for (;;) {
     reader.readPos = reader.magicOffset;
-    uint8_t header[page::kHeaderSize];
+    uint8_t header[page_header::kSize];
     for (uint8_t& b : header) {
       int v = ImageGetByte(reader);
       b = v < 0 ? 0xFF : static_cast<uint8_t>(v);  // beyond the end of the data: $FF
     }
-    if (header[page::kSignature] != page::kSignature0 || header[page::kSignature + 1] != page::kSignature1) {
+    if (header[page_header::kSignature] != page_header::kSignatureBytes[0] || header[page_header::kSignature + 1] != page_header::kSignatureBytes[1]) {
       Err(0, "** bad ZQ image, missing magic block\n");
       return -90;
     }
-    if (header[page::kVersion] != page::kVersion1 || header[page::kHeaderSizeByte] != page::kHeaderSize) {
-      Err(0, "** bad ZQ image version for DUMP: version=%d; size=%d\n", header[page::kVersion],
-          header[page::kHeaderSizeByte]);
+    if (header[page_header::kVersion] != page_header::kVersionValue || header[page_header::kHeaderSize] != page_header::kSize) {
+      Err(0, "** bad ZQ image version for DUMP: version=%d; size=%d\n", header[page_header::kVersion],
+          header[page_header::kHeaderSize]);
       return -90;
     }
-    const uint8_t pageNumber = header[page::kPageNumber];
-    const uint8_t pageCount = header[page::kPageCount];
+    const uint8_t pageNumber = header[page_header::kPageNumber];
+    const uint8_t pageCount = header[page_header::kPageCount];
     Out(2, "-- reading magic block %d/%d -----\n", pageNumber, pageCount);
-    Out(3, "magic block version: %d\n", header[page::kVersion]);
-    Out(3, "magic block size:    %d\n", header[page::kHeaderSizeByte]);
+    Out(3, "magic block version: %d\n", header[page_header::kVersion]);
+    Out(3, "magic block size:    %d\n", header[page_header::kHeaderSize]);
 
-    reader.magicSize = header[page::kHeaderSizeByte];
-    reader.fsVersion = header[page::kVersion];
-    reader.pageEntries = header[page::kEntries];
-    reader.hasFb = header[page::kHasFb];
-    reader.cartType = header[page::kCartType];
-    reader.imageType = FixedText(header + page::kImageType, page::kImageTypeSize - 1);
-    reader.builderVersion = FixedText(header + page::kBuilderVersion, page::kBuilderVersionSize - 1);
+    reader.magicSize = header[page_header::kHeaderSize];
+    reader.fsVersion = header[page_header::kVersion];
+    reader.pageEntries = header[page_header::kEntries];
+    reader.hasFb = header[page_header::kHasBrowser];
+    reader.cartType = header[page_header::kCartType];
+    reader.imageType = FixedText(header + page_header::kImageType, page_header::kImageTypeSize - 1);
+    reader.builderVersion = FixedText(header + page_header::kBuilderVersion, page_header::kBuilderVersionSize - 1);
 
     Out(3, "MAGIC offset: %04lX\n", static_cast<unsigned long>(reader.magicOffset));
     Out(3, "MAGIC size:   %d\n", reader.magicSize);
@@ -225,7 +229,7 @@ int ImageReadHeader(ImageReader& reader) {
     Out(3, "Menu Entries: %d\n", reader.pageEntries);
     Out(3, "Has ZQ-FB:    %d\n", reader.hasFb);
 
-    if (reader.pageEntries > page::kMaxEntries) return -94;
+    if (reader.pageEntries > kMaxPageEntries) return -94;
 
     if (!reader.cprop) {
       if (CartPropInit(*cprop, reader.size, reader.cartType) != 0) return -77;
@@ -254,7 +258,7 @@ int ImageReadHeader(ImageReader& reader) {
     if (pageNumber >= pageCount) return 0;
     // The next page header must lie behind the page just read: a distance of
     // 0, or one that lands inside this page, would read pages again.
-    const uint64_t next = uint64_t{reader.magicOffset} + Le16(Bytes(header), page::kDistance);
+    const uint64_t next = uint64_t{reader.magicOffset} + Le16(Bytes(header), page_header::kPageSize);
     if (next < reader.readPos) {
       Err(0, "** bad ZQ image, page chain does not advance: page %d/%d\n", pageNumber, pageCount);
       return -90;
@@ -290,7 +294,7 @@ uint16_t EntryWord(const ImageEntry& entry, size_t offset) {
 bool EntryText(const ImageEntry& entry, int n, size_t maxLength, std::string& out) {
   out.clear();
   const std::vector<uint8_t>& r = entry.record;
-  size_t pos = entry::kName;
+  size_t pos = entry_record::kName;
   for (int i = 0; i < n; ++i) {
     while (pos < r.size() && r[pos] != 0) ++pos;
     if (pos >= r.size()) return false;
@@ -307,12 +311,12 @@ int ImagePrintEntry(const ImageEntry& entry) {
   Out(3, "---------------------\n");
   Out(3, "Node:            %p\n", static_cast<const void*>(&entry));
   Out(3, "Entry Offset:    %04X\n", entry.recordOffset);
-  Out(3, "Entry Size:      %04X\n", EntryByte(entry, entry::kSize));
+  Out(3, "Entry Size:      %04X\n", EntryByte(entry, entry_record::kRecordSize));
   std::string text;
   (void)EntryText(entry, 0, kPrintNameLength, text);
   PetsciiToAscii(text);
   Out(3, "Entry Name:      '%s'\n", text.c_str());
-  const uint8_t helpCount = EntryByte(entry, entry::kHelpCount);
+  const uint8_t helpCount = EntryByte(entry, entry_record::kHelpCount);
   if (helpCount != 0) {
     Out(3, "Help text lines: %u\n", helpCount);
     for (int i = 0; i < helpCount; ++i) {
@@ -321,17 +325,17 @@ int ImagePrintEntry(const ImageEntry& entry) {
       Out(3, "Help Line %d:     '%s'\n", i, text.c_str());
     }
   }
-  if (EntryByte(entry, entry::kLoadMode) == 0) return 0;
+  if (EntryByte(entry, entry_record::kLoadMode) == 0) return 0;
   Out(3, "Prog Bank:       %u\n", entry.bank);
   Out(3, "Prog Offset:     %04X\n", entry.offset);
   Out(3, "Prog Size:       %04X\n", entry.size);
   Out(3, "Image Offset:    %06X\n", entry.imageOffset);
-  Out(4, "ConfREG:         %02X\n", EntryByte(entry, entry::kConfReg));
-  Out(4, "ConfZQR:         %02X\n", EntryByte(entry, entry::kConfZqr));
-  Out(4, "Start Address:   %04X\n", EntryWord(entry, entry::kStartAddr));
-  Out(4, "Start Type:      %02X\n", EntryByte(entry, entry::kStartMode));
-  Out(4, "Load Address:    %04X\n", EntryWord(entry, entry::kLoadAddr));
-  Out(4, "Load Type:       %02X\n", EntryByte(entry, entry::kLoadMode));
+  Out(4, "ConfREG:         %02X\n", EntryByte(entry, entry_record::kConfReg));
+  Out(4, "ConfZQR:         %02X\n", EntryByte(entry, entry_record::kConfig));
+  Out(4, "Start Address:   %04X\n", EntryWord(entry, entry_record::kStartAddr));
+  Out(4, "Start Type:      %02X\n", EntryByte(entry, entry_record::kStartMode));
+  Out(4, "Load Address:    %04X\n", EntryWord(entry, entry_record::kLoadAddr));
+  Out(4, "Load Type:       %02X\n", EntryByte(entry, entry_record::kLoadMode));
   return 0;
 }
 
