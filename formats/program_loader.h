@@ -8,13 +8,33 @@
 
 namespace zq {
 
-// Reads and classifies the file at `path` into `node`.
-// 0, -99 cannot open, -3 too short or malformed, -8 not an allowed CRT/ZQF,
-// -9 read or memory failure.
+// Reads the file at `path` whole and classifies it into `node`: fileName,
+// fileSize, fileKind (P00, CRT, ZQF, PRG or raw block), loadAddr, cartMode;
+// for a CRT file crtKind; for a ZQF file the parsed record (zqfRecord, which
+// the node then owns) with its config byte, flags, system, start and load
+// settings, help lines and (when the entry has none) its name. Except for
+// ZQF files, the node gets the file's bytes as fileData.
+// Returns 0; -99 the file cannot be opened (no message); -3 too short or
+// malformed (shorter than 16 bytes, a P00 file shorter than 32 bytes or of
+// 64K or more, a P00 or CRT header rejected, a CRT file shorter than 96
+// bytes); -8 not an allowed CRT file (hardware type not 0, or not 8K, 16K
+// or Ultimax) or an unreadable ZQF file; -9 read or memory failure. Every
+// failure but -99 prints its message on the error stream. Fields set before
+// a failure keep their values; a buffer not read completely is dropped.
 [[nodiscard]] int FPropReadFile(const std::string& path, FPropNode& node);
 
-// Turns the loaded file into the entry's content and defaults.
-// 0; -3 a CRT that cannot be parsed; -2 content shorter than 3 bytes.
+// Turns the loaded file into the entry's content (a view into fileData, into
+// the node's contentCopy, or into the first package of its zqfRecord), strips
+// the two load-address bytes where the entry type and file kind call for it,
+// fills the start, load and cartridge-mode defaults, applies the cartridge
+// type's load-mode rule (only `list.cartType` is read) and assembles the
+// config byte.
+// Returns 0; -3 a CRT file that cannot be parsed (message on the error
+// stream; nothing is changed); -2 content shorter than 3 bytes (message on
+// standard output; the content, sizes and the file kind's defaults are set,
+// the later steps are not performed). A ZQF file without a package or a P00
+// file that cannot be parsed is reported on standard output and goes on
+// with an empty content (and so ends with -2).
 [[nodiscard]] int FPropSetContent(const FPropList& list, FPropNode& node);
 
 }  // namespace zq
