@@ -196,6 +196,7 @@ int FileTool(const std::string& fileName, const std::optional<std::string>& dump
   std::optional<std::string> dir;
   if (dumpDir && !dumpDir->empty()) dir = dumpDir;
   std::unique_ptr<ImageReader> reader = ImageReaderNew(fileName, dir, toolMode);
+  if (!reader) return -2;
 
   Out(0, "####### File %s Tool #######\n\n", toolMode == kModeInfo ? "Info" : "Dump");
   Out(0, "File Name:          %s \n", fileName.c_str());

@@ -129,6 +129,7 @@ int ImageDumpEntry(ImageReader& reader, const ImageEntry& entry) {
 
 int ImageDump(const std::string& imageFile, const std::optional<std::string>& dumpDir, int namingMode) {
   std::unique_ptr<ImageReader> reader = ImageReaderNew(imageFile, dumpDir, namingMode);
+  if (!reader) return -2;
 
   Out(0, "\n----- Image Dumper -----\n");
   Out(3, "Image File:   %s \n", imageFile.c_str());

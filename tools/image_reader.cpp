@@ -73,7 +73,12 @@ void ReadBankGeometry(ImageReader& reader) {
 
 std::unique_ptr<ImageReader> ImageReaderNew(const std::string& fileName,
                                             const std::optional<std::string>& dumpDir, int32_t mode) {
-  auto reader = std::make_unique<ImageReader>();
+  std::unique_ptr<ImageReader> reader;
+  try {
+    reader = std::make_unique<ImageReader>();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
   reader->fileName = fileName;
   reader->dumpDir = dumpDir;
   reader->mode = mode;
@@ -188,7 +193,13 @@ int ImageReadEntry(ImageReader& reader, bool keep) {
 }
 
 int ImageReadHeader(ImageReader& reader) {
-  auto cprop = std::make_unique<CartProp>();
+  std::unique_ptr<CartProp> cprop;
+  try {
+    cprop = std::make_unique<CartProp>();
+  } catch (const std::bad_alloc&) {
+    Err(0, "error allocating cartridge property buffer.\n");
+    return kResultFatal;
+  }
   reader.cprop.reset();
   Out(3, "reading image header.\n");
 
@@ -276,6 +287,7 @@ int ImageRead(ImageReader& reader) {
   }
   Out(3, "image file read ok.\n");
   rc = ImageReadHeader(reader);
+  if (rc == kResultFatal) return rc;
   if (rc != 0) {
     Err(0, "error reading image header. rc=%d\n", rc);
     return -90;

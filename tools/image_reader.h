@@ -69,7 +69,7 @@ struct ImageReader : ListHead<ImageEntry> {
 };
 
 // A reader as the tools create it: the given names and mode, bank size 16384,
-// natural bank order, no data.
+// natural bank order, no data. Null when there is no memory for it.
 std::unique_ptr<ImageReader> ImageReaderNew(const std::string& fileName,
                                             const std::optional<std::string>& dumpDir, int32_t mode);
 
@@ -102,8 +102,9 @@ int ImageGetByte(ImageReader& reader);
 // the entry list. 0; -90 a header without signature, of another version or
 // size, a chain that does not advance, or an entry record too short to hold
 // its fixed part and name; -94 a page announces more than 99 entries; -77 no
-// cartridge property record for the image's cartridge type. Entries read
-// before a failure stay in the list.
+// cartridge property record for the image's cartridge type; -2 no memory for
+// an entry; kResultFatal no memory for the property record (reported; the
+// program ends). Entries read before a failure stay in the list.
 [[nodiscard]] int ImageReadHeader(ImageReader& reader);
 
 // Reads one entry record at `readPos`; when `keep`, numbers it and appends it
@@ -113,7 +114,8 @@ int ImageGetByte(ImageReader& reader);
 [[nodiscard]] int ImageReadEntry(ImageReader& reader, bool keep);
 
 // ImageOpen, then ImageReadHeader. 0; ImageOpen's code; -90 whenever the
-// headers cannot be read. Prints the failure on the error stream.
+// headers cannot be read; kResultFatal passed on. Prints the failure on the
+// error stream.
 [[nodiscard]] int ImageRead(ImageReader& reader);
 
 // Prints the debug description of one entry (levels 3 and 4). Returns 0.
