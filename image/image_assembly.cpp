@@ -1,0 +1,257 @@
+// The image as a whole: loader, menu block, file browser, EasyFlash
+// vectors and programs, the page headers, program alignment and the report.
+#include "image/image_assembly.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "driver/verbosity.h"
+#include "image/bank_buffer.h"
+#include "image/cart_types.h"
+#include "image/menu_layout.h"
+#include "image/menu_pages.h"
+#include "menu/palette.h"
+
+namespace zq {
+namespace {
+
+namespace ph = page_header;
+
+constexpr uint32_t k8K = 0x2000;
+constexpr uint32_t k16K = 0x4000;
+constexpr uint32_t kVectorsAt = 0x3FFA;
+constexpr uint32_t kVectorsSize = 6;
+constexpr uint32_t kOffsetLimit = 0xFFFF;  // menuOffset, browserOffset and programOffset are 16 bits
+constexpr uint8_t kIndicatorAttr = 0x01;
+
+// The menu colour table in its stored order: colour variables, then the
+// seven fixed entries.
+struct MenuColour {
+  bool variable;
+  ColourId id;
+  uint8_t fixed;
+};
+constexpr MenuColour kMenuColours[ph::kMenuColourCount] = {
+    {true, kColKeyA, 0}, {true, kColKeyP, 0},  {true, kColStat, 0},   {true, kColEntry, 0}, {true, kColHelp, 0},
+    {true, kColPageA, 0}, {true, kColPageP, 0}, {false, kColKeyA, 15}, {false, kColKeyA, 14}, {false, kColKeyA, 4},
+    {false, kColKeyA, 5}, {false, kColKeyA, 13}, {false, kColKeyA, 15}, {false, kColKeyA, 14}};
+constexpr ColourId kScreenColours[ph::kScreenColourCount] = {kColBorder, kColBack, kColBack1, kColBack2,
+                                                              kColBack3};
+
+bool IsUltimax(const FPropNode& node) { return ((node.config >> 6) & 3) == 2; }
+
+// "%dK:" and the free bytes of a ROM of k KB (k above 8192 counts as bytes).
+std::string FreeAmount(uint32_t k, uint32_t imageSize) {
+  if (k > 8192) k /= 1024;
+  uint64_t rom = static_cast<uint64_t>(k) * 1024;
+  char buf[48];
+  if (rom < imageSize)
+    std::snprintf(buf, sizeof buf, "%dK:-----", static_cast<int>(k));
+  else
+    std::snprintf(buf, sizeof buf, "%dK:$%X", static_cast<int>(k), static_cast<unsigned>(rom - imageSize));
+  return buf;
+}
+
+// Loader, menu block and file browser must end here: below 64K; on
+// EasyFlash before the vectors (or the first program); on a cartridge with
+// a hole or bank tail before it, as the loader reads its menu through the
+// bank window.
+uint32_t FixedAreaLimit(const FPropList& list) {
+  const CartTypeInfo& rules = CartTypeRules(list.cartType);
+  uint32_t limit = kOffsetLimit;
+  if (rules.programStart != 0)
+    limit = std::min<uint32_t>(limit, list.ultimaxVectors.set && rules.ultimaxVectors ? kVectorsAt
+                                                                                      : rules.programStart);
+  ImagePos pos;
+  ImagePosInit(pos, *list.cprop);
+  if (pos.gapped) limit = std::min<uint32_t>(limit, pos.gapSize ? pos.gapStart : pos.windowEnd);
+  return limit;
+}
+
+Bytes Content(const FPropNode& node) {
+  return node.content ? Bytes(node.content, node.bufferSize) : Bytes();
+}
+
+void Report(const FPropList& list, const MenuBlockInfo& info) {
+  const CartProp& c = *list.cprop;
+  Out(0, "System Type:        %s\n", SystemTypeName(list.systemType));
+  Out(0, "Cartridge Type:     %s\n", CartTypeName(list.cartType));
+  if (list.revision != 0) Out(0, "HW revision:        %d\n", list.revision);
+  Out(0, "Image File:         %s\n", list.imageFileName.c_str());
+  Out(1, "Bank count max:     %d\n", c.bankCountMax);
+  if (c.bankCountEff != c.bankCountMax) Out(1, "Bank count eff.:    %d\n", c.bankCountEff);
+  Out(1, "Bank size physical: $%X\n", c.bankSizeP);
+  if (c.bankSizeL != c.bankSizeP) Out(1, "Bank size logical:  $%X\n", c.bankSizeL);
+  Out(1, "ROM size max:       $%X\n", c.romSizeMax);
+  if (c.romSizeSet != 0) Out(1, "ROM size set:       $%X\n", c.romSizeSet);
+  if (c.romSizeEff != c.romSizeMax) Out(1, "ROM size effective: $%X\n", c.romSizeEff);
+  Out(1, "Menu pages:         %d\n", info.pageCount);
+  Out(1, "Menu entries:       %d\n", info.entryCount);
+  Out(1, "Menu programs:      %d\n", info.progCount);
+  Out(1, "Menu size:          $%X\n", info.size);
+}
+
+}  // namespace
+
+uint32_t PlaceProgram(const FPropList& list, FPropNode& node, uint32_t p) {
+  const uint16_t bankSize = list.cprop ? list.cprop->bankSizeP : 0;
+  const uint32_t lo = p % k16K;
+  const uint32_t base = p - lo;
+  const bool rom = node.loadMode == kLoadZqRom || node.loadMode == kLoadZqXrom;
+  if (bankSize == k16K && rom) {
+    if (IsUltimax(node) && node.effectiveSize <= k8K) {
+      if (node.loadMode == kLoadZqRom)
+        p = lo < k8K ? base + k8K : lo == k8K ? p : base + 0x6000;
+      else
+        p = lo == 0 ? p : base + k16K;
+      if (node.bufferSize < k8K) node.effectiveSize = k8K;
+    } else {
+      if (node.effectiveSize > k8K) node.loadMode = kLoadZqRom;
+      if (node.loadMode == kLoadZqRom)
+        p = lo != 0 ? base + k16K : p;
+      else
+        p = lo < k8K ? base + k8K : lo == k8K ? p : base + 0x6000;
+    }
+  } else if (bankSize == k8K && node.loadMode == kLoadZqRom && p % k8K != 0) {
+    p += k8K - p % k8K;
+  }
+  return p;
+}
+
+std::vector<uint8_t> PageIndicator(unsigned number, unsigned count) {
+  std::vector<uint8_t> text = {kIndicatorAttr, static_cast<uint8_t>(number == 1 ? 2 : 1), '<'};
+  auto digit = [](unsigned n) { return static_cast<uint8_t>('0' + n); };
+  if (count > 5) {
+    text.insert(text.end(), {kIndicatorAttr, 6, digit(number)});
+  } else {
+    if (number > 1) text.insert(text.end(), {kIndicatorAttr, 7});
+    for (unsigned n = 1; n <= count; ++n) {
+      if (n == number)
+        text.insert(text.end(), {kIndicatorAttr, 6, digit(n), kIndicatorAttr, 7});
+      else
+        text.push_back(digit(n));
+    }
+  }
+  text.insert(text.end(), {kIndicatorAttr, static_cast<uint8_t>(number == count ? 2 : 1), '>'});
+  if (text.size() > ph::kIndicatorSize) text.resize(ph::kIndicatorSize);
+  return text;
+}
+
+void WritePageHeader(const FPropList& list, const MenuBlockInfo& info, const MenuPage& page, bool hasBrowser,
+                     MutableBytes out) {
+  std::fill(out.begin(), out.end(), 0);
+  out[ph::kHeaderSize] = static_cast<uint8_t>(ph::kSize);
+  out[ph::kVersion] = ph::kVersionValue;
+  std::copy(std::begin(ph::kSignatureBytes), std::end(ph::kSignatureBytes), out.begin() + ph::kSignature);
+  out[ph::kEntries] = static_cast<uint8_t>(page.entries);
+  out[ph::kHasBrowser] = hasBrowser ? 1 : 0;
+  out[ph::kZqFamily] = static_cast<uint8_t>(list.cprop ? list.cprop->zqFamily : 0);
+  out[ph::kCartType] = static_cast<uint8_t>(list.cartType);
+  out[ph::kHasHelpLines] = static_cast<uint8_t>(list.hasHelpLines);
+  for (size_t i = 0; i < ph::kMenuColourCount; ++i)
+    out[ph::kMenuColours + i] =
+        kMenuColours[i].variable ? static_cast<uint8_t>(Colour(kMenuColours[i].id)) : kMenuColours[i].fixed;
+  for (size_t i = 0; i < ph::kScreenColourCount; ++i)
+    out[ph::kScreenColours + i] = static_cast<uint8_t>(Colour(kScreenColours[i]));
+  const char* shortName = CartTypeShortName(list.cartType);
+  std::memcpy(out.data() + ph::kImageType, shortName, std::min(std::strlen(shortName), ph::kImageTypeSize - 1));
+  std::memcpy(out.data() + ph::kBuilderVersion, ph::kBuilderVersionText, ph::kBuilderVersionSize);
+  std::vector<uint8_t> indicator = PageIndicator(page.number, info.pageCount);
+  std::copy(indicator.begin(), indicator.end(), out.begin() + ph::kIndicator);
+  PutLe16(out, ph::kPageSize, static_cast<uint16_t>(page.size));
+  out[ph::kPageCount] = static_cast<uint8_t>(info.pageCount);
+  out[ph::kPageNumber] = static_cast<uint8_t>(page.number);
+}
+
+std::string ImageSizeLine(int32_t cartType, uint32_t imageSize, uint32_t romSizeSet) {
+  const SizeLine& rule = CartTypeRules(cartType).sizeLine;
+  char head[64];
+  if (!rule.showsFree) {
+    std::snprintf(head, sizeof head, "Image size:         $%X \n", imageSize);
+    return head;
+  }
+  std::snprintf(head, sizeof head, rule.blankAfterFree ? "Image size:         $%X    (free: "
+                                                       : "Image size:         $%X    (free:",
+                imageSize);
+  std::string line = head;
+  if (rule.usesRomSizeSet && romSizeSet != 0) {
+    line += FreeAmount(romSizeSet, imageSize);
+  } else {
+    for (size_t i = 0; i < std::size(rule.freeKb) && rule.freeKb[i] != 0; ++i) {
+      if (i > 0) line += "  ";
+      line += FreeAmount(rule.freeKb[i], imageSize);
+    }
+  }
+  return line + ")\n";
+}
+
+int BuildMenuBlock(FPropList& list) {
+  if (!list.cprop || !list.loaderNode) return -2;
+  const CartProp& cprop = *list.cprop;
+  const CartTypeInfo& rules = CartTypeRules(list.cartType);
+  uint32_t browserLength = 0;
+  FPropNode* browser = MenuBrowser(list, browserLength);
+  ImageWriter writer;
+
+  list.entriesPerPage = list.hasHelpLines ? 36 : 42;
+  MenuBlockInfo info;
+  int rc = MenuPagesNew(list, info);
+  if (rc != 0) return rc;
+
+  const FPropNode& loader = *list.loaderNode;
+  const uint64_t fixedEnd = static_cast<uint64_t>(loader.effectiveSize) + info.size + browserLength;
+  const uint32_t fixedLimit = FixedAreaLimit(list);
+  if (fixedEnd > fixedLimit) {
+    Err(0, "** error: loader, menu and file browser are too big: $%llX bytes, max: $%X\n",
+        static_cast<unsigned long long>(fixedEnd), fixedLimit);
+    return -2;
+  }
+  list.menuOffset = static_cast<uint16_t>(loader.effectiveSize);
+  list.browserOffset = static_cast<uint16_t>(list.menuOffset + info.size);
+  list.programOffset = static_cast<uint16_t>(list.browserOffset + browserLength);
+  Out(4, "MenuBlock: pages=%d, entries=%d, progs=%d, progsize=$%X, offs=$%X, size=$%X\n", info.pageCount,
+      info.entryCount, info.progCount, info.progSize, list.menuOffset, info.size);
+
+  rc = MenuBlockEncode(list, info);
+  if (rc != 0) return rc;
+  Report(list, info);
+
+  // The image ends behind the last program, and never before the items in
+  // front of the programs.
+  const bool vectors = rules.ultimaxVectors && list.ultimaxVectors.set;
+  const uint32_t frontEnd = vectors ? k16K : static_cast<uint32_t>(fixedEnd);
+  const uint32_t imageSize = std::max(info.imageEnd, frontEnd);
+  const uint32_t usedBytes = std::max(info.logicalEnd, frontEnd);
+  Out(0, "%s", ImageSizeLine(list.cartType, imageSize, cprop.romSizeSet).c_str());
+  const uint32_t capacity = ImageCapacity(cprop, list.cartType);
+  if (usedBytes > capacity) {
+    Err(0, "** error: image file is too big, ROM size max: $%X\n", capacity);
+    return -2;
+  }
+
+  if (ImageWriterOpen(writer, list, imageSize) != 0) return -2;
+  Out(3, "\n-- Image Items -----   Offs Bank-Offs Length Load CT  \n");
+  ListImageEntry(list, nullptr, "ZQ-Loader", loader);
+  if (ImageWriteBlock(writer, Content(loader), loader.effectiveSize, &loader) != 0) return -9;
+  ListImageItem(list, nullptr, "ZQ-Menu", list.menuOffset, info.size, -1, nullptr);
+  if (ImageWriteBlock(writer, info.data, info.size, nullptr) != 0) return -9;
+  if (browserLength != 0) {
+    ListImageEntry(list, "F1 ", "ZQ-FB", *browser);
+    if (ImageWriteBlock(writer, Content(*browser), browserLength, browser) != 0) return -9;
+  }
+  if (vectors) {
+    (void)ImageFillGap(writer, kVectorsAt - writer.pos.physical);  // the limit keeps this positive
+    ListImageItem(list, nullptr, "Ultimax Vectors", writer.pos.physical, kVectorsSize, -1, nullptr);
+    if (ImageWriteBlock(writer, list.ultimaxVectors.bytes, kVectorsSize, nullptr) != 0) return -9;
+  }
+  for (FPropNode* node = list.head; node; node = node->next) {
+    if (!node->csvRow || node->entryType == kEntryText) continue;
+    char label[4] = {static_cast<char>(node->keyLabel < 0x20 ? '-' : node->keyLabel), ' ', ' ', 0};
+    ListImageEntry(list, label, node->name.c_str(), *node);
+    if (ImageWriteBlock(writer, Content(*node), node->effectiveSize, node) != 0) return -9;
+  }
+  return ImageWriteFiles(writer);
+}
+
+}  // namespace zq

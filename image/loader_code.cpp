@@ -1,0 +1,199 @@
+// Choosing the loader and file-browser code of a build, and completing the
+// cartridge geometry from the loader.
+#include "image/loader_code.h"
+
+#include <algorithm>
+
+#include "driver/verbosity.h"
+#include "formats/program_loader.h"
+#include "image/assets/embedded.h"
+#include "image/loader_layout.h"
+
+namespace zq {
+namespace {
+
+constexpr uint16_t kCartridgeAddr = 0x8000;
+constexpr uint32_t kCartridgeConfig = 0x60;
+constexpr uint32_t kProgramConfig = 0xC0;
+
+// A new node owned by the list, or null.
+FPropNode* NewCodeNode(FPropList& list) {
+  std::unique_ptr<FPropNode> node;
+  if (FPropNodeNew(list, node) != 0 || !node) return nullptr;
+  list.codeNodes.push_back(std::move(node));
+  return list.codeNodes.back().get();
+}
+
+void TakeEmbedded(FPropNode& node, Bytes code) {
+  node.fileData.assign(code.begin(), code.end());
+  node.fileSize = static_cast<uint32_t>(node.fileData.size());
+}
+
+// Reads `name` into a fresh node; on failure the node is replaced by a fresh
+// one, so that nothing of the failed attempt remains. True when read.
+bool ReadCodeFile(FPropList& list, FPropNode*& node, const char* name) {
+  if (FPropReadFile(name, *node) == 0) return true;
+  list.codeNodes.pop_back();
+  node = NewCodeNode(list);
+  return false;
+}
+
+int Fatal(const char* message) {
+  Err(0, "%s", message);
+  return kResultFatal;
+}
+
+// The window and hole a property block describes fit a bank of the type.
+bool UsableGeometry(const CartProp& c, const CartTypeInfo& row) {
+  uint16_t window = static_cast<uint16_t>(c.bankUB - c.bankLB);
+  if (c.bankSizeP != row.bankSizeP || window == 0 || window > c.bankSizeP) return false;
+  if (c.gap0_size != 0) {
+    uint16_t start = static_cast<uint16_t>(c.gap0_LB - c.bankLB);
+    uint16_t end = static_cast<uint16_t>(c.gap0_UB - c.bankLB);
+    if (start >= end || end > window || end - start != c.gap0_size) return false;
+  }
+  return c.bankSizeL != 0;
+}
+
+}  // namespace
+
+int ReadLoaderCode(FPropList& list) {
+  const CartTypeInfo& rules = CartTypeRules(list.cartType);
+  return ReadLoaderCodeWith(list, EmbeddedCode(list.revision == 1 ? rules.loaderRevision1 : rules.loader));
+}
+
+int ReadLoaderCodeWith(FPropList& list, Bytes embedded) {
+  const CartTypeInfo& rules = CartTypeRules(list.cartType);
+  FPropNode* node = NewCodeNode(list);
+  if (!node) return Fatal("error creating ZQ-Loader object.\n");
+  if (ReadCodeFile(list, node, rules.loaderFile)) {
+    Out(3, "read startcode okay: %s\n", rules.loaderFile);
+  } else {
+    if (!node) return Fatal("error creating ZQ-Loader object.\n");
+    TakeEmbedded(*node, embedded);
+    node->fileKind = kFilePrg;
+    node->entryType = kEntryPrg;
+    if (rules.ultimaxVectors && node->fileSize >= 2 + loader::kUltimaxVectorsFromEnd) {
+      UltimaxVectors& v = list.ultimaxVectors;
+      v.set = true;
+      v.offset = node->fileSize - static_cast<uint32_t>(loader::kUltimaxVectorsFromEnd);
+      std::copy_n(node->fileData.begin() + v.offset, v.bytes.size(), v.bytes.begin());
+    }
+  }
+  node->loadAddr = 0;
+  list.loaderNode = node;
+  // The content is the loader ROM as it goes into the image: the embedded
+  // loaders without their load address, a loader file as it is.
+  int rc = FPropSetContent(list, *node);
+  if (rc != 0) return rc;
+  return CartPropFromLoader(list);
+}
+
+int CartPropFromLoader(FPropList& list) {
+  if (!list.cprop || !list.loaderNode) return kResultFatal;
+  CartProp& c = *list.cprop;
+  const CartTypeInfo* row = FindCartType(static_cast<int32_t>(c.cartType));
+  if (!row) return 0;
+  if (!row->propertyBlock) {
+    c.system = static_cast<uint32_t>(row->system);
+    c.bankLB = loader::kRomBase;
+    c.bankUB = static_cast<uint16_t>(loader::kRomBase + c.bankSizeP);  // 16 bits: $8000 banks give 0
+    return 0;
+  }
+
+  const FPropNode& node = *list.loaderNode;
+  c.system = kSystemC128;
+  c.code = node.fileData.data();
+  c.codeSize = node.fileSize;
+  c.codeStart = node.fileData.size() >= 2 ? Le16(node.fileData, 0) : 0;
+  Bytes rom = node.content ? Bytes(node.content, node.bufferSize) : Bytes();
+  c.offsMagic = c.cartProp = 0;
+  (void)CartPropGetHeader(c, rom);  // without a header cartProp stays 0
+  if (c.cartProp == 0 || !InBounds(rom.size(), c.cartProp, loader::prop::kSize))
+    return Fatal("** error: no cart properties in c128 HEX file.\n");
+
+  Bytes block = rom.subspan(c.cartProp, loader::prop::kSize);
+  uint8_t blockType = block[loader::prop::kCartType];
+  c.bankSizeP = Le16(block, loader::prop::kBankSizeP);
+  c.bankLB = Le16(block, loader::prop::kBankLB);
+  c.bankUB = Le16(block, loader::prop::kBankUB);
+  c.gap0_LB = Le16(block, loader::prop::kGap0LB);
+  c.gap0_UB = Le16(block, loader::prop::kGap0UB);
+  c.gap0_size = static_cast<uint16_t>(c.gap0_UB - c.gap0_LB);
+  c.bankSizeL = static_cast<uint16_t>(c.bankUB - c.bankLB - c.gap0_size);
+
+  Out(5, "cprop->codeSize    = %4X\n", c.codeSize);
+  Out(5, "cprop->codeStart   = %4X\n", c.codeStart);
+  Out(5, "cprop->cartProp    = %4X\n", c.cartProp);
+  Out(5, "cprop->offsMagic   = %4X\n", c.offsMagic);
+  Out(4, "cprop->bankSizeP   = %4X\n", c.bankSizeP);
+  Out(4, "cprop->bankSizeL   = %4X\n", c.bankSizeL);
+  Out(4, "cprop->bankLB      = %4X\n", c.bankLB);
+  Out(4, "cprop->bankUB      = %4X\n", c.bankUB);
+  Out(4, "cprop->gap0_LB     = %4X\n", c.gap0_LB);
+  Out(4, "cprop->gap0_UB     = %4X\n", c.gap0_UB);
+  Out(4, "cprop->gap0_size   = %4X\n", c.gap0_size);
+
+  if (blockType != c.cartType) {
+    Err(0, "** error: incorrect cart type in HEX file. %d/%d\n", static_cast<int>(c.cartType),
+        static_cast<int>(blockType));
+    return kResultFatal;
+  }
+  // The bank buffer and the output files are laid out for the type's bank
+  // size, and positions divide by the logical bank size.
+  if (!UsableGeometry(c, *row)) return Fatal("** error: invalid cart properties in c128 HEX file.\n");
+  if (c.bankSizeP != c.bankSizeL) c.gapMode = c.cartType;
+  return 0;
+}
+
+int ReadFbCode(FPropList& list) {
+  const CartTypeInfo& rules = CartTypeRules(list.cartType);
+  return ReadFbCodeWith(list, EmbeddedCode(rules.browser),
+                        rules.hasVariant ? EmbeddedCode(rules.variant) : Bytes());
+}
+
+int ReadFbCodeWith(FPropList& list, Bytes browser, Bytes variant) {
+  const CartTypeInfo& rules = CartTypeRules(list.cartType);
+  FPropNode* fb = NewCodeNode(list);
+  if (!fb) return Fatal("error creating ZQ-FB object.\n");
+  FPropNode* second = nullptr;
+  if (ReadCodeFile(list, fb, rules.browserFile)) {
+    // A browser file of the user's: its entry type stays "not given", so the
+    // whole file is its content; it also serves as the variant.
+    Out(3, "read FB okay: %s\n", rules.browserFile);
+  } else {
+    if (!fb) return Fatal("error creating ZQ-FB object.\n");
+    if (rules.hasVariant) {
+      second = NewCodeNode(list);
+      if (!second) return Fatal("error creating ZQ-FB object.\n");
+    }
+    for (FPropNode* node : {fb, second}) {
+      if (!node) continue;
+      node->config = kCartridgeConfig;
+      node->startMode = kStartReset;
+      node->loadAddr = kCartridgeAddr;
+      node->loadMode = kLoadZqRam;
+      node->fileKind = kFilePrg;
+      node->entryType = kEntryPrg;
+    }
+    TakeEmbedded(*fb, browser);
+    if (rules.browserLoadAddr != 0) {  // a program loaded into RAM and RUN
+      fb->loadMode = kLoadC64Ram;
+      fb->config = kProgramConfig;
+      fb->startMode = kStartRun;
+      fb->loadAddr = rules.browserLoadAddr;
+    }
+    if (second) {
+      TakeEmbedded(*second, variant);
+      second->flag1 = 0;
+    }
+  }
+  fb->flag1 = 0;
+  list.browserNode = fb;
+  list.browserNode2 = second ? second : fb;
+  int rc = FPropSetContent(list, *fb);
+  if (rc == 0 && second) rc = FPropSetContent(list, *second);
+  return rc;
+}
+
+}  // namespace zq
