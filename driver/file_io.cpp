@@ -28,19 +28,30 @@ OutputFile::~OutputFile() { Abandon(); }
 int OutputFile::Open(const std::string& path) {
   Abandon();
   path_ = path;
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    stream_ = std::fopen(path.c_str(), "wb");
+  // A link is followed: the file it names is replaced, the link stays.
+  target_ = path;
+  if (char* real = ::realpath(path.c_str(), nullptr)) {
+    target_ = real;
+    std::free(real);
+  }
+  struct stat st {};
+  bool exists = ::stat(target_.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) {
+    stream_ = std::fopen(target_.c_str(), "wb");
     return stream_ ? 0 : -1;
   }
-  std::string temp = path + ".tmpXXXXXX";
+  std::string temp = target_ + ".tmpXXXXXX";
   int fd = ::mkstemp(temp.data());
   if (fd < 0) return -1;
-  // mkstemp creates the file for the owner only; give it the mode a newly
-  // created file gets.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  if (::fchmod(fd, 0666 & ~mask) != 0) { /* keep the private mode */ }
+  // mkstemp creates the file for the owner only. A replaced file keeps its
+  // mode; a new one gets the mode a newly created file gets.
+  mode_t mode = st.st_mode & 07777;
+  if (!exists) {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (::fchmod(fd, mode) != 0) { /* keep the private mode */ }
   stream_ = ::fdopen(fd, "wb");
   if (!stream_) {
     int saved = errno;
@@ -65,7 +76,7 @@ int OutputFile::Commit() {
   if (std::fclose(stream_) != 0) failed = true;
   stream_ = nullptr;
   if (tempPath_.empty()) return failed ? -1 : 0;
-  if (!failed && std::rename(tempPath_.c_str(), path_.c_str()) == 0) {
+  if (!failed && std::rename(tempPath_.c_str(), target_.c_str()) == 0) {
     tempPath_.clear();
     return 0;
   }

@@ -17,7 +17,8 @@ namespace zq {
 // Commit() renames over the target once everything was written. Without
 // Commit() (a failed build or dump) the temporary file is removed and the
 // target is untouched. A target that exists and is not a regular file (a
-// device such as /dev/null, a pipe) is written directly.
+// device such as /dev/null, a pipe) is written directly. A link is followed
+// (the file it names is replaced); a replaced file keeps its mode.
 class OutputFile {
  public:
   OutputFile() = default;
@@ -40,6 +41,7 @@ class OutputFile {
 
  private:
   std::string path_;
+  std::string target_;    // path_ with links resolved: what Commit() replaces
   std::string tempPath_;  // empty when writing directly
   std::FILE* stream_ = nullptr;
 };
