@@ -1,0 +1,364 @@
+#include "machine/cartridge.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace zq::machine {
+
+namespace {
+
+constexpr size_t k8K = 0x2000;
+using Chip8K = std::array<uint8_t, k8K>;
+
+// ROM as 8K halves per bank; a half no packet filled is absent (open).
+struct RomBanks {
+  std::vector<std::unique_ptr<Chip8K>> lo, hi;
+  uint32_t count = 0;  // highest bank + 1
+  uint32_t mask = 0;   // the bank lines a board of this size decodes
+
+  const uint8_t* Lo(uint32_t bank) const { return bank < lo.size() && lo[bank] ? lo[bank]->data() : nullptr; }
+  const uint8_t* Hi(uint32_t bank) const { return bank < hi.size() && hi[bank] ? hi[bank]->data() : nullptr; }
+};
+
+uint8_t* Half(std::vector<std::unique_ptr<Chip8K>>& halves, uint32_t bank) {
+  if (halves.size() <= bank) halves.resize(bank + 1);
+  if (!halves[bank]) {
+    halves[bank] = std::make_unique<Chip8K>();
+    halves[bank]->fill(kOpenBus);
+  }
+  return halves[bank]->data();
+}
+
+// Places every packet: ROML from $8000 (a 16K packet continues into ROMH),
+// ROMH from $A000 or $E000. `maxBanks` bounds the bank number.
+int LoadChips(const CrtHeader& crt, uint32_t maxBanks, RomBanks& rom) {
+  for (const CrtChip& chip : crt.chips) {
+    const size_t size = std::min<size_t>(chip.dataSize, chip.data.size());
+    if (chip.bank >= maxBanks) return kCartBadChip;
+    const uint16_t load = chip.loadAddr;
+    size_t offset;  // within a 16K ROML+ROMH bank
+    if (load >= 0x8000 && load < 0xC000) {
+      offset = load - 0x8000u;
+    } else if (load >= 0xE000) {
+      offset = k8K + (load - 0xE000u);
+    } else {
+      return kCartBadChip;
+    }
+    if (size > 2 * k8K - offset) return kCartBadChip;
+    for (size_t done = 0; done < size;) {
+      const size_t at = offset + done;
+      const size_t n = std::min(size - done, k8K - at % k8K);
+      uint8_t* half = Half(at < k8K ? rom.lo : rom.hi, chip.bank);
+      std::memcpy(half + at % k8K, chip.data.data() + done, n);
+      done += n;
+    }
+    rom.count = std::max<uint32_t>(rom.count, chip.bank + 1u);
+  }
+  uint32_t mask = 0;
+  while (mask + 1 < rom.count) mask = mask * 2 + 1;
+  rom.mask = mask;
+  return 0;
+}
+
+CartRegister Reg(const char* name, uint8_t value) { return CartRegister{name, value}; }
+
+// ------------------------------------------------------------ generic (0)
+class GenericCart final : public Cartridge {
+ public:
+  GenericCart(RomBanks rom, CartMode mode) : rom_(std::move(rom)), mode_(mode) {}
+  void Reset() override {}
+  CartMode Mode() const override { return mode_; }
+  const uint8_t* Roml() const override { return rom_.Lo(0); }
+  const uint8_t* Romh() const override { return rom_.Hi(0); }
+  CartState State() const override {
+    CartState s;
+    s.hardwareType = 0;
+    s.model = "generic";
+    s.mode = mode_;
+    return s;
+  }
+
+ private:
+  RomBanks rom_;
+  CartMode mode_;
+};
+
+int CreateGeneric(const CrtHeader& crt, std::unique_ptr<Cartridge>& out) {
+  RomBanks rom;
+  if (int rc = LoadChips(crt, 1, rom); rc != 0) return rc;
+  out = std::make_unique<GenericCart>(std::move(rom), CartModeFromLines(crt.exrom, crt.game));
+  return 0;
+}
+
+// ---------------------------------------------------------- Magic Desk (19)
+// $DE00-$DEFF, write-only: bits 0-6 bank, bit 7 = cartridge off.
+class MagicDeskCart final : public Cartridge {
+ public:
+  explicit MagicDeskCart(RomBanks rom) : rom_(std::move(rom)) {}
+  void Reset() override { reg_ = 0; }
+  CartMode Mode() const override { return (reg_ & 0x80) ? CartMode::kOff : CartMode::k8K; }
+  const uint8_t* Roml() const override { return rom_.Lo(Bank()); }
+  const uint8_t* Romh() const override { return nullptr; }
+  void WriteIo(uint16_t address, uint8_t value) override {
+    if (address < 0xDF00) reg_ = value;
+  }
+  CartState State() const override {
+    CartState s;
+    s.hardwareType = 19;
+    s.model = "MagicDesk";
+    s.mode = Mode();
+    s.bank = reg_ & 0x7Fu;
+    s.crtBank = Bank();
+    s.registers = {Reg("$DE00", reg_)};
+    return s;
+  }
+
+ private:
+  uint32_t Bank() const { return (reg_ & 0x7Fu) & rom_.mask; }
+  RomBanks rom_;
+  uint8_t reg_ = 0;
+};
+
+int CreateMagicDesk(const CrtHeader& crt, std::unique_ptr<Cartridge>& out) {
+  RomBanks rom;
+  if (int rc = LoadChips(crt, 128, rom); rc != 0) return rc;
+  if (!rom.hi.empty()) return kCartBadChip;  // 8K banks at $8000 only
+  out = std::make_unique<MagicDeskCart>(std::move(rom));
+  return 0;
+}
+
+// ---------------------------------------------------------- EasyFlash (32)
+// $DExx with address bit 1 clear: bank (bits 0-5); with bit 1 set: control
+// (bit 7 LED, bit 2 GAME from bit 0 instead of the boot jumper, bit 1
+// asserts /EXROM, bit 0 /GAME). 256 bytes of RAM at $DF00. The jumper is in
+// its boot position, so reset comes up in Ultimax on bank 0.
+class EasyFlashCart final : public Cartridge {
+ public:
+  explicit EasyFlashCart(RomBanks rom) : rom_(std::move(rom)) { ram_.fill(0); }
+  void Reset() override { bank_ = control_ = 0; }
+  CartMode Mode() const override {
+    const bool game = (control_ & 0x04) ? (control_ & 0x01) != 0 : true;
+    const bool exrom = (control_ & 0x02) != 0;
+    return CartModeFromLines(exrom ? 0 : 1, game ? 0 : 1);
+  }
+  const uint8_t* Roml() const override { return rom_.Lo(bank_); }
+  const uint8_t* Romh() const override { return rom_.Hi(bank_); }
+  uint8_t ReadIo(uint16_t address) override {
+    return address >= 0xDF00 ? ram_[address & 0xFF] : kOpenBus;
+  }
+  void WriteIo(uint16_t address, uint8_t value) override {
+    if (address >= 0xDF00) {
+      ram_[address & 0xFF] = value;
+    } else if (address & 0x02) {
+      control_ = value & 0x87;
+    } else {
+      bank_ = value & 0x3F;
+    }
+  }
+  // Ultimax writes to the flash chips are taken and dropped: programming
+  // the flash is not modelled.
+  CartState State() const override {
+    CartState s;
+    s.hardwareType = 32;
+    s.model = "EasyFlash";
+    s.mode = Mode();
+    s.bank = s.crtBank = bank_;
+    s.registers = {Reg("$DE00", bank_), Reg("$DE02", control_)};
+    return s;
+  }
+
+ private:
+  RomBanks rom_;
+  std::array<uint8_t, 256> ram_{};
+  uint8_t bank_ = 0, control_ = 0;
+};
+
+int CreateEasyFlash(const CrtHeader& crt, std::unique_ptr<Cartridge>& out) {
+  RomBanks rom;
+  if (int rc = LoadChips(crt, 64, rom); rc != 0) return rc;
+  out = std::make_unique<EasyFlashCart>(std::move(rom));
+  return 0;
+}
+
+// ------------------------------------------------- 64K, 8 x 8K banks (57)
+// $DE00-$DEFF: bits 0-2 bank, bit 3 switches ROM and register off until a
+// hardware reset. Revision 1 (Hucky) inverts the bank lines.
+class Hucky64Cart final : public Cartridge {
+ public:
+  Hucky64Cart(RomBanks rom, bool inverted) : rom_(std::move(rom)), inverted_(inverted) {}
+  void Reset() override { reg_ = 0; }
+  CartMode Mode() const override { return (reg_ & 0x08) ? CartMode::kOff : CartMode::k8K; }
+  const uint8_t* Roml() const override { return rom_.Lo(CrtBank()); }
+  const uint8_t* Romh() const override { return nullptr; }
+  void WriteIo(uint16_t address, uint8_t value) override {
+    if (address < 0xDF00 && !(reg_ & 0x08)) reg_ = value & 0x0F;
+  }
+  CartState State() const override {
+    CartState s;
+    s.hardwareType = 57;
+    s.model = inverted_ ? "Hucky-64K" : "64K";
+    s.mode = Mode();
+    s.bank = reg_ & 0x07u;
+    s.crtBank = CrtBank();
+    s.locked = (reg_ & 0x08) != 0;
+    s.registers = {Reg("$DE00", reg_)};
+    return s;
+  }
+
+ private:
+  uint32_t CrtBank() const { return ((reg_ & 0x07u) ^ (inverted_ ? 7u : 0u)) & rom_.mask; }
+  RomBanks rom_;
+  bool inverted_;
+  uint8_t reg_ = 0;
+};
+
+int CreateHucky64(const CrtHeader& crt, std::unique_ptr<Cartridge>& out) {
+  RomBanks rom;
+  if (int rc = LoadChips(crt, 8, rom); rc != 0) return rc;
+  if (!rom.hi.empty()) return kCartBadChip;
+  out = std::make_unique<Hucky64Cart>(std::move(rom), crt.revision == 1);
+  return 0;
+}
+
+// ---------------------------------------------- ZQ-1, ZQ-1.5, ZQ-2 (80-82)
+// 16K ROM banks and cartridge RAM (SRAM). The control byte: bit 7 EXROM
+// level, bit 6 GAME level, bit 5 SRAM instead of ROM, bit 4 SRAM writable
+// (not while off), bit 3 register gone until reset.
+struct ZqVariant {
+  uint16_t hardwareType;
+  const char* name;
+  uint32_t romBanks;
+  uint32_t sramSize;
+  bool oneRegister;   // ZQ-1: bank and control in $DE00
+  bool readable;      // ZQ-2: both registers read back
+};
+
+constexpr ZqVariant kZqVariants[] = {
+    {80, "ZQ-1", 8, 0x8000, true, false},
+    {81, "ZQ-1.5", 32, 0x80000, false, false},
+    {82, "ZQ-2", 32, 0x80000, false, true},
+};
+
+class ZqCart final : public Cartridge {
+ public:
+  ZqCart(RomBanks rom, const ZqVariant& variant)
+      : rom_(std::move(rom)), v_(variant), sram_(variant.sramSize, 0) {}
+  void Reset() override { bank_ = control_ = flag_ = 0; }
+  CartMode Mode() const override { return CartModeFromLines((control_ >> 7) & 1, (control_ >> 6) & 1); }
+  const uint8_t* Roml() const override {
+    return SramRead() ? &sram_[SramBase()] : rom_.Lo(bank_ & rom_.mask);
+  }
+  const uint8_t* Romh() const override {
+    return SramRead() ? &sram_[SramBase() + k8K] : rom_.Hi(bank_ & rom_.mask);
+  }
+  uint8_t ReadIo(uint16_t address) override {
+    if (!v_.readable || Locked()) return kOpenBus;
+    if (address == 0xDE02) return bank_;
+    if (address == 0xDE03) return static_cast<uint8_t>(control_ | flag_);
+    return kOpenBus;
+  }
+  void WriteIo(uint16_t address, uint8_t value) override {
+    if (Locked()) return;
+    if (v_.oneRegister) {
+      if (address == 0xDE00) {
+        bank_ = value & 0x07;
+        control_ = value & 0xF8;
+      }
+    } else if (address == 0xDE02) {
+      bank_ = value & 0x1F;
+    } else if (address == 0xDE03) {
+      control_ = value & 0xF8;
+      flag_ = value & 0x04;
+    }
+  }
+  bool SeesWrites(int page) const override { return SramWrite() && page >= 0x4 && page <= 0xB; }
+  void WriteMemory(uint16_t address, uint8_t value) override {
+    if (!SramWrite()) return;
+    size_t offset;
+    if (address >= 0x4000 && address < 0x8000) {
+      offset = address - 0x4000u;  // low 8K from $4000, high 8K from $6000
+    } else if (address >= 0x8000 && address < 0xC000) {
+      offset = address - 0x8000u;
+    } else if (address >= 0xE000) {
+      offset = k8K + (address - 0xE000u);
+    } else {
+      return;
+    }
+    sram_[SramBase() + offset] = value;
+  }
+  CartState State() const override {
+    CartState s;
+    s.hardwareType = v_.hardwareType;
+    s.model = v_.name;
+    s.mode = Mode();
+    s.bank = bank_;
+    s.crtBank = bank_ & rom_.mask;
+    s.sramRead = SramRead();
+    s.sramWrite = SramWrite();
+    s.locked = Locked();
+    if (v_.oneRegister) {
+      s.registers = {Reg("$DE00", static_cast<uint8_t>(control_ | bank_))};
+    } else {
+      s.registers = {Reg("$DE02", bank_), Reg("$DE03", static_cast<uint8_t>(control_ | flag_))};
+    }
+    return s;
+  }
+
+ private:
+  bool SramRead() const { return (control_ & 0x20) != 0; }
+  bool SramWrite() const { return (control_ & 0x10) && Mode() != CartMode::kOff; }
+  bool Locked() const { return (control_ & 0x08) != 0; }
+  size_t SramBase() const {
+    const uint32_t bank = v_.oneRegister ? bank_ % 2u : bank_;
+    return static_cast<size_t>(bank) * 2 * k8K;
+  }
+  RomBanks rom_;
+  const ZqVariant& v_;
+  std::vector<uint8_t> sram_;
+  uint8_t bank_ = 0, control_ = 0, flag_ = 0;
+};
+
+int CreateZq(const CrtHeader& crt, std::unique_ptr<Cartridge>& out) {
+  for (const ZqVariant& variant : kZqVariants) {
+    if (variant.hardwareType != crt.hardwareType) continue;
+    RomBanks rom;
+    if (int rc = LoadChips(crt, variant.romBanks, rom); rc != 0) return rc;
+    out = std::make_unique<ZqCart>(std::move(rom), variant);
+    return 0;
+  }
+  return kCartNoModel;
+}
+
+constexpr CartModel kModels[] = {
+    {0, "generic", CreateGeneric},
+    {19, "MagicDesk", CreateMagicDesk},
+    {32, "EasyFlash", CreateEasyFlash},
+    {57, "Hucky-64K", CreateHucky64},
+    {80, "ZQ-1", CreateZq},
+    {81, "ZQ-1.5", CreateZq},
+    {82, "ZQ-2", CreateZq},
+};
+
+}  // namespace
+
+std::span<const CartModel> CartModels() { return kModels; }
+
+const CartModel* FindCartModel(uint16_t hardwareType) {
+  for (const CartModel& model : kModels) {
+    if (model.hardwareType == hardwareType) return &model;
+  }
+  return nullptr;
+}
+
+int CartCreate(const CrtHeader& crt, std::unique_ptr<Cartridge>& out) {
+  const CartModel* model = FindCartModel(crt.hardwareType);
+  if (!model) return kCartNoModel;
+  std::unique_ptr<Cartridge> cart;
+  if (int rc = model->create(crt, cart); rc != 0) return rc;
+  cart->Reset();
+  out = std::move(cart);
+  return 0;
+}
+
+}  // namespace zq::machine

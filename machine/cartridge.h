@@ -1,0 +1,77 @@
+// Cartridge hardware on the expansion port: the ROM (and RAM) a CRT file
+// describes, the /EXROM and /GAME lines and the registers in IO1/IO2. One
+// class per hardware type, registered by CRT hardware type number.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "formats/crt.h"
+#include "machine/pla.h"
+
+namespace zq::machine {
+
+// What a read returns where no chip answers.
+inline constexpr uint8_t kOpenBus = 0xFF;
+
+// Result codes of CartCreate.
+inline constexpr int kCartNoModel = -20;  // hardware type without a model
+inline constexpr int kCartBadChip = -21;  // a CHIP packet that does not fit the hardware
+
+struct CartRegister {
+  std::string name;
+  uint8_t value;
+};
+
+struct CartState {
+  uint16_t hardwareType = 0;
+  std::string model;
+  CartMode mode = CartMode::kOff;
+  uint32_t bank = 0;        // as the software selects it
+  uint32_t crtBank = 0;     // the CRT bank number that shows
+  bool sramRead = false;    // cartridge RAM instead of ROM
+  bool sramWrite = false;
+  bool locked = false;      // register gone until the next hardware reset
+  std::vector<CartRegister> registers;  // as last written (reset values first)
+};
+
+class Cartridge {
+ public:
+  virtual ~Cartridge() = default;
+  // The hardware reset line: every register to its power-up value.
+  virtual void Reset() = 0;
+  virtual CartMode Mode() const = 0;
+  // The 8K that shows as ROML ($8000) and ROMH ($A000 or $E000) now, or
+  // null where nothing answers.
+  virtual const uint8_t* Roml() const = 0;
+  virtual const uint8_t* Romh() const = 0;
+  // IO1/IO2 ($DE00-$DFFF).
+  virtual uint8_t ReadIo(uint16_t address) { (void)address; return kOpenBus; }
+  virtual void WriteIo(uint16_t address, uint8_t value) { (void)address; (void)value; }
+  // Whether the cartridge also sees CPU writes to 4K page `page` outside
+  // Ultimax (where they go to RAM as well).
+  virtual bool SeesWrites(int page) const { (void)page; return false; }
+  // A write the cartridge sees: pages SeesWrites names, and in Ultimax the
+  // ROML and ROMH windows (where no RAM is written).
+  virtual void WriteMemory(uint16_t address, uint8_t value) { (void)address; (void)value; }
+  virtual CartState State() const = 0;
+};
+
+// The models, one row per hardware type.
+struct CartModel {
+  uint16_t hardwareType;
+  const char* name;
+  int (*create)(const CrtHeader& crt, std::unique_ptr<Cartridge>& out);
+};
+std::span<const CartModel> CartModels();
+const CartModel* FindCartModel(uint16_t hardwareType);
+
+// Builds the cartridge a parsed CRT file describes, copying the chip data.
+// 0; kCartNoModel for a hardware type without a model; kCartBadChip for a
+// packet whose bank, load address or size the hardware cannot hold.
+[[nodiscard]] int CartCreate(const CrtHeader& crt, std::unique_ptr<Cartridge>& out);
+
+}  // namespace zq::machine

@@ -1,0 +1,138 @@
+// The headless C64: CPU, 64K RAM, colour RAM, the processor port and PLA,
+// VIC-II registers and raster, two CIAs with the keyboard, SID registers,
+// the synthetic ROM and a cartridge. The driver API below is what tests and
+// the command-line runner use: attach a CRT, reset, run for a number of
+// cycles or until an event, press keys, read RAM, the screen and the
+// cartridge's state.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/byte_order.h"
+#include "machine/cartridge.h"
+#include "machine/cia.h"
+#include "machine/cpu6510.h"
+#include "machine/keyboard.h"
+#include "machine/pla.h"
+#include "machine/vic.h"
+
+namespace zq::machine {
+
+enum class EventKind : uint8_t {
+  kCycles,         // the cycles asked for have run
+  kBreakpoint,     // PC reached a breakpoint
+  kHandOver,       // PC reached a named system entry (BASIC RUN, READY, KERNAL reset ...)
+  kUnmodelledRom,  // PC reached a ROM address the synthetic ROM does not model
+  kUndocumented,   // an undocumented opcode
+};
+
+struct MachineEvent {
+  EventKind kind = EventKind::kCycles;
+  uint16_t address = 0;        // PC at the stop (the instruction is not executed)
+  uint8_t opcode = 0;          // kUndocumented
+  const char* name = nullptr;  // kHandOver, kUnmodelledRom (null: no name known)
+  uint64_t cycle = 0;          // the CPU's cycle count at the stop
+};
+
+// One line describing the event, e.g. "KERNAL reset at $FCE2" or
+// "undocumented opcode $02 at $0812".
+std::string MachineEventText(const MachineEvent& event);
+
+struct HeldKey {
+  const KeyInfo* key;
+  uint64_t releaseAt;  // CPU cycle; 0 = until released
+};
+
+struct Machine final : CpuBus {
+  Cpu cpu;
+  std::array<uint8_t, 0x10000> ram{};
+  std::array<uint8_t, 0x400> colour{};  // low nybbles only
+  uint8_t portDdr = 0, portLatch = 0x3F;
+  Vic vic;
+  Cia cia1, cia2;
+  std::array<uint8_t, 0x20> sid{};
+  std::unique_ptr<Cartridge> cart;
+  KeyMatrix keys{};
+  std::vector<HeldKey> held;
+  std::vector<uint8_t> stops;  // per address: kStopBreakpoint | kStopSystem
+  // Derived from the port, the cartridge and its registers.
+  PlaMap map{};
+  std::array<const uint8_t*, 16> readPage{};
+  std::array<uint8_t*, 16> writePage{};
+  // The stop the next run starts from: its instruction runs without
+  // stopping again.
+  int32_t resumeAt = -1;
+
+  uint8_t Read(uint16_t address) override {
+    if (address < 2) return address == 0 ? portDdr : PortRead();
+    if (const uint8_t* page = readPage[address >> 12]) return page[address & 0x0FFF];
+    return ReadSlow(address);
+  }
+  void Write(uint16_t address, uint8_t value) override {
+    if (uint8_t* page = writePage[address >> 12]; page && address >= 2) {
+      page[address & 0x0FFF] = value;
+      return;
+    }
+    WriteSlow(address, value);
+  }
+  uint8_t PortRead() const {
+    return static_cast<uint8_t>((portLatch & portDdr) | (~portDdr & 0x17));
+  }
+  uint8_t ReadSlow(uint16_t address);
+  void WriteSlow(uint16_t address, uint8_t value);
+};
+
+inline constexpr uint8_t kStopBreakpoint = 0x01;
+inline constexpr uint8_t kStopSystem = 0x02;
+
+// A powered-on machine without a cartridge: RAM holds its power-up pattern
+// (bytes $00 where address bit 6 is clear, $FF where it is set), the chips
+// are in their reset state, and the CPU has read the reset vector. 0.
+[[nodiscard]] int MachineNew(std::unique_ptr<Machine>& out);
+
+// Plugs in the cartridge a CRT file image describes (the data is copied).
+// The machine is then given a hardware reset. Returns 0; the CrtReadBuf codes
+// (-2 too short, -1 not a C64 CRT, -9 no memory); kCartNoModel; kCartBadChip.
+// On failure the machine is unchanged.
+[[nodiscard]] int MachineAttachCrt(Machine& m, Bytes crtImage);
+// The same from a file: also -99 (cannot open) and ReadWholeFile's -9.
+[[nodiscard]] int MachineAttachCrtFile(Machine& m, const std::string& path);
+// Unplugs the cartridge and resets. Never fails.
+void MachineDetach(Machine& m);
+
+// The hardware reset line: CPU, processor port, CIAs, VIC, SID and the
+// cartridge's registers; RAM and colour RAM keep their contents. Keys stay
+// held. Never fails.
+void MachineReset(Machine& m);
+
+// Runs until `cycles` more cycles have passed (the last instruction may
+// overrun by a few) or an event stops the run; fills `event` and returns its
+// kind. A run that starts where the previous one stopped executes that
+// instruction first (so a hand-over can be followed by resuming).
+EventKind MachineRun(Machine& m, uint64_t cycles, MachineEvent& event);
+
+// Sets or clears a breakpoint: a run stops before the instruction at
+// `address`, whatever is mapped there. Never fails.
+void MachineSetBreakpoint(Machine& m, uint16_t address, bool on);
+
+// Presses the key of `name` (see KeyTable; RESTORE gives an NMI) for
+// `holdCycles` CPU cycles, or until released when 0. 0, or -1 for an
+// unknown name.
+[[nodiscard]] int MachinePressKey(Machine& m, std::string_view name, uint64_t holdCycles);
+// Releases the key. 0, or -1 for an unknown name (a key not held is fine).
+[[nodiscard]] int MachineReleaseKey(Machine& m, std::string_view name);
+
+// The cartridge's state; a record with model "none" without a cartridge.
+CartState MachineCartState(const Machine& m);
+
+// What the CPU would read at `address` now (RAM, ROM, cartridge), without
+// touching any chip: in the I/O page only colour RAM is shown (upper nybble
+// set), the registers read as $FF. For inspection.
+uint8_t MachinePeek(const Machine& m, uint16_t address);
+
+}  // namespace zq::machine

@@ -1,0 +1,144 @@
+#include "machine/runner.h"
+
+#include <getopt.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/number.h"
+#include "driver/verbosity.h"
+#include "machine/machine.h"
+#include "machine/screen.h"
+
+namespace zq::machine {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: zq-machine FILE.crt [--keys K1,K2,...] [--cycles N] [--wait N]\n";
+
+// A positive number in the project's number syntax, nothing after it.
+bool ParseCount(const char* text, unsigned long& out) {
+  const std::string_view view(text);
+  const ParsedNumber n = ParseNumber(view);
+  if (n.consumed == 0 || n.consumed != view.size() || n.value <= 0) return false;
+  out = static_cast<unsigned long>(n.value);
+  return true;
+}
+
+std::vector<std::string> Split(std::string_view text, char separator) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = text.find(separator, start);
+    const size_t stop = end == std::string_view::npos ? text.size() : end;
+    parts.emplace_back(text.substr(start, stop - start));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return parts;
+}
+
+// Runs up to `cycles`; true when an event other than the cycle limit stopped it.
+bool RunFor(Machine& m, uint64_t cycles, MachineEvent& event) {
+  return cycles > 0 && MachineRun(m, cycles, event) != EventKind::kCycles;
+}
+
+}  // namespace
+
+int MachineRunnerMain(int argc, char** argv) {
+  static const option kOptions[] = {
+      {"keys", required_argument, nullptr, 'k'},
+      {"cycles", required_argument, nullptr, 'c'},
+      {"wait", required_argument, nullptr, 'w'},
+      {"help", no_argument, nullptr, 'h'},
+      {nullptr, 0, nullptr, 0},
+  };
+  unsigned long cycles = kRunnerDefaultCycles;
+  unsigned long wait = kRunnerDefaultWait;
+  std::vector<std::vector<std::string>> keys;
+  optind = 1;
+  opterr = 0;
+  for (;;) {
+    const int opt = getopt_long(argc, argv, "", kOptions, nullptr);
+    if (opt == -1) break;
+    switch (opt) {
+      case 'k':
+        for (const std::string& group : Split(optarg, ',')) {
+          std::vector<std::string> chord = Split(group, '+');
+          for (const std::string& name : chord) {
+            if (!FindKey(name)) {
+              Err(0, "zq-machine: unknown key \"%s\"\n", name.c_str());
+              return 1;
+            }
+          }
+          keys.push_back(std::move(chord));
+        }
+        break;
+      case 'c':
+      case 'w':
+        if (!ParseCount(optarg, opt == 'c' ? cycles : wait)) {
+          Err(0, "zq-machine: bad number \"%s\"\n", optarg);
+          return 1;
+        }
+        break;
+      case 'h':
+        Out(0, "%s", kUsage);
+        return 0;
+      default:
+        Err(0, "%s", kUsage);
+        return 1;
+    }
+  }
+  if (optind != argc - 1) {
+    Err(0, "%s", kUsage);
+    return 1;
+  }
+  const char* path = argv[optind];
+
+  std::unique_ptr<Machine> m;
+  if (int rc = MachineNew(m); rc != 0) return 1;
+  if (int rc = MachineAttachCrtFile(*m, path); rc != 0) {
+    Err(0, "zq-machine: cannot attach %s (rc=%d)\n", path, rc);
+    return 1;
+  }
+
+  // Boot, then type the keys one group after another, then run out the rest.
+  MachineEvent event;
+  const uint64_t start = m->cpu.cycles;
+  const auto left = [&]() -> uint64_t {
+    const uint64_t used = m->cpu.cycles - start;
+    return used < cycles ? cycles - used : 0;
+  };
+  bool stopped = RunFor(*m, std::min<uint64_t>(wait, left()), event);
+  for (size_t i = 0; i < keys.size() && !stopped && left() > 0; ++i) {
+    for (const std::string& name : keys[i]) (void)MachinePressKey(*m, name, kRunnerKeyHold);
+    stopped = RunFor(*m, std::min<uint64_t>(kRunnerKeyHold + kRunnerKeyGap, left()), event);
+  }
+  if (!stopped && left() > 0) stopped = RunFor(*m, left(), event);
+  if (!stopped) {
+    event = MachineEvent{};
+    event.address = m->cpu.pc;
+    event.cycle = m->cpu.cycles;
+  }
+
+  for (std::string line : ScreenText(*m)) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    Out(0, "%s\n", line.c_str());
+  }
+  const ScreenColours colours = ScreenColoursOf(*m);
+  const CartState cart = MachineCartState(*m);
+  Out(0, "colours: border %u, background %u\n", colours.border, colours.background);
+  Out(0, "cartridge: %s, mode %s, bank %" PRIu32 "\n", cart.model.c_str(), CartModeName(cart.mode), cart.bank);
+  Out(0, "event: %s after %" PRIu64 " cycles\n", MachineEventText(event).c_str(), event.cycle - start);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    Err(0, "zq-machine: cannot write the output\n");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace zq::machine
