@@ -1,0 +1,232 @@
+// Choosing the loader and file-browser code, completing the geometry from
+// the loader's header and property block, and the EasyFlash vectors.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/verbosity.h"
+#include "image/image_fixture.h"
+#include "image/loader_code.h"
+
+namespace zq {
+namespace {
+
+using zqtest::C128Block;
+using zqtest::FakeLoader;
+using zqtest::FakeLoaderRom;
+using zqtest::PropBlock;
+using zqtest::TestBuild;
+
+struct GeometryCase {
+  const char* name;
+  int32_t cartType;
+  int revision;
+  uint16_t bankSizeP, bankSizeL, bankLB, bankUB, gapLB, gapUB, gapSize;
+  uint32_t gapMode;
+};
+
+class LoaderGeometryTest : public testing::TestWithParam<GeometryCase> {};
+
+TEST_P(LoaderGeometryTest, FromTheLoader) {
+  const GeometryCase& c = GetParam();
+  TestBuild build(c.cartType, CartTypeRules(c.cartType).system);
+  build.List().revision = c.revision;
+  ASSERT_EQ(build.Loader(zqtest::FakeLoaderFor(c.cartType, 0x900, c.revision)), 0);
+  const CartProp& p = *build.List().cprop;
+  EXPECT_EQ(p.system, static_cast<uint32_t>(CartTypeRules(c.cartType).system));
+  EXPECT_EQ(p.bankSizeP, c.bankSizeP);
+  EXPECT_EQ(p.bankSizeL, c.bankSizeL);
+  EXPECT_EQ(p.bankLB, c.bankLB);
+  EXPECT_EQ(p.bankUB, c.bankUB);
+  EXPECT_EQ(p.gap0_LB, c.gapLB);
+  EXPECT_EQ(p.gap0_UB, c.gapUB);
+  EXPECT_EQ(p.gap0_size, c.gapSize);
+  EXPECT_EQ(p.gapMode, c.gapMode);
+  // The loader ROM goes into the image without its load address.
+  const FPropNode& loader = *build.List().loaderNode;
+  EXPECT_EQ(loader.effectiveSize, 0x900u);
+  const CartTypeInfo& row = CartTypeRules(c.cartType);
+  EXPECT_EQ(std::vector<uint8_t>(loader.content, loader.content + 0x900),
+            FakeLoaderRom(row.propertyBlock ? 128 : row.system, 0x900, C128Block(c.cartType, c.revision)));
+  if (row.propertyBlock) {
+    EXPECT_EQ(p.offsMagic, 0x900);
+    EXPECT_EQ(p.cartProp, 0x900 - 24);
+    EXPECT_EQ(p.codeSize, 0x902u);
+    EXPECT_EQ(p.codeStart, 0x8000);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, LoaderGeometryTest,
+    testing::Values(
+        GeometryCase{"Zq1", 1, 0, 0x4000, 0x4000, 0x8000, 0xC000, 0, 0, 0, 0},
+        GeometryCase{"Hucky", 7, 0, 0x2000, 0x2000, 0x8000, 0xA000, 0, 0, 0, 0},
+        GeometryCase{"EasyFlash", 9, 0, 0x4000, 0x4000, 0x8000, 0xC000, 0, 0, 0, 0},
+        // $8000 + $8000 in 16 bits: the window is still $8000 wide.
+        GeometryCase{"FRom264", 12, 0, 0x8000, 0x7800, 0x8000, 0x0000, 0, 0, 0, 0},
+        GeometryCase{"MagicDesk264", 38, 0, 0x4000, 0x4000, 0x8000, 0xC000, 0, 0, 0, 0},
+        GeometryCase{"MegaBit", 10, 0, 0x8000, 0x7E00, 0x8000, 0xFF00, 0xD700, 0xD800, 0x100, 10},
+        GeometryCase{"MegaBitRevision1", 10, 1, 0x8000, 0x7F00, 0x8000, 0xFF00, 0, 0, 0, 10},
+        GeometryCase{"FRom128", 11, 0, 0x8000, 0x7F00, 0x8000, 0xFF00, 0, 0, 0, 11},
+        GeometryCase{"Zq2C128", 22, 0, 0x4000, 0x4000, 0x8000, 0xC000, 0, 0, 0, 0},
+        GeometryCase{"MagicDesk128", 28, 0, 0x4000, 0x4000, 0x8000, 0xC000, 0, 0, 0, 0}),
+    [](const testing::TestParamInfo<GeometryCase>& info) { return std::string(info.param.name); });
+
+TEST(LoaderCode, LoaderFileIsReadFromItsFirstByte) {
+  // A loader file is the ROM without load address: its header and property
+  // block are found from the file's start.
+  TestBuild build(kCartZq2_128, 128);
+  std::vector<uint8_t> rom = FakeLoaderRom(128, 0x700, C128Block(kCartZq2_128));
+  zqtest::WriteFile(build.Dir().File("ZQ1-loader.bin"), rom);
+  SetVerbosity(3);
+  testing::internal::CaptureStdout();
+  int rc = build.Loader({});
+  std::string out = testing::internal::GetCapturedStdout();
+  SetVerbosity(0);
+  ASSERT_EQ(rc, 0);
+  EXPECT_EQ(out, "read startcode okay: ZQ1-loader.bin\n");
+  const FPropNode& loader = *build.List().loaderNode;
+  EXPECT_EQ(std::vector<uint8_t>(loader.content, loader.content + loader.effectiveSize), rom);
+  EXPECT_EQ(build.List().cprop->offsMagic, 0x700);
+  EXPECT_EQ(build.List().cprop->bankSizeL, 0x4000);
+  EXPECT_FALSE(build.List().ultimaxVectors.set);
+}
+
+struct RefusalCase {
+  const char* name;
+  int32_t cartType;
+  std::vector<uint8_t> loader;
+  std::string message;
+};
+
+class LoaderRefusalTest : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(LoaderRefusalTest, EndsTheBuild) {
+  const RefusalCase& c = GetParam();
+  TestBuild build(c.cartType, 128);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(build.Loader(c.loader), kResultFatal);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+}
+
+std::vector<uint8_t> PointerPastEnd() {
+  std::vector<uint8_t> prg = FakeLoader(128, 0x400, C128Block(kCartMegaBit128));
+  prg[2 + 23] = 0xFA;  // cartProp pointer $83FA: the block would end past the ROM
+  prg[2 + 24] = 0x83;
+  return prg;
+}
+
+const std::string kNoProps = "** error: no cart properties in c128 HEX file.\n";
+const std::string kInvalid = "** error: invalid cart properties in c128 HEX file.\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Loaders, LoaderRefusalTest,
+    testing::Values(
+        RefusalCase{"NoPropertyPointer", kCartZq2_128, FakeLoader(128, 0x400), kNoProps},
+        RefusalCase{"NoHeader", kCartFRom128, zqtest::Prg(0x8000, zqtest::Filled(0x400, 0xEA)), kNoProps},
+        RefusalCase{"BlockPastTheEnd", kCartMegaBit128, PointerPastEnd(), kNoProps},
+        RefusalCase{"OtherCartType", kCartZq2_128, FakeLoader(128, 0x400, {2, 0x4000, 0x8000, 0xC000, 0, 0}),
+                    "** error: incorrect cart type in HEX file. 22/2\n"},
+        RefusalCase{"OtherBankSize", kCartZq2_128, FakeLoader(128, 0x400, {22, 0x2000, 0x8000, 0xA000, 0, 0}),
+                    kInvalid},
+        RefusalCase{"WindowBeyondBank", kCartMagicDesk128,
+                    FakeLoader(128, 0x400, {28, 0x4000, 0x8000, 0xD000, 0, 0}), kInvalid},
+        RefusalCase{"EmptyWindow", kCartFRom128, FakeLoader(128, 0x400, {11, 0x8000, 0x8000, 0x8000, 0, 0}),
+                    kInvalid},
+        RefusalCase{"HoleOutsideWindow", kCartMegaBit128,
+                    FakeLoader(128, 0x400, {10, 0x8000, 0x8000, 0xFF00, 0xFF80, 0xFFC0}), kInvalid},
+        RefusalCase{"HoleUpsideDown", kCartMegaBit128,
+                    FakeLoader(128, 0x400, {10, 0x8000, 0x8000, 0xFF00, 0xD800, 0xD700}), kInvalid}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST(LoaderCode, EasyFlashVectorsComeFromTheEmbeddedLoader) {
+  TestBuild build(kCartEasyFlash);
+  std::vector<uint8_t> prg = FakeLoader(64, 0x750);
+  ASSERT_EQ(build.Loader(prg), 0);
+  const UltimaxVectors& v = build.List().ultimaxVectors;
+  ASSERT_TRUE(v.set);
+  EXPECT_EQ(v.offset, prg.size() - 10);
+  EXPECT_EQ(std::vector<uint8_t>(v.bytes.begin(), v.bytes.end()),
+            std::vector<uint8_t>(prg.end() - 10, prg.end() - 4));
+}
+
+TEST(LoaderCode, EasyFlashLoaderFileHasNoVectors) {
+  TestBuild build(kCartEasyFlash);
+  zqtest::WriteFile(build.Dir().File("ZQ1-loader.bin"), FakeLoaderRom(64, 0x750));
+  ASSERT_EQ(build.Loader(FakeLoader(64, 0x750)), 0);
+  EXPECT_FALSE(build.List().ultimaxVectors.set);
+}
+
+// The embedded programs chosen for each type, by their sizes.
+struct ChoiceCase {
+  int32_t cartType;
+  int revision;
+  uint32_t loaderSize;
+  uint32_t browserSize;
+  uint16_t browserLoadAddr;
+  int32_t browserLoadMode;
+  uint32_t variantSize;  // 0: none
+};
+
+TEST(LoaderCode, EmbeddedProgramsByType) {
+  for (const ChoiceCase& c : {
+           ChoiceCase{1, 0, 2115, 2323, 0x0801, kLoadC64Ram, 1552},
+           ChoiceCase{2, 0, 2044, 2323, 0x0801, kLoadC64Ram, 1555},
+           ChoiceCase{3, 0, 2044, 2323, 0x0801, kLoadC64Ram, 1555},
+           ChoiceCase{6, 0, 2115, 1552, 0x8000, kLoadZqRam, 0},
+           ChoiceCase{7, 0, 1859, 2066, 0x0801, kLoadC64Ram, 0},
+           ChoiceCase{8, 0, 1858, 2066, 0x0801, kLoadC64Ram, 0},
+           ChoiceCase{9, 0, 1872, 2066, 0x0801, kLoadC64Ram, 0},
+           ChoiceCase{10, 0, 2386, 2218, 0x1C01, kLoadC64Ram, 0},
+           ChoiceCase{10, 1, 2380, 2218, 0x1C01, kLoadC64Ram, 0},
+           ChoiceCase{11, 0, 2325, 2218, 0x1C01, kLoadC64Ram, 0},
+           ChoiceCase{12, 0, 2084, 2306, 0x1001, kLoadC64Ram, 0},
+           ChoiceCase{22, 0, 2270, 2218, 0x1C01, kLoadC64Ram, 0},
+           ChoiceCase{28, 0, 2270, 2218, 0x1C01, kLoadC64Ram, 0},
+           ChoiceCase{38, 0, 1894, 2306, 0x1001, kLoadC64Ram, 0},
+       }) {
+    SCOPED_TRACE(c.cartType);
+    TestBuild build(c.cartType, CartTypeRules(c.cartType).system);
+    build.List().revision = c.revision;
+    ASSERT_EQ(ReadLoaderCode(build.List()), 0);
+    ASSERT_EQ(ReadFbCode(build.List()), 0);
+    const FPropList& list = build.List();
+    EXPECT_EQ(list.loaderNode->fileSize, c.loaderSize);
+    EXPECT_EQ(list.loaderNode->effectiveSize, c.loaderSize - 2);
+    const FPropNode& fb = *list.browserNode;
+    EXPECT_EQ(fb.fileSize, c.browserSize);
+    EXPECT_EQ(fb.effectiveSize, c.browserSize - 2);
+    EXPECT_EQ(fb.loadAddr, c.browserLoadAddr);
+    EXPECT_EQ(fb.loadMode, c.browserLoadMode);
+    EXPECT_EQ(fb.startMode, c.browserLoadMode == kLoadZqRam ? kStartReset : kStartRun);
+    EXPECT_EQ(fb.config & 0xFF, c.browserLoadMode == kLoadZqRam ? 0xE0u : 0xC0u);  // OFF, flag1 clear
+    EXPECT_EQ(fb.flag1, 0);
+    if (c.variantSize) {
+      const FPropNode& variant = *list.browserNode2;
+      ASSERT_NE(&variant, &fb);
+      EXPECT_EQ(variant.effectiveSize, c.variantSize - 2);
+      EXPECT_EQ(variant.loadAddr, 0x8000);
+      EXPECT_EQ(variant.loadMode, kLoadZqRam);
+      EXPECT_EQ(variant.startMode, kStartReset);
+    } else {
+      EXPECT_EQ(list.browserNode2, list.browserNode);
+    }
+  }
+}
+
+TEST(LoaderCode, BrowserFileIsTakenWhole) {
+  TestBuild build(kCartZq1);
+  std::vector<uint8_t> file = zqtest::Prg(0x0801, zqtest::Filled(300, 0x60));
+  zqtest::WriteFile(build.Dir().File("ZQ1-FB.prg"), file);
+  ASSERT_EQ(build.Browser(FakeLoader(64, 0x100), FakeLoader(64, 0x80)), 0);
+  const FPropNode& fb = *build.List().browserNode;
+  EXPECT_EQ(std::vector<uint8_t>(fb.content, fb.content + fb.effectiveSize), file);
+  EXPECT_EQ(fb.loadAddr, 0x0801);
+  EXPECT_EQ(fb.flag1, 0);
+  // The user's browser serves the "FB1" selection as well.
+  EXPECT_EQ(build.List().browserNode2, build.List().browserNode);
+}
+
+}  // namespace
+}  // namespace zq
