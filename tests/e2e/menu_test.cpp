@@ -178,30 +178,30 @@ struct PassCase {
   std::string menu;  // the whole file
   std::vector<std::string> options;
   std::string errPart;  // expected on the error stream ("" for none)
-  std::string outPart;  // expected on standard output ("" for none)
+  std::vector<std::string> outParts;  // each expected on standard output
   std::string errAbsent = "";  // not expected on the error stream
 };
 
 const PassCase kPasses[] = {
-    {"the heading is ignored whatever it holds", "\n\n{}Alpha;PRGX;nothere.prg;GO\n", {}, "", ""},
-    {"a system-variable line as heading", "=nonsense\nAlpha;PRG;c64.prg\n", {}, "", ""},
+    {"the heading is ignored whatever it holds", "\n\n{}Alpha;PRGX;nothere.prg;GO\n", {}, "", {}},
+    {"a system-variable line as heading", "=nonsense\nAlpha;PRG;c64.prg\n", {}, "", {}},
     {"entries of every start form",
      kHeading + "{A}Alpha;PRG;c64.prg;SYS 2061\n{b}Beta;|prg;c64.prg;sys $080d\n{AL}Gamma;BLK$C000;rom8k.bin\n"
                 "Delta;!4096;rom8k.bin;READY\nEpsilon;8K;rom8k.bin;ROM\n",
-     {}, "", ""},
+     {}, "", {}},
     {"help lines at verbosity 3",
      kHeading + "Alpha;PRG;c64.prg\n# comment\n?first help\nF1;---;x\n?second\n",
-     {"-v", "-v", "-v"}, "### -- HELP line: first help\n### -- HELP line: second\n", ""},
+     {"-v", "-v", "-v"}, "### -- HELP line: first help\n### -- HELP line: second\n", {}},
     {"a fourth help line is ignored",
      kHeading + "Alpha;PRG;c64.prg\n?1\n?2\n?3\n?4\n",
-     {"-v", "-v", "-v"}, "### -- HELP line: 1\n### -- HELP line: 2\n### -- HELP line: 3\n", "",
+     {"-v", "-v", "-v"}, "### -- HELP line: 1\n### -- HELP line: 2\n### -- HELP line: 3\n", {},
      "### -- HELP line: 4"},
     {"text line at verbosity 5", kHeading + "!{clear}Hello\n", {"-v", "-v", "-v", "-v", "-v"},
-     "### -- TEXT line: {clear}Hello\n", ""},
+     "### -- TEXT line: {clear}Hello\n", {}},
     {"CRT mode at verbosity 4", kHeading + "Alpha;CRT;cart16k.crt\nBeta;---;ulti8k.crt\n", {"-v", "-v", "-v", "-v"},
-     "", "CSV file type: 16KB\nCSV file type: Ultimax\n"},
-    {"C128 build", kHeading + "Alpha;PRG;c64.prg\nBeta;PRG;c128.prg\nGamma;BAS7;c64.prg;RESET128\n", kC128, "", ""},
-    {"PRG at $1001 on a C64", kHeading + "Alpha;PRG;plus4.prg\n", {}, "", ""},
+     "", {"\nCSV file type: 16KB\n", "\nCSV file type: Ultimax\n"}},
+    {"C128 build", kHeading + "Alpha;PRG;c64.prg\nBeta;PRG;c128.prg\nGamma;BAS7;c64.prg;RESET128\n", kC128, "", {}},
+    {"PRG at $1001 on a C64", kHeading + "Alpha;PRG;plus4.prg\n", {}, "", {}},
 };
 
 TEST(MenuDescription, ValidMenus) {
@@ -211,7 +211,7 @@ TEST(MenuDescription, ValidMenus) {
     EXPECT_FALSE(Contains(r.err, "CSV-File Parser error")) << r.err;
     EXPECT_FALSE(Contains(r.err, "error in CSV-file")) << r.err;
     EXPECT_TRUE(Contains(r.err, c.errPart)) << r.err;  // "" is in every text
-    EXPECT_TRUE(Contains(r.out, c.outPart)) << r.out;
+    for (const std::string& part : c.outParts) EXPECT_TRUE(Contains(r.out, part)) << r.out;
     if (!c.errAbsent.empty()) {
       EXPECT_FALSE(Contains(r.err, c.errAbsent)) << r.err;
     }
