@@ -9,6 +9,8 @@
 #include "image/cart_types.h"
 #include "menu/control_codes.h"
 #include "menu/palette.h"
+#include "tools/file_tool.h"
+#include "tools/image_dumper.h"
 
 namespace zq {
 namespace {
@@ -179,16 +181,11 @@ int End(int code, int& exitCode) {
 
 // The inspection tools end the program: 0 when they succeeded, else 1.
 int RunFileTool(const Options& options) {
-  (void)options;
-  Err(0, "zq-builder: the file tool is not available yet\n");
-  return 1;
+  return FileTool(options.fileToolName, options.dumpDir, options.fileToolMode) == 0 ? 0 : 1;
 }
 
 int RunImageDump(const std::string& imageFile, const Options& options) {
-  (void)imageFile;
-  (void)options;
-  Err(0, "zq-builder: the image dumper is not available yet\n");
-  return 1;
+  return ImageDump(imageFile, options.dumpDir, options.dumpMode) == 0 ? 0 : 1;
 }
 
 }  // namespace

@@ -6,21 +6,20 @@
 #include "driver/cli.h"
 #include "driver/fprop.h"
 #include "driver/verbosity.h"
+#include "image/image_assembly.h"
+#include "image/loader_code.h"
 #include "menu/csv.h"
+#include "menu/menu_validate.h"
 #include "menu/palette.h"
 
 namespace zq {
 namespace {
 
-// A phase whose code is not in the program yet: the build stops there.
-int Unavailable(const char* what) {
-  Err(0, "zq-builder: %s is not available yet\n", what);
-  return 1;
-}
-
-// Prints `message` for a failed phase unless the phase has reported in full.
-int Fail(int rc, const char* message) {
-  if (rc != kResultFatal) Err(0, message, rc);
+// A failed phase: prints `format` with its result unless the phase has
+// reported in full (kResultFatal). Returns the exit code 1.
+int Fail(int rc, const char* format) __attribute__((format(printf, 2, 0)));
+int Fail(int rc, const char* format) {
+  if (rc != kResultFatal) Err(0, format, rc);
   return 1;
 }
 
@@ -35,7 +34,26 @@ int Build(FPropList& list) {
   if (int rc = CsvReadFile(list.csvFileName, csvList); rc != 0) return Fail(rc, "CSV-Parser error: %d\n");
 
   Out(4, "--- validate CSV-File \n");
-  return Unavailable("checking the menu description");
+  if (int rc = MenuValidate(*csvList, list); rc != 0) {
+    (void)Fail(rc, "CSV-File Parser error: %d\n");
+    if (Verbosity() >= 5) (void)CsvListDump(*csvList);
+    return 1;
+  }
+
+  if (int rc = ReadLoaderCode(list); rc != 0) return Fail(rc, "error reading ZQ-Loader code ...\n");
+  if (int rc = ReadFbCode(list); rc != 0) return Fail(rc, "error reading ZQ-FB code ...\n");
+
+  if (Verbosity() >= 5) (void)FPropListDump(list);
+  if (Verbosity() >= 4) {
+    Out(0, "palette: KyA=%02X KyP=%02X PgA=%02X PgP=%02X Sta=%02X Etr=%02X Hlp=%02X Brd=%02X Bck=%02X\n\n",
+        Colour(kColKeyA), Colour(kColKeyP), Colour(kColPageA), Colour(kColPageP), Colour(kColStat),
+        Colour(kColEntry), Colour(kColHelp), Colour(kColBorder), Colour(kColBack));
+    Out(0, "--- build cartridge menu \n");
+  }
+
+  if (int rc = BuildMenuBlock(list); rc != 0) return Fail(rc, "error building menu block: %d\n");
+  Out(1, "Image File ok.\n");
+  return 0;
 }
 
 // Standard output carries the reports: a failed write there is a failed run.

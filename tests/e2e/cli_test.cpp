@@ -1,6 +1,7 @@
 // The command line of the real executable: texts, messages and exit codes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,152 @@ TEST(CommandLine, BuildsStartAfterTheBanner) {
       {{"-vvvv"}, kBanner + "--- CSV-File Parser \n", missing("menu.csv"), 1},
   };
   for (const CliCase& c : cases) Check(c);
+}
+
+// A directory with a one-program menu description.
+class BuildDir {
+ public:
+  explicit BuildDir(const std::string& csvName = "menu.csv") {
+    std::vector<uint8_t> body(64);
+    for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<uint8_t>(i);
+    zqtest::WriteFile(dir_.File("gamma.prg"), zqtest::Prg(0x0801, body));
+    std::filesystem::create_directories(std::filesystem::path(dir_.File(csvName)).parent_path());
+    zqtest::WriteText(dir_.File(csvName), "name;type;file;start\n{G}Gamma;PRG;gamma.prg;RUN\n");
+  }
+  const TempDir& Dir() const { return dir_; }
+  zqtest::RunResult Run(const std::vector<std::string>& args) const { return RunBuilder(args, dir_.Path()); }
+
+ private:
+  TempDir dir_;
+};
+
+std::string PaletteLine(const std::string& colours) { return "palette: " + colours + "\n\n--- build cartridge menu \n"; }
+
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+bool EndsWith(const std::string& text, const std::string& suffix) {
+  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+TEST(Build, DriverLinesByVerbosity) {
+  BuildDir build;
+  zqtest::RunResult quiet = build.Run({"stray"});
+  EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_TRUE(StartsWith(quiet.out, kBanner + "\n")) << quiet.out;
+  EXPECT_EQ(quiet.out.find("Image File ok."), std::string::npos);
+  EXPECT_EQ(quiet.out.find("---"), std::string::npos);
+  EXPECT_EQ(zqtest::ReadFile(build.Dir().File("menu.bin")).size(), 0x20000u);  // ZQ-1: 8 banks of 16K
+  EXPECT_TRUE(zqtest::FileExists(build.Dir().File("menu.crt")));
+
+  zqtest::RunResult one = build.Run({"-v"});
+  EXPECT_EQ(one.exitCode, 0);
+  EXPECT_TRUE(EndsWith(one.out, "\nImage File ok.\n")) << one.out;
+
+  zqtest::RunResult four = build.Run({"-vvvv"});
+  EXPECT_EQ(four.exitCode, 0);
+  EXPECT_TRUE(StartsWith(four.out, kBanner + "--- CSV-File Parser \n--- validate CSV-File \n")) << four.out;
+  size_t palette = four.out.find(PaletteLine("KyA=01 KyP=0C PgA=0F PgP=0B Sta=05 Etr=05 Hlp=07 Brd=0B Bck=00"));
+  EXPECT_NE(palette, std::string::npos) << four.out;
+  EXPECT_EQ(four.out.find("==== Dump of File Property List ===="), std::string::npos);
+
+  zqtest::RunResult five = build.Run({"-vvvvv"});
+  EXPECT_EQ(five.exitCode, 0);
+  size_t dump = five.out.find("==== Dump of File Property List ====\nlist count:      1\n");
+  ASSERT_NE(dump, std::string::npos) << five.out;
+  EXPECT_LT(dump, five.out.find("palette: "));
+}
+
+TEST(Build, PaletteLinePerComputerAndOption) {
+  BuildDir build;
+  const struct {
+    std::vector<std::string> args;
+    const char* colours;
+  } cases[] = {
+      {{"--c128", "-2"}, "KyA=01 KyP=0C PgA=0F PgP=0C Sta=0D Etr=0D Hlp=07 Brd=0D Bck=0B"},
+      {{"-0"}, "KyA=01 KyP=0C PgA=0F PgP=0C Sta=0D Etr=0D Hlp=07 Brd=0D Bck=0B"},
+      {{"--c16", "-8"}, "KyA=00 KyP=46 PgA=2E PgP=46 Sta=46 Etr=46 Hlp=48 Brd=EE Bck=F1"},
+      {{"-!", "0102030405060708a9"}, "KyA=01 KyP=02 PgA=03 PgP=04 Sta=05 Etr=06 Hlp=07 Brd=08 Bck=A9"},
+      {{"--c16", "--F-ROM", "--palette=FFEEDDCCBBAA998877"},
+       "KyA=FF KyP=EE PgA=DD PgP=CC Sta=BB Etr=AA Hlp=99 Brd=88 Bck=77"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("-vvvv");
+    zqtest::RunResult r = build.Run(args);
+    EXPECT_EQ(r.exitCode, 0) << testing::PrintToString(c.args) << r.err;
+    EXPECT_NE(r.out.find(PaletteLine(c.colours)), std::string::npos) << testing::PrintToString(c.args) << r.out;
+  }
+}
+
+TEST(Build, OutputNamesFollowTheMenuName) {
+  const struct {
+    const char* csv;
+    std::vector<std::string> args;
+    const char* bin;
+    const char* crt;
+  } cases[] = {
+      {"games.csv", {"-m", "games"}, "games.bin", "games.crt"},
+      {"a.b/menu.csv", {"-m", "a.b/menu"}, "a.b/menu.bin", "a.b/menu.crt"},
+      {"menu.csv", {"-i", "x.img", "--crt-file", "y.crt"}, "x.img", "y.crt"},
+  };
+  for (const auto& c : cases) {
+    BuildDir build(c.csv);
+    zqtest::RunResult r = build.Run(c.args);
+    EXPECT_EQ(r.exitCode, 0) << c.csv << r.err;
+    EXPECT_TRUE(zqtest::FileExists(build.Dir().File(c.bin))) << c.bin;
+    EXPECT_TRUE(zqtest::FileExists(build.Dir().File(c.crt))) << c.crt;
+    if (std::string(c.bin) != "menu.bin") {
+      EXPECT_FALSE(zqtest::FileExists(build.Dir().File("menu.bin")));
+    }
+  }
+}
+
+TEST(Build, ValidationFailureEndsWithItsCode) {
+  TempDir dir;
+  zqtest::WriteText(dir.File("menu.csv"), "name;type;file;start\n{G}Gamma;PRG;nothere.prg;RUN\n");
+  for (bool dump : {false, true}) {
+    zqtest::RunResult r = RunBuilder({dump ? "-vvvvv" : "x"}, dir.Path());
+    EXPECT_EQ(r.exitCode, 1);
+    size_t line = r.err.rfind("CSV-File Parser error: -");
+    ASSERT_NE(line, std::string::npos) << r.err;
+    EXPECT_TRUE(EndsWith(r.err, "\n"));
+    EXPECT_EQ(r.err.find('\n', line), r.err.size() - 1) << "the last line";
+    EXPECT_EQ(r.out.find("==== Dump of CSV List ====") != std::string::npos, dump) << r.out;
+    EXPECT_FALSE(zqtest::FileExists(dir.File("menu.bin")));
+  }
+}
+
+TEST(Tools, RunInsteadOfABuild) {
+  BuildDir build;
+  zqtest::WriteText(build.Dir().File("junk.bin"), "junkjunkjunkjunkjunk");
+  // The file tool runs before any other setting is looked at: no banner, no
+  // computer or palette check.
+  zqtest::RunResult info = build.Run({"--c16", "-!", "00", "-f", "junk.bin", "-m", "x"});
+  EXPECT_EQ(info.out,
+            "####### File Info Tool #######\n\n"
+            "File Name:          junk.bin \n"
+            "-- unknown file type --\n\n");
+  EXPECT_EQ(info.err, "");
+  EXPECT_EQ(info.exitCode, 0);
+  EXPECT_FALSE(zqtest::FileExists(build.Dir().File("menu.bin")));
+
+  // A tool that fails ends the program with 1.
+  zqtest::RunResult missing = build.Run({"-F", "missing.zqf"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_TRUE(StartsWith(missing.out, "####### File Dump Tool #######\n\n")) << missing.out;
+  EXPECT_NE(missing.err, "");
+
+  zqtest::RunResult dumpMissing = build.Run({"-d", "-i", "missing.bin"});
+  EXPECT_EQ(dumpMissing.exitCode, 1);
+  EXPECT_TRUE(StartsWith(dumpMissing.out, kBanner)) << dumpMissing.out;
+
+  // The dumper runs after the setup, on the image of the build.
+  ASSERT_EQ(build.Run({"stray"}).exitCode, 0);
+  std::filesystem::create_directories(build.Dir().File("out"));
+  zqtest::RunResult dump = build.Run({"-e", "-D", "out"});
+  EXPECT_EQ(dump.exitCode, 0) << dump.err;
+  EXPECT_TRUE(StartsWith(dump.out, kBanner)) << dump.out;
+  EXPECT_FALSE(std::filesystem::is_empty(build.Dir().File("out")));
 }
 
 TEST(CommandLine, FailedWriteOfStandardOutputFails) {
