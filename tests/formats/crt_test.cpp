@@ -55,7 +55,12 @@ TEST(Crt, CreateHeaderForEveryKindAndSystem) {
       {8, 64, "C64 CARTRIDGE   ", 0x0100, 32, 1, 0, 0},
       {9, 64, "C64 CARTRIDGE   ", 0x0100, 57, 0, 1, 1},
       {10, 64, "C64 CARTRIDGE   ", 0x0100, 0, 1, 1, 0},
+      {11, 64, "C64 CARTRIDGE   ", 0x0100, 0, 1, 1, 0},
+      {12, 64, "C64 CARTRIDGE   ", 0x0100, 0, 1, 1, 0},
+      {17, 64, "C64 CARTRIDGE   ", 0x0100, 0, 1, 1, 0},
       {13, 64, "C64 CARTRIDGE   ", 0x0100, 0, 1, 1, 0},
+      {17, 128, "C128 CARTRIDGE  ", 0x0100, 0, 1, 1, 0},
+      {11, 16, "PLUS4 CARTRIDGE ", 0x0200, 0, 0, 0, 0},
       {10, 128, "C128 CARTRIDGE  ", 0x0200, 0, 1, 1, 0},
       {11, 128, "C128 CARTRIDGE  ", 0x0200, 4, 1, 1, 0},
       {1, 128, "C128 CARTRIDGE  ", 0x0100, 0, 1, 1, 0},
@@ -167,7 +172,7 @@ TEST(Crt, SignaturesAndSizes) {
   }
 }
 
-TEST(Crt, Sixteen_K_FromTwoPacketsReadsBackInFileOrder) {
+TEST(Crt, SixteenKFromTwoPacketsReadsBackInFileOrder) {
   std::vector<uint8_t> lo(8192), hi(8192);
   for (size_t i = 0; i < 8192; ++i) {
     lo[i] = static_cast<uint8_t>(i);
