@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -68,6 +67,18 @@ zqtest::RunResult RunMenu(const std::string& menu, const std::vector<std::string
   args.push_back("-m");
   args.push_back("menu.csv");
   return zqtest::RunBuilder(args, dir.Path());
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The row dumps name each row by its address: that part becomes "*".
+std::string MaskAddresses(std::string text) {
+  const std::string label = "Node:            ";
+  for (size_t at = text.find(label); at != std::string::npos; at = text.find(label, at + 1)) {
+    const size_t begin = at + label.size(), end = text.find('\n', begin);
+    text.replace(begin, end - begin, "*");
+  }
+  return text;
 }
 
 std::string Lines(const std::vector<std::string>& lines) {
@@ -169,7 +180,6 @@ TEST(MenuDescription, MissingMenuFile) {
   EXPECT_EQ(r.exitCode, 1);
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Menus that pass validation; until a later phase fails they show in their
 // traces and in the absence of the validation error line.
@@ -225,14 +235,16 @@ TEST(MenuDescription, RowDumpAfterRowErrorAtVerbosity3) {
 
   zqtest::RunResult r = RunMenu(menu, {"-v", "-v", "-v"});
   EXPECT_EQ(r.err, Lines({kColumns, Code(-2)}));
-  const std::regex rowDump("---------------------\nNode:            0x[0-9a-f]+\ncount of fields: 2\n"
-                           "\\[00\\] = <Game>\n\\[01\\] = <PRG>\n");
-  EXPECT_TRUE(std::regex_search(r.out, rowDump)) << r.out;
-  EXPECT_FALSE(Contains(r.out, "==== Dump of CSV List ===="));
+  const std::string out = MaskAddresses(r.out);
+  EXPECT_TRUE(Contains(out, Lines({"---------------------", "Node:            *", "count of fields: 2", "[00] = <Game>",
+                                   "[01] = <PRG>"})))
+      << r.out;
+  EXPECT_FALSE(Contains(out, "==== Dump of CSV List ===="));
 
   zqtest::RunResult missing = RunMenu(kHeading + "Alpha;PRG;nothere.prg;RUN\n", {"-v", "-v", "-v"});
-  EXPECT_TRUE(std::regex_search(missing.out, std::regex("count of fields: 4\n\\[00\\] = <Alpha>\n\\[01\\] = <PRG>\n"
-                                                        "\\[02\\] = <nothere.prg>\n\\[03\\] = <RUN>\n")))
+  EXPECT_TRUE(Contains(MaskAddresses(missing.out),
+                       Lines({"Node:            *", "count of fields: 4", "[00] = <Alpha>", "[01] = <PRG>",
+                              "[02] = <nothere.prg>", "[03] = <RUN>"})))
       << missing.out;
 }
 
@@ -240,13 +252,17 @@ TEST(MenuDescription, ListDumpAfterValidationErrorAtVerbosity5) {
   zqtest::RunResult r =
       RunMenu(kHeading + "Alpha;PRG;c64.prg\n\"  Game ; x\";PRG\n", {"-v", "-v", "-v", "-v", "-v"});
   EXPECT_TRUE(Contains(r.err, Lines({kColumns, Code(-2)}))) << r.err;
-  const std::string row = "---------------------\nNode:            0x[0-9a-f]+\n";
-  const std::regex listDump("==== Dump of CSV List ====\ncount of rows:   3\ncount of cols:   4\n"
-                            "list status:     1\nlist count:      3\n" +
-                            row + "count of fields: 4\n\\[00\\] = <Name>\n\\[01\\] = <Type>\n\\[02\\] = <File>\n\\[03\\] = <Start>\n" +
-                            row + "count of fields: 3\n\\[00\\] = <Alpha>\n\\[01\\] = <PRG>\n\\[02\\] = <c64.prg>\n" +
-                            row + "count of fields: 2\n\\[00\\] = <  Game ; x>\n\\[01\\] = <PRG>\n$");
-  EXPECT_TRUE(std::regex_search(r.out, listDump)) << r.out;
+  const std::string row = Lines({"---------------------", "Node:            *"});
+  const std::string listDump =
+      Lines({"==== Dump of CSV List ====", "count of rows:   3", "count of cols:   4", "list status:     1",
+             "list count:      3"}) +
+      row + Lines({"count of fields: 4", "[00] = <Name>", "[01] = <Type>", "[02] = <File>", "[03] = <Start>"}) +
+      row + Lines({"count of fields: 3", "[00] = <Alpha>", "[01] = <PRG>", "[02] = <c64.prg>"}) +
+      row + Lines({"count of fields: 2", "[00] = <  Game ; x>", "[01] = <PRG>"});
+  const std::string out = MaskAddresses(r.out);
+  // The list dump is the last thing printed.
+  ASSERT_GE(out.size(), listDump.size()) << r.out;
+  EXPECT_EQ(out.substr(out.size() - listDump.size()), listDump) << r.out;
 }
 
 }  // namespace
