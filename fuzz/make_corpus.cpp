@@ -153,7 +153,7 @@ const std::vector<Menu>& Menus() {
        "name;type;file;start\n"
        "{A}Alpha;PRG;a.prg;RUN\n"
        "?one help line\n"
-       "?\"a second; quoted\"\n"
+       "\"?a second; quoted\"\n"
        "Beta;BIN;a.prg;SYS $0810\n"
        "!{rvson} a text line {rvsoff}\n"
        "Gamma;PRG;c.p00\n",
@@ -162,7 +162,7 @@ const std::vector<Menu>& Menus() {
        "menu\n"
        "=colKeyA=1:colBack=6\n"
        "# a comment\n"
-       "{F3}Cart8;8K;b.bin\n"
+       "{GBP}Cart8;8K;b.bin\n"
        "Crt;CRT;d.crt\n"
        "Module;ZQF;e.zqf;ROM\n"
        "-;---;e.zqf\n"
@@ -178,8 +178,8 @@ const std::vector<Menu>& Menus() {
        "h\n"
        "F1;FB1;x\n"
        "\"Quoted;Name\";PRG;a.prg;RUN\n"
-       "{B}Ultimax;UltiMax;f;ROMX\n",
-       {0, 5}},
+       "{B}Ultimax;UltiMax;b.bin;ROMX\n",
+       {0, 1}},
   };
   return menus;
 }
