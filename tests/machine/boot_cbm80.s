@@ -39,7 +39,8 @@ done:   jmp done
 
 .include "cart_common.inc"
 
-title:  .byte "ZQ TEST CARTRIDGE", 0
+title:  .byte "ZQ TEST CARTRIDGE"
 title_end:
+        .byte 0
 prompt: .byte "PRESS A KEY", 0
 got:    .byte "KEY", 0

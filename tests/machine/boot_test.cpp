@@ -1,0 +1,239 @@
+// Booting cartridges through the synthetic ROM: the CBM80 autostart and the
+// KERNAL initialisation, an Ultimax boot on EasyFlash, the BASIC start
+// sequence, and the events that end a run.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "machine/machine.h"
+#include "machine/rom_points.h"
+#include "machine/screen.h"
+#include "machine_fixtures.h"
+
+namespace zq::machine {
+namespace {
+
+using zqtest::MakeCrt;
+using zqtest::Program;
+using zqtest::Rom;
+
+constexpr uint64_t kBootCycles = 3'000'000;  // reset, RAMTAS and CINT take about 2.2M
+
+std::string Line(const std::string& text) { return text + std::string(40 - text.size(), ' '); }
+
+std::vector<std::string> Screen(std::initializer_list<std::pair<int, std::string>> lines) {
+  std::vector<std::string> screen(25, Line(""));
+  for (const auto& [row, text] : lines) screen[row] = Line(text);
+  return screen;
+}
+
+uint16_t Word(const Machine& m, uint16_t a) { return static_cast<uint16_t>(m.ram[a] | (m.ram[a + 1] << 8)); }
+
+std::unique_ptr<Machine> Cbm80Cart() {
+  const auto rom = Program("boot_cbm80");
+  EXPECT_EQ(rom.size(), 0x2000u);
+  return zqtest::MachineWith(MakeCrt(0, 0, 1, 0, {{0, 0x8000, rom}}));
+}
+
+void RunCycles(Machine& m, uint64_t cycles) {
+  MachineEvent event;
+  ASSERT_EQ(MachineRun(m, cycles, event), EventKind::kCycles) << MachineEventText(event);
+}
+
+TEST(Boot, Cbm80CartridgeRunsTheKernalInitialisation) {
+  auto m = Cbm80Cart();
+  EXPECT_EQ(m->cpu.pc, kKernalReset);
+  RunCycles(*m, kBootCycles);
+  EXPECT_EQ(ScreenText(*m), Screen({{1, "ZQ TEST CARTRIDGE"}, {3, "  PRESS A KEY"}}));
+  const ScreenColours colours = ScreenColoursOf(*m);
+  EXPECT_EQ(colours.border, 14);
+  EXPECT_EQ(colours.background, 6);
+  for (int cell = 0; cell < kScreenCells; ++cell) {
+    EXPECT_EQ(colours.cells[cell], cell >= 40 && cell < 57 ? 1 : 14) << cell;
+  }
+  // What IOINIT, RAMTAS, RESTOR and CINT leave behind.
+  EXPECT_EQ(m->Read(0x0001), 0x37);
+  EXPECT_EQ(Word(*m, 0x0283), 0x8000);  // RAMTAS stops at ROML
+  EXPECT_EQ(m->ram[0x0282], 0x08);
+  EXPECT_EQ(m->ram[0x0288], 0x04);
+  EXPECT_EQ(Word(*m, 0x00B2), 0x033C);
+  EXPECT_EQ(m->ram[0x02A6], 1);  // PAL
+  EXPECT_EQ(m->ram[0x0286], 0x0E);
+  EXPECT_EQ(Word(*m, 0x0314), 0xEA31);
+  EXPECT_EQ(Word(*m, 0x0316), 0xFE66);
+  EXPECT_EQ(Word(*m, 0x0318), 0xFE47);
+  for (uint16_t v = 0x031A; v < 0x0334; v += 2) EXPECT_NE(FindRomPoint(Word(*m, v)), nullptr) << std::hex << v;
+  EXPECT_EQ(m->Read(0xD011) & 0x7F, 0x1B);
+  EXPECT_EQ(m->Read(0xD016), 0xC8);
+  EXPECT_EQ(m->Read(0xD018), 0x15);
+  EXPECT_EQ(m->Read(0xD01A), 0xF0);
+  EXPECT_EQ(m->vic.compare, 0x137);
+  EXPECT_EQ(m->cia1.latchA, 16421);
+  EXPECT_EQ(m->cia1.icrMask, 0x01);
+  EXPECT_EQ(m->sid[0x18], 0);
+  EXPECT_EQ(ScreenLayout(*m).charset, Charset::kUpperGraphics);
+  // The KERNAL IRQ runs at 60 Hz: ten periods of 16422 cycles, ten ticks.
+  const uint8_t jiffy = m->ram[0xA2];
+  RunCycles(*m, 10 * 16422);
+  EXPECT_NEAR(static_cast<uint8_t>(m->ram[0xA2] - jiffy), 10, 1);
+}
+
+TEST(Boot, Cbm80CartridgeShowsTheKeyPressed) {
+  struct KeyCase {
+    const char* key;
+    const char* shown;
+    int number;
+  };
+  const KeyCase keys[] = {{"A", "KEY 0A", 0x0A}, {"return", "KEY 01", 0x01}, {"SPACE", "KEY 3C", 0x3C},
+                          {"STOP", "KEY 3F", 0x3F}};
+  for (const KeyCase& k : keys) {
+    SCOPED_TRACE(k.key);
+    auto m = Cbm80Cart();
+    RunCycles(*m, kBootCycles);
+    ASSERT_EQ(MachinePressKey(*m, k.key, 50'000), 0);
+    RunCycles(*m, 100'000);
+    EXPECT_TRUE(m->held.empty());  // released after its time
+    EXPECT_EQ(ScreenText(*m), Screen({{1, "ZQ TEST CARTRIDGE"}, {3, "  PRESS A KEY"}, {5, k.shown}}));
+    EXPECT_EQ(m->ram[0x02], k.number);
+    EXPECT_EQ(ScreenColoursOf(*m).border, k.number & 0x0F);
+  }
+}
+
+TEST(Boot, EasyFlashUltimaxBoot) {
+  const auto image = Program("boot_ultimax");
+  ASSERT_EQ(image.size(), 0x6000u);
+  const std::vector<uint8_t> roml0(image.begin(), image.begin() + 0x2000);
+  const std::vector<uint8_t> romh0(image.begin() + 0x2000, image.begin() + 0x4000);
+  const std::vector<uint8_t> roml1(image.begin() + 0x4000, image.end());
+  auto m = zqtest::MachineWith(MakeCrt(32, 1, 0, 0, {{0, 0x8000, roml0}, {0, 0xE000, romh0}, {1, 0x8000, roml1}}));
+  EXPECT_EQ(MachineCartState(*m).mode, CartMode::kUltimax);
+  EXPECT_EQ(m->cpu.pc, 0xE000);  // bank 0's own reset vector
+  RunCycles(*m, kBootCycles);
+  EXPECT_EQ(MachineCartState(*m).mode, CartMode::k16K);
+  EXPECT_EQ(ScreenLayout(*m).charset, Charset::kLowerUpper);
+  EXPECT_EQ(ScreenText(*m), Screen({{1, "Hello from EasyFlash"}, {3, "Press a key"}}));
+  const auto codes = ScreenCodes(*m);
+  EXPECT_EQ(codes[40], 0x48);  // 'H' in the lower/upper set
+  EXPECT_EQ(codes[41], 0x05);  // 'e'
+  EXPECT_EQ(Word(*m, 0x0283), 0x8000);
+  ASSERT_EQ(MachinePressKey(*m, "a", 50'000), 0);
+  RunCycles(*m, 100'000);
+  EXPECT_EQ(ScreenText(*m),
+            Screen({{1, "Hello from EasyFlash"}, {3, "Press a key"}, {5, "Key 0a"}, {6, "Bank 1: 5a"}}));
+  EXPECT_EQ(MachineCartState(*m).bank, 0u);  // the routine in $DF00 switched back
+}
+
+TEST(Boot, NoCartridgeEndsAtTheBasicColdStart) {
+  std::unique_ptr<Machine> m;
+  ASSERT_EQ(MachineNew(m), 0);
+  MachineEvent event;
+  ASSERT_EQ(MachineRun(*m, 5'000'000, event), EventKind::kHandOver);
+  EXPECT_EQ(MachineEventText(event), "BASIC cold start at $E394");
+  EXPECT_EQ(event.address, 0xE394);
+  EXPECT_EQ(Word(*m, 0x0283), 0xA000);  // RAMTAS stops at BASIC
+  EXPECT_EQ(ScreenText(*m), Screen({}));
+  EXPECT_FALSE(m->cpu.p & kFlagI);
+  EXPECT_EQ(m->cpu.sp, 0xFF);
+  // Resuming runs into the same unmodelled address again.
+  ASSERT_EQ(MachineRun(*m, 1000, event), EventKind::kHandOver);
+  EXPECT_EQ(event.address, 0xE394);
+}
+
+TEST(Boot, BasicStartSequence) {
+  const auto rom = Program("basic_start");
+  auto m = zqtest::MachineWith(MakeCrt(0, 0, 1, 0, {{0, 0x8000, rom}}));
+  MachineEvent event;
+  ASSERT_EQ(MachineRun(*m, kBootCycles, event), EventKind::kHandOver);
+  EXPECT_EQ(MachineEventText(event), "BASIC run program at $A7AE");
+  EXPECT_EQ(Word(*m, 0x2B), 0x0801);  // TXTTAB
+  EXPECT_EQ(m->ram[0x0800], 0x00);
+  EXPECT_EQ(Word(*m, 0x0801), 0x080B);  // relinked
+  EXPECT_EQ(Word(*m, 0x080B), 0x0811);
+  EXPECT_EQ(Word(*m, 0x0811), 0x0000);
+  EXPECT_EQ(Word(*m, 0x7A), 0x0800);    // TXTPTR = TXTTAB - 1
+  EXPECT_EQ(Word(*m, 0x2D), 0x0813);    // VARTAB as the loader set it
+  EXPECT_EQ(Word(*m, 0x2F), 0x0813);    // ARYTAB and STREND cleared to it
+  EXPECT_EQ(Word(*m, 0x31), 0x0813);
+  EXPECT_EQ(Word(*m, 0x37), 0x8000);    // MEMSIZ from RAMTAS
+  EXPECT_EQ(Word(*m, 0x33), 0x8000);    // FRETOP
+  EXPECT_EQ(m->cpu.sp, 0xFA);
+  for (uint16_t v = 0x0300; v < 0x030C; v += 2) EXPECT_NE(FindRomPoint(Word(*m, v)), nullptr) << std::hex << v;
+}
+
+// A CBM80 cartridge whose code at $8009 is `code`.
+std::vector<uint8_t> Cbm80(const std::vector<uint8_t>& code) {
+  std::vector<uint8_t> head = {0x09, 0x80, 0x09, 0x80, 0xC3, 0xC2, 0xCD, 0x38, 0x30};
+  head.insert(head.end(), code.begin(), code.end());
+  return MakeCrt(0, 0, 1, 0, {{0, 0x8000, Rom(0xEA, 0, head)}});
+}
+
+TEST(Events, WhereARunStops) {
+  struct EventCase {
+    const char* what;
+    std::vector<uint8_t> code;
+    EventKind kind;
+    const char* text;
+  };
+  const std::vector<EventCase> cases = {
+      {"BASIC RUN", {0x4C, 0x71, 0xA8}, EventKind::kHandOver, "BASIC RUN at $A871"},
+      {"READY", {0x4C, 0x74, 0xA4}, EventKind::kHandOver, "BASIC READY at $A474"},
+      {"KERNAL reset", {0x4C, 0xE2, 0xFC}, EventKind::kHandOver, "KERNAL reset at $FCE2"},
+      {"reset through the vector", {0x6C, 0xFC, 0xFF}, EventKind::kHandOver, "KERNAL reset at $FCE2"},
+      {"BRK through the KERNAL", {0x58, 0x00}, EventKind::kHandOver, "KERNAL warm start (BRK) at $FE66"},
+      {"a jump-table routine", {0x20, 0xD2, 0xFF}, EventKind::kUnmodelledRom,
+       "unmodelled ROM routine KERNAL CHROUT at $FFD2"},
+      {"any other ROM address", {0x4C, 0xA0, 0xE5}, EventKind::kUnmodelledRom, "unmodelled ROM address $E5A0"},
+      {"an undocumented opcode", {0xEA, 0x02}, EventKind::kUndocumented, "undocumented opcode $02 at $800A"},
+  };
+  for (const EventCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto m = zqtest::MachineWith(Cbm80(c.code));
+    // BRK goes through ($0316), which only RESTOR sets.
+    for (int i = 0; i < 0x20; ++i) m->ram[0x0314 + i] = i % 2 ? 0xFE : 0x66;
+    MachineEvent event;
+    ASSERT_EQ(MachineRun(*m, 100'000, event), c.kind) << MachineEventText(event);
+    EXPECT_EQ(MachineEventText(event), c.text);
+    EXPECT_EQ(m->cpu.pc, event.address);
+  }
+}
+
+TEST(Events, RomPointTableIsOrderedAndTheBytesAreUnmodelled) {
+  for (const RomPoint& p : RomPoints()) {
+    ASSERT_TRUE(p.address >= kBasicStart && (p.address < 0xC000 || p.address >= kKernalStart));
+    const size_t offset = p.address >= kKernalStart ? p.address - kKernalStart + kRomHalfSize : p.address - kBasicStart;
+    // Only the KERNAL reset is real code; every other named point is fill.
+    EXPECT_EQ(SyntheticRom()[offset] == kRomFill, p.address != kKernalReset) << p.name;
+  }
+}
+
+TEST(Events, BreakpointsAndResumingAfterAHandOver) {
+  // Magic Desk: bank 0 selects bank 1 and jumps to the KERNAL reset; bank 1
+  // has its own CBM80 header whose code stores $42 in $02.
+  const std::vector<uint8_t> bank0 = {0x09, 0x80, 0x09, 0x80, 0xC3, 0xC2, 0xCD, 0x38, 0x30,
+                                      0xA9, 0x01, 0x8D, 0x00, 0xDE};  // LDA #1, STA $DE00
+  std::vector<uint8_t> bank1 = {0x20, 0x80, 0x20, 0x80, 0xC3, 0xC2, 0xCD, 0x38, 0x30,
+                                0xEA, 0xEA, 0xEA, 0xEA, 0xEA,        // up to $800D
+                                0x4C, 0xE2, 0xFC};                   // $800E: JMP $FCE2
+  bank1.resize(0x20, 0xEA);
+  const std::vector<uint8_t> tail = {0xA9, 0x42, 0x85, 0x02, 0x4C, 0x24, 0x80};  // $8020
+  bank1.insert(bank1.end(), tail.begin(), tail.end());
+  auto m = zqtest::MachineWith(MakeCrt(19, 0, 1, 0, {{0, 0x8000, Rom(0xEA, 0, bank0)}, {1, 0x8000, Rom(0xEA, 0, bank1)}}));
+  MachineSetBreakpoint(*m, 0x800E, true);
+  MachineEvent event;
+  ASSERT_EQ(MachineRun(*m, 10'000, event), EventKind::kBreakpoint);
+  EXPECT_EQ(MachineEventText(event), "breakpoint at $800E");
+  EXPECT_EQ(MachineCartState(*m).bank, 1u);
+  ASSERT_EQ(MachineRun(*m, 10'000, event), EventKind::kHandOver);  // resumes past the breakpoint
+  EXPECT_EQ(MachineEventText(event), "KERNAL reset at $FCE2");
+  MachineSetBreakpoint(*m, 0x800E, false);
+  RunCycles(*m, 10'000);  // the KERNAL reset finds bank 1's header
+  EXPECT_EQ(m->ram[0x02], 0x42);
+  EXPECT_EQ(m->cpu.pc, 0x8024);
+  EXPECT_EQ(MachineCartState(*m).bank, 1u);  // a KERNAL reset keeps the registers
+  MachineReset(*m);
+  EXPECT_EQ(MachineCartState(*m).bank, 0u);  // the hardware reset does not
+}
+
+}  // namespace
+}  // namespace zq::machine
