@@ -171,4 +171,113 @@ TEST(OutputFile, LinkIsFollowedNotReplaced) {
   EXPECT_EQ(Entries(dir.File("real")), std::vector<std::string>{"menu.bin"});
 }
 
+// ---- whole builds whose output fails -------------------------------------
+
+// A working directory with a menu of one program, "Alpha" (the program's
+// bytes depend on `variant`, so that two builds give different images).
+void WriteMenu(const TempDir& dir, uint8_t variant) {
+  std::vector<uint8_t> body(300);
+  for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<uint8_t>(i * 7 + variant);
+  zqtest::WriteFile(dir.File("a.prg"), zqtest::Prg(0x0801, body));
+  WriteText(dir.File("menu.csv"), "name;type;file;start\nAlpha;PRG;a.prg;RUN\n");
+}
+
+struct FailedBuild {
+  const char* name;
+  std::vector<std::string> args;  // after the cartridge options
+  std::string err;                // the whole error stream
+};
+
+// Ways a ZQ-1 build fails while or before it writes its files.
+const std::vector<FailedBuild>& FailedBuilds() {
+  static const std::vector<FailedBuild> cases = {
+      // The raw image is written bank by bank; the first 8K part fails.
+      {"image on a full device", {"-i", "/dev/full"},
+       "error creating CHIP package\nerror building menu block: -2\n"},
+      // The CRT file is written last, as one stream.
+      {"crt on a full device", {"-c", "/dev/full"},
+       "error writing CRT file \nerror building menu block: -2\n"},
+      // The raw image is created first, then the CRT file.
+      {"crt in a missing directory", {"-c", "missing/menu.crt"},
+       "error creating output file: missing/menu.crt\nerror building menu block: -2\n"},
+      {"image in a missing directory", {"-i", "missing/menu.bin"},
+       "error creating output file: missing/menu.bin\nerror building menu block: -2\n"},
+      // The image is too big for a 16K ROM: nothing is opened at all.
+      {"image too big", {"-s", "16", "-m", "big.csv"},
+       "** error: image file is too big, ROM size max: $4000\nerror building menu block: -2\n"},
+  };
+  return cases;
+}
+
+TEST(OutputSafety, FailedBuildLeavesNoFileBehind) {
+  for (const FailedBuild& c : FailedBuilds()) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteMenu(dir, 0);
+    zqtest::WriteFile(dir.File("big.prg"), zqtest::Prg(0x0801, std::vector<uint8_t>(0x5000, 0xEA)));
+    WriteText(dir.File("big.csv"), "name;type;file;start\nBig;PRG;big.prg;RUN\n");
+    const std::vector<std::string> inputs = Entries(dir.Path());
+
+    zqtest::RunResult r = zqtest::RunBuilder(c.args, dir.Path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, c.err);
+    // Neither output file nor any temporary file was left in the directory.
+    EXPECT_EQ(Entries(dir.Path()), inputs);
+  }
+}
+
+TEST(OutputSafety, FailedBuildKeepsTheEarlierImageAndCrt) {
+  for (const FailedBuild& c : FailedBuilds()) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteMenu(dir, 0);
+    zqtest::RunResult good = zqtest::RunBuilder({"-1"}, dir.Path());
+    ASSERT_EQ(good.exitCode, 0) << good.err;
+    const std::vector<uint8_t> image = ReadFile(dir.File("menu.bin"));
+    const std::vector<uint8_t> crt = ReadFile(dir.File("menu.crt"));
+    ASSERT_EQ(image.size(), 0x20000u);
+
+    // The next build would write other bytes, and fails.
+    WriteMenu(dir, 1);
+    zqtest::WriteFile(dir.File("big.prg"), zqtest::Prg(0x0801, std::vector<uint8_t>(0x5000, 0xEA)));
+    WriteText(dir.File("big.csv"), "name;type;file;start\nBig;PRG;big.prg;RUN\n");
+    const std::vector<std::string> before = Entries(dir.Path());
+    zqtest::RunResult r = zqtest::RunBuilder(c.args, dir.Path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(ReadFile(dir.File("menu.bin")), image);
+    EXPECT_EQ(ReadFile(dir.File("menu.crt")), crt);
+    EXPECT_EQ(Entries(dir.Path()), before);
+  }
+}
+
+TEST(OutputSafety, FailedValidationKeepsTheEarlierFiles) {
+  TempDir dir;
+  WriteMenu(dir, 0);
+  ASSERT_EQ(zqtest::RunBuilder({"-1"}, dir.Path()).exitCode, 0);
+  const std::vector<uint8_t> image = ReadFile(dir.File("menu.bin"));
+  const std::vector<uint8_t> crt = ReadFile(dir.File("menu.crt"));
+  ASSERT_EQ(::unlink(dir.File("a.prg").c_str()), 0);
+
+  zqtest::RunResult r = zqtest::RunBuilder({"-1"}, dir.Path());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "error accessing file: <a.prg>   (rc=-99)\nCSV-File Parser error: -6\n");
+  EXPECT_EQ(ReadFile(dir.File("menu.bin")), image);
+  EXPECT_EQ(ReadFile(dir.File("menu.crt")), crt);
+  EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"menu.bin", "menu.crt", "menu.csv"}));
+}
+
+TEST(OutputSafety, SuccessfulBuildReplacesBothFilesWhole) {
+  TempDir dir;
+  WriteText(dir.File("menu.bin"), "an old and much shorter image");
+  WriteText(dir.File("menu.crt"), "an old crt");
+  WriteMenu(dir, 0);
+  zqtest::RunResult r = zqtest::RunBuilder({"-1"}, dir.Path());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  // ZQ-1: 8 banks of 16K; the CRT file holds them as 16 CHIP packets of 8K.
+  EXPECT_EQ(ReadFile(dir.File("menu.bin")).size(), 0x20000u);
+  EXPECT_EQ(ReadFile(dir.File("menu.crt")).size(), 64u + 16u * (16u + 0x2000u));
+  EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"a.prg", "menu.bin", "menu.crt", "menu.csv"}));
+}
+
 }  // namespace
