@@ -1,0 +1,249 @@
+// One menu built for every cartridge type with the real executable: the raw
+// image's size and layout (loader, page header, entry records, programs,
+// EasyFlash vectors, $FF elsewhere), the CRT header and every CHIP packet,
+// and the report lines. Expected values come from the layout rules.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "driver/byte_order.h"
+#include "image/assets/embedded.h"
+#include "image/cart_types.h"
+#include "image/loader_code.h"
+#include "support/test_support.h"
+
+namespace {
+
+using zq::EmbeddedProgram;
+
+// A CHIP packet of every bank: its offset in the bank, size and load address.
+struct Part {
+  uint32_t offset, size;
+  uint16_t loadAddr;
+};
+
+struct TypeCase {
+  const char* name;
+  std::vector<std::string> args;
+  int cartType;
+  int revision;
+  EmbeddedProgram loader;
+  uint16_t programLoad;  // the test program's load address: C64, C128 or 264 program
+  uint8_t systemByte;    // record byte 15
+  uint8_t confReg;       // record byte 1
+  const char* systemName;
+  uint32_t bankSize;
+  uint32_t banks;        // in both files
+  bool reversed;         // both files hold the banks from the last to the first
+  std::vector<Part> parts;
+  const char* signature;
+  uint16_t version, hardwareType;
+  uint8_t exrom, game, crtRevision;
+  uint32_t programStart;         // 0: behind the menu block
+  std::vector<uint32_t> freeKb;  // image-size line: free amounts; empty: none
+  bool blankAfterFree;
+  std::string progress;          // format of the progress line on the error stream, or empty
+};
+
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
+
+const char* const kC64 = "C64 CARTRIDGE   ";
+const char* const kC128 = "C128 CARTRIDGE  ";
+const char* const kPlus4 = "PLUS4 CARTRIDGE ";
+const std::vector<Part> kTwo8K = {{0, 0x2000, 0x8000}, {0x2000, 0x2000, 0xA000}};
+const std::vector<Part> kOne8K = {{0, 0x2000, 0x8000}};
+const std::vector<Part> kOne16K = {{0, 0x4000, 0x8000}};
+const std::vector<Part> kTwo16K = {{0, 0x4000, 0x8000}, {0x4000, 0x4000, 0xC000}};
+
+const TypeCase kTypes[] = {
+    {"Zq1", {"-1"}, 1, 0, EmbeddedProgram::kLoaderZq1, 0x0801, 0x40, 0xC8, "C64", 0x4000, 8, false, kTwo8K,
+     kC64, 0x100, 80, 0, 0, 1, 0, {128, 64}, false, ""},
+    {"Zq2", {"-2"}, 2, 0, EmbeddedProgram::kLoaderZq2, 0x0801, 0x40, 0xC8, "C64", 0x4000, 32, false, kTwo8K,
+     kC64, 0x100, 82, 0, 0, 1, 0, {512, 256, 128}, true, ""},
+    {"Zq15", {"-5"}, 3, 0, EmbeddedProgram::kLoaderZq2, 0x0801, 0x40, 0xC8, "C64", 0x4000, 32, false, kTwo8K,
+     kC64, 0x100, 81, 0, 0, 1, 0, {512, 256, 128}, true, ""},
+    {"Hucky64", {"-7"}, 7, 0, EmbeddedProgram::kLoaderHucky64, 0x0801, 0x40, 0x08, "C64", 0x2000, 8, true, kOne8K,
+     kC64, 0x100, 57, 0, 1, 1, 0, {64, 32, 16}, true, ""},
+    {"MagicDesk", {"-8"}, 8, 0, EmbeddedProgram::kLoaderMagicDesk, 0x0801, 0x40, 0x80, "C64", 0x2000, 128, false,
+     kOne8K, kC64, 0x100, 19, 0, 1, 0, 0, {1024, 512, 128}, true, ""},
+    {"EasyFlash", {"-9"}, 9, 0, EmbeddedProgram::kLoaderEasyFlash, 0x0801, 0x40, 4, "C64", 0x4000, 64, false,
+     {{0, 0x2000, 0x8000}, {0x2000, 0x2000, 0xE000}}, kC64, 0x100, 32, 1, 0, 0, 0x4000, {1024}, true, ""},
+    {"MegaBit", {"-0"}, 10, 0, EmbeddedProgram::kLoaderMegaBit128, 0x1C01, 0x80, 0x3F, "c128", 0x8000, 32, false,
+     kTwo16K, kC128, 0x200, 0, 1, 1, 0, 0, {}, false, "writing MegaBit 128 imagefile: banks=32  (size=%X)\n"},
+    {"MegaBitRevision1", {"-0", "-R", "1"}, 10, 1, EmbeddedProgram::kLoaderMegaBit128R1, 0x1C01, 0x80, 0x3F, "c128",
+     0x8000, 32, false, kTwo16K, kC128, 0x200, 0, 1, 1, 0, 0, {}, false,
+     "writing MegaBit 128 imagefile: banks=32  (size=%X)\n"},
+    {"FRom128", {"--U36"}, 11, 0, EmbeddedProgram::kLoaderFRom128, 0x1C01, 0x80, 0, "c128", 0x8000, 1, false,
+     kTwo16K, kC128, 0x200, 0, 1, 1, 0, 0, {}, false, "writing U36 imagefile: banks=1\n"},
+    {"FRom264", {"--c16", "--F-ROM"}, 12, 0, EmbeddedProgram::kLoaderFRom264, 0x1001, 0x10, 0, "264", 0x8000, 1,
+     false, kTwo16K, kPlus4, 0x200, 0, 0, 0, 0, 0, {}, false, "writing plus/4 function ROM: banks=1\n"},
+    {"Zq2C128", {"-2", "--c128"}, 22, 0, EmbeddedProgram::kLoaderZq2_128, 0x1C01, 0x80, 0xC8, "c128", 0x4000, 32,
+     false, kOne16K, kC128, 0x200, 4, 1, 1, 0, 0, {}, false, ""},
+    {"MagicDesk128", {"-8", "--c128"}, 28, 0, EmbeddedProgram::kLoaderMagicDesk128, 0x1C01, 0x80, 0x3F, "c128",
+     0x4000, 64, false, kOne16K, kC128, 0x200, 4, 1, 1, 0, 0, {}, false, ""},
+    {"MagicDesk264", {"-8", "--c16"}, 38, 0, EmbeddedProgram::kLoaderMagicDesk264, 0x1001, 0x10, 0x3F, "264", 0x4000,
+     128, false, kOne16K, kPlus4, 0x200, 1, 0, 0, 0, 0, {}, false, "writing MD-264 imagefile: banks=128\n"},
+};
+
+std::string Format(const char* format, unsigned value) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, format, value);
+  return buf;
+}
+
+// The image-size line for an image of `s` bytes.
+std::string SizeLine(const TypeCase& c, uint32_t s) {
+  std::string line = Format("Image size:         $%X ", s);
+  if (c.freeKb.empty()) return line + "\n";
+  line += c.blankAfterFree ? "   (free: " : "   (free:";
+  for (size_t i = 0; i < c.freeKb.size(); ++i) {
+    if (i) line += "  ";
+    uint32_t rom = c.freeKb[i] * 1024;
+    line += std::to_string(c.freeKb[i]) + "K:" + (rom < s ? "-----" : Format("$%X", rom - s));
+  }
+  return line + ")\n";
+}
+
+std::vector<uint8_t> Program(size_t size) {
+  std::vector<uint8_t> body(size);
+  for (size_t i = 0; i < size; ++i) body[i] = static_cast<uint8_t>(i * 13 + 7);
+  return body;
+}
+
+class BuildEveryType : public testing::TestWithParam<TypeCase> {};
+
+TEST_P(BuildEveryType, ImageAndCrt) {
+  const TypeCase& c = GetParam();
+  zqtest::TempDir dir;
+  const std::vector<uint8_t> body = Program(1000);
+  zqtest::WriteFile(dir.File("prog.prg"), zqtest::Prg(c.programLoad, body));
+  zqtest::WriteText(dir.File("menu.csv"), "Name;Type;File;Start\n{G}Gamma;PRG;prog.prg;RUN\nDelta;PRG;prog.prg\n");
+  zqtest::RunResult run = zqtest::RunBuilder(c.args, dir.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  // Layout worked out from the rules.
+  zq::Bytes loaderPrg = zq::EmbeddedCode(c.loader);
+  ASSERT_GT(loaderPrg.size(), 2u);
+  const uint32_t loaderSize = static_cast<uint32_t>(loaderPrg.size() - 2);
+  const uint32_t menuSize = 67 + 2 * (22 + 5) + 1;
+  const uint32_t first = c.programStart ? c.programStart : loaderSize + menuSize;
+  const uint32_t programs[] = {first, first + 1000};
+  const uint32_t imageSize = first + 2000;
+
+  std::string expectedOut = "==== ZQ-Builder v1.16 ====\n\n";
+  expectedOut += std::string("System Type:        ") + c.systemName + "\n";
+  expectedOut += std::string("Cartridge Type:     ") + zq::CartTypeName(c.cartType) + "\n";
+  if (c.revision) expectedOut += "HW revision:        " + std::to_string(c.revision) + "\n";
+  expectedOut += "Image File:         menu.bin\n" + SizeLine(c, imageSize);
+  EXPECT_EQ(run.out, expectedOut);
+  EXPECT_EQ(run.err, c.progress.empty() ? "" : Format(c.progress.c_str(), imageSize));
+
+  // The raw image, with the banks put back in image order.
+  std::vector<uint8_t> raw = zqtest::ReadFile(dir.File("menu.bin"));
+  ASSERT_EQ(raw.size(), c.banks * c.bankSize);
+  std::vector<uint8_t> image(raw.size());
+  for (uint32_t b = 0; b < c.banks; ++b) {
+    uint32_t from = (c.reversed ? c.banks - 1 - b : b) * c.bankSize;
+    std::copy(raw.begin() + from, raw.begin() + from + c.bankSize, image.begin() + b * c.bankSize);
+  }
+  std::vector<bool> known(image.size(), false);
+  auto expectBytes = [&](uint32_t at, zq::Bytes bytes, const char* what) {
+    ASSERT_LE(at + bytes.size(), image.size()) << what;
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), image.begin() + at)) << what;
+    for (size_t i = 0; i < bytes.size(); ++i) known[at + i] = true;
+  };
+
+  expectBytes(0, loaderPrg.subspan(2), "loader");
+  zq::CartProp header;
+  ASSERT_EQ(zq::CartPropGetHeader(header, image), 0);
+  EXPECT_EQ(header.offsMagic, loaderSize);  // the first page header lies behind the loader
+
+  std::vector<uint8_t> page(67, 0);
+  const uint8_t head[] = {67, 1, 0xAA, 0x55, 2, 0, static_cast<uint8_t>(zq::CartTypeRules(c.cartType).zqFamily),
+                          static_cast<uint8_t>(c.cartType), 0};
+  std::copy(std::begin(head), std::end(head), page.begin());
+  std::string shortName = zq::CartTypeShortName(c.cartType);
+  std::copy(shortName.begin(), shortName.end(), page.begin() + 28);
+  const std::string version = " V1.16";
+  std::copy(version.begin(), version.end(), page.begin() + 38);
+  const uint8_t indicator[] = {1, 2, '<', 1, 6, '1', 1, 7, 1, 2, '>'};
+  std::copy(std::begin(indicator), std::end(indicator), page.begin() + 45);
+  page[63] = static_cast<uint8_t>(menuSize);
+  page[64] = 0;
+  page[65] = page[66] = 1;
+  // The colour bytes (9 to 27) are checked by the unit tests; here they are taken as they are.
+  std::copy(image.begin() + loaderSize + 9, image.begin() + loaderSize + 28, page.begin() + 9);
+  expectBytes(loaderSize, page, "page header");
+
+  const char* names[] = {"\xC7\x41\x4D\x4D\x41", "\xC4\x45\x4C\x54\x41"};  // Gamma, Delta in PETSCII
+  const uint8_t keys[] = {'G', 'A'};
+  for (int i = 0; i < 2; ++i) {
+    std::vector<uint8_t> r(27, 0);
+    r[0] = 27;
+    r[1] = c.confReg;
+    r[2] = 1000 & 0xFF;
+    r[3] = 1000 >> 8;
+    r[4] = static_cast<uint8_t>(c.programLoad);
+    r[5] = static_cast<uint8_t>(c.programLoad >> 8);
+    r[6] = 2;  // RUN
+    r[9] = static_cast<uint8_t>(programs[i] / c.bankSize);
+    r[10] = static_cast<uint8_t>(programs[i] % c.bankSize);
+    r[11] = static_cast<uint8_t>((programs[i] % c.bankSize) >> 8);
+    r[13] = 1;     // loaded into RAM
+    r[14] = 0xC8;  // OFF, flag 1 (config bit 3) on
+    r[15] = c.systemByte;
+    r[16] = keys[i];
+    r[17] = static_cast<uint8_t>(keys[i] | 0x20);
+    std::copy(names[i], names[i] + 5, r.begin() + 18);
+    expectBytes(loaderSize + 67 + 27 * i, r, "entry record");
+  }
+  expectBytes(loaderSize + menuSize - 1, std::vector<uint8_t>{0}, "page end");
+  for (uint32_t at : programs) expectBytes(at, body, "program");
+  if (c.cartType == 9)
+    expectBytes(0x3FFA, loaderPrg.subspan(loaderPrg.size() - 10, 6), "Ultimax vectors");
+  size_t notFF = 0;
+  for (size_t i = 0; i < image.size(); ++i)
+    if (!known[i] && image[i] != 0xFF) ++notFF;
+  EXPECT_EQ(notFF, 0u) << "bytes outside the items that are not $FF";
+
+  // The CRT file: header, then one packet per bank and part.
+  std::vector<uint8_t> crt = zqtest::ReadFile(dir.File("menu.crt"));
+  ASSERT_GE(crt.size(), 64u);
+  EXPECT_EQ(std::string(crt.begin(), crt.begin() + 16), c.signature);
+  EXPECT_EQ(zq::Be32(crt, 16), 64u);
+  EXPECT_EQ(zq::Be16(crt, 20), c.version);
+  EXPECT_EQ(zq::Be16(crt, 22), c.hardwareType);
+  EXPECT_EQ(crt[24], c.exrom);
+  EXPECT_EQ(crt[25], c.game);
+  EXPECT_EQ(crt[26], c.crtRevision);
+  std::vector<uint8_t> name(32, 0);
+  const std::string crtName = "zq-lOADER";
+  std::copy(crtName.begin(), crtName.end(), name.begin());
+  EXPECT_EQ(std::vector<uint8_t>(crt.begin() + 27, crt.begin() + 32), std::vector<uint8_t>(5, 0));
+  EXPECT_EQ(std::vector<uint8_t>(crt.begin() + 32, crt.begin() + 64), name);
+  size_t at = 64;
+  for (uint32_t b = 0; b < c.banks; ++b) {
+    for (const Part& part : c.parts) {
+      SCOPED_TRACE("bank " + std::to_string(b) + " at " + Format("%X", part.loadAddr));
+      ASSERT_LE(at + 16 + part.size, crt.size());
+      EXPECT_EQ(std::string(crt.begin() + at, crt.begin() + at + 4), "CHIP");
+      EXPECT_EQ(zq::Be32(crt, at + 4), part.size + 16);
+      EXPECT_EQ(zq::Be16(crt, at + 8), 2);
+      EXPECT_EQ(zq::Be16(crt, at + 10), b);
+      EXPECT_EQ(zq::Be16(crt, at + 12), part.loadAddr);
+      EXPECT_EQ(zq::Be16(crt, at + 14), part.size);
+      // CRT bank b holds raw-file bank b: both carry the banks in the same order.
+      EXPECT_TRUE(std::equal(crt.begin() + at + 16, crt.begin() + at + 16 + part.size,
+                             raw.begin() + b * c.bankSize + part.offset));
+      at += 16 + part.size;
+    }
+  }
+  EXPECT_EQ(at, crt.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, BuildEveryType, testing::ValuesIn(kTypes),
+                         [](const testing::TestParamInfo<TypeCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
