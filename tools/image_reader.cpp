@@ -211,11 +211,11 @@ int ImageReadHeader(ImageReader& reader) {
       b = v < 0 ? 0xFF : static_cast<uint8_t>(v);  // beyond the end of the data: $FF
     }
     if (header[page_header::kSignature] != page_header::kSignatureBytes[0] || header[page_header::kSignature + 1] != page_header::kSignatureBytes[1]) {
-      Err(0, "** bad ZQ image, missing magic block\n");
+      Out(0, "** bad ZQ image, missing magic block\n");
       return -90;
     }
     if (header[page_header::kVersion] != page_header::kVersionValue || header[page_header::kHeaderSize] != page_header::kSize) {
-      Err(0, "** bad ZQ image version for DUMP: version=%d; size=%d\n", header[page_header::kVersion],
+      Out(0, "** bad ZQ image version for DUMP: version=%d; size=%d\n", header[page_header::kVersion],
           header[page_header::kHeaderSize]);
       return -90;
     }
@@ -259,7 +259,7 @@ int ImageReadHeader(ImageReader& reader) {
       const uint32_t at = reader.readPos;
       int rc = ImageReadEntry(reader, keep);
       if (rc == -3) {
-        Err(0, "** bad ZQ image, entry record too short: offset=$%X; size=%d\n", at,
+        Out(0, "** bad ZQ image, entry record too short: offset=$%X; size=%d\n", at,
             at < reader.data.size() ? reader.data[at] : 0xFF);
         return -90;
       }
@@ -271,7 +271,7 @@ int ImageReadHeader(ImageReader& reader) {
     // 0, or one that lands inside this page, would read pages again.
     const uint64_t next = uint64_t{reader.magicOffset} + Le16(Bytes(header), page_header::kPageSize);
     if (next < reader.readPos) {
-      Err(0, "** bad ZQ image, page chain does not advance: page %d/%d\n", pageNumber, pageCount);
+      Out(0, "** bad ZQ image, page chain does not advance: page %d/%d\n", pageNumber, pageCount);
       return -90;
     }
     // A header beyond the end of the data reads as $FF bytes (no signature).
@@ -289,7 +289,7 @@ int ImageRead(ImageReader& reader) {
   rc = ImageReadHeader(reader);
   if (rc == kResultFatal) return rc;
   if (rc != 0) {
-    Err(0, "error reading image header. rc=%d\n", rc);
+    Out(0, "error reading image header. rc=%d\n", rc);
     return -90;
   }
   return 0;

@@ -114,8 +114,9 @@ int ImageGetByte(ImageReader& reader);
 [[nodiscard]] int ImageReadEntry(ImageReader& reader, bool keep);
 
 // ImageOpen, then ImageReadHeader. 0; ImageOpen's code; -90 whenever the
-// headers cannot be read; kResultFatal passed on. Prints the failure on the
-// error stream.
+// headers cannot be read; kResultFatal passed on. Prints the failure: a file
+// that cannot be opened on the error stream, bad page headers on standard
+// output.
 [[nodiscard]] int ImageRead(ImageReader& reader);
 
 // Prints the debug description of one entry (levels 3 and 4). Returns 0.

@@ -223,8 +223,9 @@ TEST_F(FileToolTest, FailuresAreReportedAndReturned) {
       {"P00 without a load address", p00NoAddress, "File Type:          P00 File\n\n",
        "** P00 file content error: -2\n"},
       {"CRT of 95 bytes", shortCrt, "File Type:          CRT File\n\n", "** CRT file problem. rc=-2\n"},
-      {"image with a bad page header", badImage, "File Type:          ZQ Image \n\n",
-       "** bad ZQ image, missing magic block\nerror reading image header. rc=-90\n"},
+      {"image with a bad page header", badImage,
+       "File Type:          ZQ Image \n\n** bad ZQ image, missing magic block\nerror reading image header. rc=-90\n",
+       ""},
   };
   for (const Case& c : cases) {
     const std::string file = dir.File("broken");

@@ -24,11 +24,15 @@ class ImageReaderTest : public ::testing::Test {
     return ImageReaderNew(dir.File(name), std::nullopt, 1);
   }
 
-  // Reads the image, capturing the error stream into `err`.
-  int Read(ImageReader& reader, std::string& err) {
+  // Reads the image, capturing what it prints: standard output into `out`,
+  // the error stream appended after a "|".
+  int Read(ImageReader& reader, std::string& out) {
+    ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     int rc = ImageRead(reader);
-    err = ::testing::internal::GetCapturedStderr();
+    out = ::testing::internal::GetCapturedStdout();
+    std::string err = ::testing::internal::GetCapturedStderr();
+    if (!err.empty()) out += "|" + err;
     return rc;
   }
 
@@ -172,7 +176,7 @@ TEST_F(ImageReaderTest, DamagedImagesAreRefused) {
     const char* what;
     std::vector<std::pair<size_t, uint8_t>> patch;
     int readHeaderRc;
-    std::string line;  // the reader's own line before the summary
+    std::string line;  // the reader's own line before the summary (standard output)
   } cases[] = {
       {"no signature", {{header + 2, 0xAB}}, -90, "** bad ZQ image, missing magic block\n"},
       {"size 66", {{header, 66}}, -90, "** bad ZQ image version for DUMP: version=1; size=66\n"},
