@@ -140,6 +140,20 @@ double CopySeconds(const std::vector<std::string>& files) {
   return s;
 }
 
+// Reads every file of `files` whole (the input side of a build).
+double ReadSeconds(const std::vector<std::string>& files) {
+  auto start = std::chrono::steady_clock::now();
+  static uint8_t buf[1 << 16];
+  for (const std::string& path : files) {
+    int in = ::open(path.c_str(), O_RDONLY);
+    if (in < 0) Fail("cannot open " + path);
+    while (::read(in, buf, sizeof buf) > 0) {
+    }
+    ::close(in);
+  }
+  return Seconds(std::chrono::steady_clock::now() - start);
+}
+
 // Deterministic program bytes.
 Blob Program(uint16_t loadAddr, size_t bodySize, uint32_t seed) {
   Blob out(2 + bodySize);
@@ -196,10 +210,21 @@ uint32_t MenuSize(int programs, int helpLines, int textLines) {
 std::string MenuCsv(const Scenario& s, int textLines) {
   std::string csv = "name;type;file;start\n";
   for (int i = 0; i < s.programs; ++i) {
-    csv += Padded("Program ", i, kNameLength) + ";PRG;p" + std::to_string(i) + ".prg;RUN\n";
-    for (int h = 0; h < s.helpLines; ++h) csv += "?" + Padded("help line " + std::to_string(h) + " of ", i, kHelpLength) + "\n";
+    csv += Padded("Program ", i, kNameLength);
+    csv += ";PRG;p";
+    csv += std::to_string(i);
+    csv += ".prg;RUN\n";
+    for (int h = 0; h < s.helpLines; ++h) {
+      csv += '?';
+      csv += Padded("help line " + std::to_string(h) + " of ", i, kHelpLength);
+      csv += '\n';
+    }
   }
-  for (int t = 0; t < textLines; ++t) csv += "!" + Padded("text line ", t, kTextLength) + "\n";
+  for (int t = 0; t < textLines; ++t) {
+    csv += '!';
+    csv += Padded("text line ", t, kTextLength);
+    csv += '\n';
+  }
   return csv;
 }
 
@@ -214,7 +239,7 @@ uint32_t LoaderLength(const Blob& image) {
 
 struct Figures {
   std::string name;
-  double build = 0, copy = 0, info = 0, dump = 0;
+  double build = 0, copy = 0, read = 0, start = 0, info = 0, dump = 0;
   size_t imageBytes = 0, crtBytes = 0, inputBytes = 0;
   long rssKb = 0;
   int entries = 0;
@@ -256,6 +281,7 @@ Figures RunScenario(const Scenario& s, const std::string& builder, int repeat, b
   if (each > 0xFFFF || each < 64) Fail(s.name + ": program size out of range");
   size_t input = 0;
   uint32_t placed = 0;
+  std::vector<std::string> inputs;
   for (int i = 0; i < s.programs; ++i) {
     // Alternate sizes a little around the mean; the last takes the rest.
     uint32_t size = each;
@@ -267,10 +293,12 @@ Figures RunScenario(const Scenario& s, const std::string& builder, int repeat, b
     WriteOrFail(dir + "/p" + std::to_string(i) + ".prg", p.data(), p.size());
     placed += size;
     input += p.size();
+    inputs.push_back(dir + "/p" + std::to_string(i) + ".prg");
   }
   std::string csv = MenuCsv(s, textLines);
   WriteOrFail(dir + "/menu.csv", csv.data(), csv.size());
   input += csv.size();
+  inputs.push_back(dir + "/menu.csv");
 
   Figures f;
   f.name = s.name;
@@ -290,6 +318,10 @@ Figures RunScenario(const Scenario& s, const std::string& builder, int repeat, b
   for (int r = 0; r < repeat; ++r) {
     double c = CopySeconds({dir + "/menu.bin", dir + "/menu.crt"});
     f.copy = r == 0 ? c : std::min(f.copy, c);
+    double rd = ReadSeconds(inputs);
+    f.read = r == 0 ? rd : std::min(f.read, rd);
+    RunResult v = Run(builder, {"-V"}, dir, "version");
+    f.start = r == 0 ? v.seconds : std::min(f.start, v.seconds);
   }
 
   // Read back: file info, then the dump of every entry.
@@ -338,9 +370,9 @@ int main(int argc, char** argv) {
   };
 
   std::printf("builder: %s, best of %d\n\n", builder.c_str(), repeat);
-  std::printf("%-30s %7s %6s %8s %8s %8s %8s %6s %6s %7s %7s %7s %6s %6s\n", "scenario", "entries", "menu",
-              "image", "crt", "build ms", "copy ms", "ratio", "MB/s", "peak MB", "mem/img", "mem/out", "-f ms",
-              "-d ms");
+  std::printf("%-30s %7s %6s %8s %8s %8s %8s %6s %7s %7s %6s %7s %7s %7s %6s %6s\n", "scenario", "entries",
+              "menu", "image", "crt", "build ms", "copy ms", "ratio", "read ms", "start ms", "MB/s", "peak MB",
+              "mem/img", "mem/out", "-f ms", "-d ms");
   bool allMet = true;
   for (const Scenario& s : scenarios) {
     Figures f = RunScenario(s, builder, repeat, keep);
@@ -348,13 +380,14 @@ int main(int argc, char** argv) {
     const double ratio = f.copy > 0 ? f.build / f.copy : 0;
     const double rssBytes = static_cast<double>(f.rssKb) * 1024.0;
     const double memRatio = rssBytes / static_cast<double>(f.imageBytes);
-    std::printf("%-30s %7d %6u %8zu %8zu %8.2f %8.2f %6.1f %6.0f %7.1f %7.2f %7.2f %6.1f %6.1f\n", f.name.c_str(),
-                f.entries, f.menuSize, f.imageBytes, f.crtBytes, f.build * 1e3, f.copy * 1e3, ratio,
-                out / f.build / 1e6, rssBytes / 1048576.0, memRatio, rssBytes / out, f.info * 1e3, f.dump * 1e3);
+    std::printf("%-30s %7d %6u %8zu %8zu %8.2f %8.2f %6.1f %7.2f %8.2f %6.0f %7.1f %7.2f %7.2f %6.1f %6.1f\n",
+                f.name.c_str(), f.entries, f.menuSize, f.imageBytes, f.crtBytes, f.build * 1e3, f.copy * 1e3, ratio,
+                f.read * 1e3, f.start * 1e3, out / f.build / 1e6, rssBytes / 1048576.0, memRatio, rssBytes / out,
+                f.info * 1e3, f.dump * 1e3);
     if (s.capacity == 0x200000 && (ratio > 3.0 || memRatio > 4.0)) allMet = false;
   }
   std::printf("\nratio: build time / time of a plain copy of the image and the CRT file (target <= 3\n"
-              "for 2 MiB); MB/s: bytes of both files written per second of the build; mem/img and\n"
+              "for 2 MiB); read: reading every input file once; start: the builder's -V (process start);\nMB/s: bytes of both files written per second of the build; mem/img and\n"
               "mem/out: peak resident memory of the build / image bytes (target < 4) and / bytes of\n"
               "both files; -f, -d: reading the image back (file info, dump of every entry).\n");
   std::printf("targets %s\n", allMet ? "met" : "NOT met");
