@@ -181,24 +181,38 @@ TEST(MenuDescription, MissingMenuFile) {
 }
 
 
-// Menus that pass validation; until a later phase fails they show in their
-// traces and in the absence of the validation error line.
+// Menus that pass validation and build; their traces and, at verbosity 5,
+// the dump of the entries show what validation decided.
 struct PassCase {
   const char* name;
   std::string menu;  // the whole file
   std::vector<std::string> options;
-  std::string errPart;  // expected on the error stream ("" for none)
+  std::string errPart;                // expected on the error stream ("" for none)
   std::vector<std::string> outParts;  // each expected on standard output
-  std::string errAbsent = "";  // not expected on the error stream
+  std::string errAbsent = "";         // not expected on the error stream
 };
 
+const std::vector<std::string> kV5 = {"-v", "-v", "-v", "-v", "-v"};
+
+// The lines of the entry dump from the load address to the entry name.
+std::string Entry(const char* load, const char* start, const std::string& name) {
+  return Lines({std::string("Load address:    ") + load, std::string("Start address:   ") + start,
+                "Menu entryname:  " + name});
+}
+
 const PassCase kPasses[] = {
-    {"the heading is ignored whatever it holds", "\n\n{}Alpha;PRGX;nothere.prg;GO\n", {}, "", {}},
-    {"a system-variable line as heading", "=nonsense\nAlpha;PRG;c64.prg\n", {}, "", {}},
-    {"entries of every start form",
+    {"the heading is ignored whatever it holds", "\n\n{}Alpha;PRGX;nothere.prg;GO\n", kV5, "",
+     {"==== Dump of File Property List ====\nlist count:      0\n"}},
+    {"a system-variable line as heading", "=nonsense\nAlpha;PRG;c64.prg\n", kV5, "",
+     {"list count:      1\n", Entry("0801", "0000", "Alpha")}},
+    {"start and load addresses",
      kHeading + "{A}Alpha;PRG;c64.prg;SYS 2061\n{b}Beta;|prg;c64.prg;sys $080d\n{AL}Gamma;BLK$C000;rom8k.bin\n"
                 "Delta;!4096;rom8k.bin;READY\nEpsilon;8K;rom8k.bin;ROM\n",
-     {}, "", {}},
+     kV5, "",
+     {Entry("0801", "080D", "{A}Alpha"), Entry("0801", "080D", "{b}Beta"), Entry("C000", "0000", "{AL}Gamma"),
+      Entry("1000", "0000", "Delta"), Entry("8000", "0000", "Epsilon")}},
+    {"names cut to 17 characters", kHeading + "{G}Gamma Delta Epsilon;PRG;c64.prg\nAbcdefghijklmnopqrst;PRG;c64.prg\n",
+     kV5, "", {"Menu entryname:  {G}Gamma Delta Epsil\n", "Menu entryname:  Abcdefghijklmnopq\n"}},
     {"help lines at verbosity 3",
      kHeading + "Alpha;PRG;c64.prg\n# comment\n?first help\nF1;---;x\n?second\n",
      {"-v", "-v", "-v"}, "### -- HELP line: first help\n### -- HELP line: second\n", {}},
@@ -206,8 +220,8 @@ const PassCase kPasses[] = {
      kHeading + "Alpha;PRG;c64.prg\n?1\n?2\n?3\n?4\n",
      {"-v", "-v", "-v"}, "### -- HELP line: 1\n### -- HELP line: 2\n### -- HELP line: 3\n", {},
      "### -- HELP line: 4"},
-    {"text line at verbosity 5", kHeading + "!{clear}Hello\n", {"-v", "-v", "-v", "-v", "-v"},
-     "### -- TEXT line: {clear}Hello\n", {}},
+    {"text line at verbosity 5", kHeading + "!{clear}Hello\n", kV5, "### -- TEXT line: {clear}Hello\n",
+     {"list count:      1\n"}},
     {"CRT mode at verbosity 4", kHeading + "Alpha;CRT;cart16k.crt\nBeta;---;ulti8k.crt\n", {"-v", "-v", "-v", "-v"},
      "", {"\nCSV file type: 16KB\n", "\nCSV file type: Ultimax\n"}},
     {"C128 build", kHeading + "Alpha;PRG;c64.prg\nBeta;PRG;c128.prg\nGamma;BAS7;c64.prg;RESET128\n", kC128, "", {}},
@@ -218,8 +232,8 @@ TEST(MenuDescription, ValidMenus) {
   for (const PassCase& c : kPasses) {
     SCOPED_TRACE(c.name);
     zqtest::RunResult r = RunMenu(c.menu, c.options);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_FALSE(Contains(r.err, "CSV-File Parser error")) << r.err;
-    EXPECT_FALSE(Contains(r.err, "error in CSV-file")) << r.err;
     EXPECT_TRUE(Contains(r.err, c.errPart)) << r.err;  // "" is in every text
     for (const std::string& part : c.outParts) EXPECT_TRUE(Contains(r.out, part)) << r.out;
     if (!c.errAbsent.empty()) {
