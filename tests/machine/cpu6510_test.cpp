@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "machine/opcodes.h"
+#include "machine_fixtures.h"
 
 namespace zq::machine {
 namespace {
@@ -373,6 +375,36 @@ TEST(Cpu, ReadModifyWriteWritesOldThenNew) {
   ASSERT_EQ(f.Step(), 6);
   const std::vector<std::pair<uint16_t, uint8_t>> want = {{0x3000, 0x41}, {0x3000, 0x42}, {0x3000, 0x42}, {0x3000, 0x84}};
   EXPECT_EQ(f.bus.writes, want);
+}
+
+}  // namespace
+}  // namespace zq::machine
+
+namespace zq::machine {
+namespace {
+
+// The assembled self-test (tests/machine/cpu_selftest.s) on flat RAM: it
+// must reach its pass loop, and between them its checks must have run
+// every documented opcode.
+TEST(CpuSelfTest, EveryDocumentedOpcodePasses) {
+  const std::vector<uint8_t> image = zqtest::Program("cpu_selftest");
+  ASSERT_FALSE(image.empty());
+  constexpr uint16_t kLoad = 0x0400, kPass = 0x3F00, kFail = 0x3F10;
+  FlatBus bus;
+  ASSERT_LE(image.size(), bus.mem.size() - kLoad);
+  std::copy(image.begin(), image.end(), bus.mem.begin() + kLoad);
+  Cpu cpu;
+  CpuPowerOn(cpu);
+  cpu.pc = kLoad;
+  std::set<uint8_t> executed;
+  for (int steps = 0; steps < 200'000 && cpu.pc != kPass && cpu.pc != kFail; ++steps) {
+    executed.insert(bus.mem[cpu.pc]);
+    ASSERT_GT(CpuStep(cpu, bus), 0) << std::hex << "at " << cpu.pc;
+  }
+  ASSERT_EQ(cpu.pc, kPass) << "check " << (bus.mem[2] | bus.mem[3] << 8) << " failed";
+  for (const OpRow& row : OpRows()) {
+    EXPECT_TRUE(executed.count(row.code)) << MnemonicName(row.info.mnemonic) << " $" << std::hex << int(row.code);
+  }
 }
 
 }  // namespace
