@@ -283,6 +283,8 @@ int MenuBlockEncode(FPropList& list, MenuBlockInfo& info) {
     return -8;
   }
   MutableBytes data(info.data);
+  const int32_t browserCartMode = browser ? browser->cartMode : 0;
+  const int32_t browserLoadMode = browser ? browser->loadMode : 0;
   const uint16_t programStart = CartTypeRules(list.cartType).programStart;
   bool firstEntry = true;
   size_t w = 0;
@@ -297,6 +299,10 @@ int MenuBlockEncode(FPropList& list, MenuBlockInfo& info) {
     WritePageHeader(list, info, *page, browserLength > 0, data.subspan(w, page_header::kSize));
     w += page_header::kSize;
     if (browserLength > 0) {
+      // Every page carries the same browser record, whatever the rules
+      // changed in the node for the page before.
+      browser->cartMode = browserCartMode;
+      browser->loadMode = browserLoadMode;
       ImagePos browserPos;
       ImagePosInit(browserPos, *list.cprop);
       ImagePosSetPhysical(browserPos, list.browserOffset);

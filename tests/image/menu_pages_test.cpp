@@ -88,6 +88,24 @@ TEST(MenuPages, PageSizeWithAndWithoutBrowser) {
   }
 }
 
+TEST(MenuPages, EveryPageCarriesTheSameBrowserRecord) {
+  // The rules turn an 8K browser into a loaded one; the second page's
+  // record must still say what the first one says.
+  TestBuild build(kCartFRom128, 128);
+  ASSERT_EQ(build.Loader(zqtest::FakeLoaderFor(kCartFRom128)), 0);
+  ASSERT_EQ(build.Browser(zqtest::Prg(0x1C01, zqtest::Filled(100, 0xEA))), 0);
+  build.List().fbMode = 1;
+  TestBuild::SetMode(*build.List().browserNode, kCart8K);
+  for (int i = 0; i < 43; ++i) build.Entry("e", {1, 2, 3});
+  MenuBlockInfo info = Encode(build);
+  ASSERT_EQ(info.pageCount, 2);
+  for (const MenuPage* p = info.pages; p; p = p->next) {
+    const size_t record = p->offset + page_header::kSize;
+    EXPECT_EQ(info.data[record + rec::kConfReg], 0x3F) << p->number;
+    EXPECT_EQ(info.data[record + rec::kLoadMode], kLoadC64Ram) << p->number;
+  }
+}
+
 TEST(MenuPages, MenuWithoutEntriesHasOneEmptyPage) {
   TestBuild build(kCartZq1);
   ASSERT_EQ(build.Loader(zqtest::FakeLoaderFor(kCartZq1)), 0);
