@@ -147,6 +147,30 @@ TEST_F(ToolsE2eTest, DumpedEntriesBuildTheSameImageAgain) {
   EXPECT_TRUE(again == image);
 }
 
+TEST_F(ToolsE2eTest, MegaBitProgramsAcrossTheBankHoleAndTailDumpWhole) {
+  // Four 12 KB programs from $09F8 on: the second runs over the hole at
+  // $5700-$57FF of bank 0, the third over the unusable tail $7F00-$7FFF.
+  std::string csv = "Name;Type;File;Start\n";
+  std::vector<std::vector<uint8_t>> programs;
+  for (int i = 0; i < 4; ++i) {
+    programs.push_back(Pattern(0x3000, static_cast<uint8_t>(40 + i)));
+    const std::string name = std::string(1, static_cast<char>('a' + i)) + ".prg";
+    zqtest::WriteFile(Path(name), zqtest::Prg(0x1C01, programs.back()));
+    csv += "P" + std::to_string(i) + ";PRG;" + name + ";RUN\n";
+  }
+  zqtest::WriteText(Path("menu.csv"), csv);
+  zqtest::RunResult r = zqtest::RunBuilder({"--c128", "--MegaBit", "-m", "menu"}, dir.Path());
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  std::filesystem::create_directory(Path("out"));
+  r = zqtest::RunBuilder({"--c128", "--MegaBit", "-d", "-D", "out"}, dir.Path());
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  for (int i = 0; i < 4; ++i) {
+    const std::vector<uint8_t> zqf = zqtest::ReadFile(Path("out/menu_0" + std::to_string(i) + ".zqf"));
+    ASSERT_GT(zqf.size(), 0x3000u) << i;
+    EXPECT_TRUE(std::vector<uint8_t>(zqf.end() - 0x3000, zqf.end()) == programs[i]) << "program " << i;
+  }
+}
+
 TEST_F(ToolsE2eTest, EntryNamesCannotLeadTheDumpOutOfItsDirectory) {
   zqtest::WriteText(Path("menu.csv"),
                     "Name;Type;File;Start\n"
