@@ -133,7 +133,8 @@ int MachineRunnerMain(int argc, char** argv) {
   const CartState cart = MachineCartState(*m);
   Out(0, "colours: border %u, background %u\n", colours.border, colours.background);
   Out(0, "cartridge: %s, mode %s, bank %" PRIu32 "\n", cart.model.c_str(), CartModeName(cart.mode), cart.bank);
-  Out(0, "event: %s after %" PRIu64 " cycles\n", MachineEventText(event).c_str(), event.cycle - start);
+  Out(0, "event: %s\n", MachineEventText(event).c_str());
+  Out(0, "cycles: %" PRIu64 "\n", event.cycle - start);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     Err(0, "zq-machine: cannot write the output\n");
     return 1;

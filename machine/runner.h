@@ -7,6 +7,10 @@
 // --wait N    cycles before the first key (default 3000000)
 // --keys L    key names separated by commas, each held for 40000 cycles
 //             and followed by 40000 released; "LSHIFT+A" holds both
+//
+// Output: the 25 screen lines (trailing blanks cut), then "colours: border
+// B, background G", "cartridge: MODEL, mode MODE, bank N", "event: TEXT"
+// and "cycles: N" (the cycles run after the reset).
 #pragma once
 
 namespace zq::machine {

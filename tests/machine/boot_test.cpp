@@ -198,6 +198,21 @@ TEST(Events, WhereARunStops) {
   }
 }
 
+TEST(Boot, RestoreGoesToTheCartridgeWarmStart) {
+  // Cold start $8009: JSR RESTOR, CLI, loop. Warm start $8010: $77 -> $02, loop.
+  const std::vector<uint8_t> code = {0x09, 0x80, 0x10, 0x80, 0xC3, 0xC2, 0xCD, 0x38, 0x30,
+                                     0x20, 0x8A, 0xFF, 0x58, 0x4C, 0x0D, 0x80,
+                                     0xA9, 0x77, 0x85, 0x02, 0x4C, 0x14, 0x80};
+  auto m = zqtest::MachineWith(MakeCrt(0, 0, 1, 0, {{0, 0x8000, Rom(0xEA, 0, code)}}));
+  RunCycles(*m, 10'000);
+  EXPECT_EQ(m->cpu.pc, 0x800D);
+  m->ram[0x02] = 0;
+  ASSERT_EQ(MachinePressKey(*m, "RESTORE", 1000), 0);
+  RunCycles(*m, 2000);
+  EXPECT_EQ(m->ram[0x02], 0x77);
+  EXPECT_EQ(m->cpu.pc, 0x8014);
+}
+
 TEST(Events, RomPointTableIsOrderedAndTheBytesAreUnmodelled) {
   for (const RomPoint& p : RomPoints()) {
     ASSERT_TRUE(p.address >= kBasicStart && (p.address < 0xC000 || p.address >= kKernalStart));
