@@ -170,8 +170,7 @@ TEST_P(BuildEveryType, ImageAndCrt) {
   std::copy(version.begin(), version.end(), page.begin() + 38);
   const uint8_t indicator[] = {1, 2, '<', 1, 6, '1', 1, 7, 1, 2, '>'};
   std::copy(std::begin(indicator), std::end(indicator), page.begin() + 45);
-  page[63] = static_cast<uint8_t>(menuSize);
-  page[64] = 0;
+  zq::PutLe16(page, 63, static_cast<uint16_t>(menuSize));
   page[65] = page[66] = 1;
   // The colour bytes (9 to 27) are checked by the unit tests; here they are taken as they are.
   std::copy(image.begin() + loaderSize + 9, image.begin() + loaderSize + 28, page.begin() + 9);
@@ -183,14 +182,11 @@ TEST_P(BuildEveryType, ImageAndCrt) {
     std::vector<uint8_t> r(27, 0);
     r[0] = 27;
     r[1] = c.confReg;
-    r[2] = 1000 & 0xFF;
-    r[3] = 1000 >> 8;
-    r[4] = static_cast<uint8_t>(c.programLoad);
-    r[5] = static_cast<uint8_t>(c.programLoad >> 8);
+    zq::PutLe16(r, 2, 1000);
+    zq::PutLe16(r, 4, c.programLoad);
     r[6] = 2;  // RUN
     r[9] = static_cast<uint8_t>(programs[i] / c.bankSize);
-    r[10] = static_cast<uint8_t>(programs[i] % c.bankSize);
-    r[11] = static_cast<uint8_t>((programs[i] % c.bankSize) >> 8);
+    zq::PutLe16(r, 10, static_cast<uint16_t>(programs[i] % c.bankSize));
     r[13] = 1;     // loaded into RAM
     r[14] = 0xC8;  // OFF, flag 1 (config bit 3) on
     r[15] = c.systemByte;

@@ -110,7 +110,8 @@ TEST(PageHeader, FieldByField) {
   indicator.resize(18, 0);
   expected.insert(expected.end(), indicator.begin(), indicator.end());
   const uint32_t size = 67 + 22 + 4 * 23 + 1;
-  expected.insert(expected.end(), {static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8), 2, 2});
+  expected.insert(expected.end(), {0, 0, 2, 2});
+  PutLe16(expected, ph::kPageSize, static_cast<uint16_t>(size));
   EXPECT_EQ(header, expected);
   ColourDefaults(64);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/byte_order.h"
 #include "driver/fprop.h"
 #include "image/cart_types.h"
 #include "image/loader_code.h"
@@ -33,10 +34,7 @@ struct PropBlock {
 inline std::vector<uint8_t> FakeLoaderRom(int system, size_t romSize, PropBlock block = {}) {
   std::vector<uint8_t> rom(romSize);
   for (size_t i = 0; i < romSize; ++i) rom[i] = static_cast<uint8_t>(i + 1);
-  auto put16 = [&rom](size_t at, uint16_t v) {
-    rom[at] = static_cast<uint8_t>(v);
-    rom[at + 1] = static_cast<uint8_t>(v >> 8);
-  };
+  auto put16 = [&rom](size_t at, uint16_t v) { zq::PutLe16(rom, at, v); };
   const uint16_t magic = static_cast<uint16_t>(0x8000 + romSize);
   const size_t propAt = romSize - 24;
   const uint16_t prop = block.cartType ? static_cast<uint16_t>(0x8000 + propAt) : 0;
