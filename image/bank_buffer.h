@@ -98,9 +98,11 @@ struct ImageWriter {
                                  uint16_t loadAddr);
 
 // Writes the banks in the form of the cartridge type to both files, the CRT
-// file last, and puts both files in place. 0, or -2 after "error creating
-// CHIP package", "error writing to Imagefile" or "error writing CRT file";
-// on failure neither file replaces what was there before.
+// file last, and puts both files in place (the raw image first). 0, or -2
+// after "error creating CHIP package" (a packet or a bank not written),
+// "error writing to Imagefile" or "error writing CRT file". A file that
+// could not be written completely never replaces what was there before;
+// after a failure in the raw image neither file does.
 [[nodiscard]] int ImageWriteFiles(ImageWriter& writer);
 
 }  // namespace zq
