@@ -177,8 +177,6 @@ std::string MachineEventText(const MachineEvent& e) {
 int MachineNew(std::unique_ptr<Machine>& out) {
   auto m = std::make_unique<Machine>();
   for (size_t a = 0; a < m->ram.size(); ++a) m->ram[a] = (a & 0x40) ? 0xFF : 0x00;
-  m->stops.assign(0x10000, 0);
-  m->stops[kKernalReset] |= kStopSystem;
   CpuPowerOn(m->cpu);
   MachineReset(*m);
   out = std::move(m);
@@ -235,8 +233,9 @@ EventKind MachineRun(Machine& m, uint64_t cycles, MachineEvent& event) {
   };
   while (m.cpu.cycles < end) {
     const uint16_t pc = m.cpu.pc;
-    if (const uint8_t flags = m.stops[pc]; flags && resume != pc) {
-      if (flags & kStopBreakpoint) return stop(EventKind::kBreakpoint, pc);
+    // Breakpoints, and the one named system entry that holds real code.
+    if ((m.breakpoints[pc] || pc == kKernalReset) && resume != pc) {
+      if (m.breakpoints[pc]) return stop(EventKind::kBreakpoint, pc);
       if (IsRom(m.map[pc >> 12])) {
         const RomPoint* point = FindRomPoint(pc);
         event.name = point ? point->name : nullptr;
@@ -265,13 +264,7 @@ EventKind MachineRun(Machine& m, uint64_t cycles, MachineEvent& event) {
   return EventKind::kCycles;
 }
 
-void MachineSetBreakpoint(Machine& m, uint16_t address, bool on) {
-  if (on) {
-    m.stops[address] |= kStopBreakpoint;
-  } else {
-    m.stops[address] &= static_cast<uint8_t>(~kStopBreakpoint);
-  }
-}
+void MachineSetBreakpoint(Machine& m, uint16_t address, bool on) { m.breakpoints[address] = on; }
 
 int MachinePressKey(Machine& m, std::string_view name, uint64_t holdCycles) {
   const KeyInfo* key = FindKey(name);

@@ -59,7 +59,7 @@ struct Machine final : CpuBus {
   std::unique_ptr<Cartridge> cart;
   KeyMatrix keys{};
   std::vector<HeldKey> held;
-  std::vector<uint8_t> stops;  // per address: kStopBreakpoint | kStopSystem
+  std::array<bool, 0x10000> breakpoints{};
   // Derived from the port, the cartridge and its registers.
   PlaMap map{};
   std::array<const uint8_t*, 16> readPage{};
@@ -86,9 +86,6 @@ struct Machine final : CpuBus {
   uint8_t ReadSlow(uint16_t address);
   void WriteSlow(uint16_t address, uint8_t value);
 };
-
-inline constexpr uint8_t kStopBreakpoint = 0x01;
-inline constexpr uint8_t kStopSystem = 0x02;
 
 // A powered-on machine without a cartridge: RAM holds its power-up pattern
 // (bytes $00 where address bit 6 is clear, $FF where it is set), the chips
