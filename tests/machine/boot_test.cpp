@@ -28,7 +28,7 @@ std::vector<std::string> Screen(std::initializer_list<std::pair<int, std::string
   return screen;
 }
 
-uint16_t Word(const Machine& m, uint16_t a) { return static_cast<uint16_t>(m.ram[a] | (m.ram[a + 1] << 8)); }
+uint16_t Word(const Machine& m, uint16_t a) { return Le16(m.ram, a); }
 
 std::unique_ptr<Machine> Cbm80Cart() {
   const auto rom = Program("boot_cbm80");

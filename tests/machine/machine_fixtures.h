@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "driver/byte_order.h"
+#include "formats/crt.h"
 #include "machine/machine.h"
 
 namespace zqtest {
@@ -22,26 +25,24 @@ struct ChipSpec {
 // A C64 CRT image with the given hardware type, line levels and revision.
 inline std::vector<uint8_t> MakeCrt(uint16_t hardwareType, uint8_t exrom, uint8_t game, uint8_t revision,
                                     const std::vector<ChipSpec>& chips) {
-  std::vector<uint8_t> out(64, 0);
+  namespace crt = zq::crt;
+  std::vector<uint8_t> out(crt::kHeaderSize, 0);
   const char* signature = "C64 CARTRIDGE   ";
-  for (int i = 0; i < 16; ++i) out[i] = static_cast<uint8_t>(signature[i]);
-  out[0x13] = 0x40;  // header length 64
-  out[0x14] = 0x01;  // version 1.0
-  out[0x16] = static_cast<uint8_t>(hardwareType >> 8);
-  out[0x17] = static_cast<uint8_t>(hardwareType);
-  out[0x18] = exrom;
-  out[0x19] = game;
-  out[0x1A] = revision;
+  std::copy(signature, signature + crt::kHeaderLength, out.begin() + crt::kSignature);
+  zq::PutBe32(out, crt::kHeaderLength, crt::kHeaderSize);
+  zq::PutBe16(out, crt::kVersion, 0x0100);
+  zq::PutBe16(out, crt::kHardwareType, hardwareType);
+  out[crt::kExrom] = exrom;
+  out[crt::kGame] = game;
+  out[crt::kRevision] = revision;
   for (const ChipSpec& chip : chips) {
-    const uint32_t length = static_cast<uint32_t>(chip.data.size()) + 16;
-    const uint8_t head[16] = {'C', 'H', 'I', 'P',
-                              static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16),
-                              static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length),
-                              0, 0,
-                              static_cast<uint8_t>(chip.bank >> 8), static_cast<uint8_t>(chip.bank),
-                              static_cast<uint8_t>(chip.loadAddr >> 8), static_cast<uint8_t>(chip.loadAddr),
-                              static_cast<uint8_t>(chip.data.size() >> 8), static_cast<uint8_t>(chip.data.size())};
-    out.insert(out.end(), head, head + 16);
+    std::vector<uint8_t> head(crt::kChipHeaderSize, 0);
+    std::copy_n("CHIP", 4, head.begin() + crt::kChipTag);
+    zq::PutBe32(head, crt::kChipPacketLength, static_cast<uint32_t>(chip.data.size() + crt::kChipHeaderSize));
+    zq::PutBe16(head, crt::kChipBank, chip.bank);
+    zq::PutBe16(head, crt::kChipLoadAddr, chip.loadAddr);
+    zq::PutBe16(head, crt::kChipDataSize, static_cast<uint16_t>(chip.data.size()));
+    out.insert(out.end(), head.begin(), head.end());
     out.insert(out.end(), chip.data.begin(), chip.data.end());
   }
   return out;

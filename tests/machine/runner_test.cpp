@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/byte_order.h"
 #include "machine_fixtures.h"
 #include "support/test_support.h"
 
@@ -44,7 +45,7 @@ std::vector<std::string> Lines(const std::string& text) {
 uint16_t SelfJump(const std::vector<uint8_t>& rom) {
   for (size_t i = 0; i + 2 < rom.size(); ++i) {
     const uint16_t at = static_cast<uint16_t>(0x8000 + i);
-    if (rom[i] == 0x4C && rom[i + 1] == (at & 0xFF) && rom[i + 2] == (at >> 8)) return at;
+    if (rom[i] == 0x4C && Le16(rom, i + 1) == at) return at;
   }
   return 0;
 }
