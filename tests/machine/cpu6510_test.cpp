@@ -217,8 +217,8 @@ TEST(Cpu, DecimalArithmetic) {
   for (const Case& tc : cases) RunCase(tc);
 }
 
-// An independent formulation of NMOS decimal ADC (digit by digit, as 64doc
-// describes it), checked against the core for every input.
+// An independent formulation of NMOS decimal ADC (digit by digit, the classic
+// 6502 write-up of it), checked against the core for every input.
 TEST(Cpu, DecimalAdcMatchesDigitModelForAllInputs) {
   FlatBus bus;
   bus.mem[kOrigin] = 0x69;
