@@ -12,7 +12,7 @@ namespace zq::machine {
 namespace {
 
 // $8000 / $A000 / $D000 / $E000 for x = 7 ... 0, as the C64 shows them
-// tabulates them: R RAM, B BASIC, I I/O, K KERNAL, C CHAR, L ROML, H ROMH.
+// (R RAM, B BASIC, I I/O, K KERNAL, C CHAR, L ROML, H ROMH).
 struct PlaRow {
   int x;
   const char* off;
