@@ -277,6 +277,9 @@ int MenuValidate(CsvList& csvList, FPropList& list) {
       }
       rc = MenuVerifyEntry(list, *row, *node);
       if (rc != 0) return rc;
+      // Help lines that come with the file (a ZQF module) count like "?"
+      // rows: the page header must announce them, or the menu shows none.
+      if (node->helpCount > 0) list.hasHelpLines = 1;
       FPropNode* added = node.get();
       FPropListAdd(list, std::move(node));
       list.lastEntry = added;

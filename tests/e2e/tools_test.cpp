@@ -138,12 +138,10 @@ TEST_F(ToolsE2eTest, DumpedEntriesBuildTheSameImageAgain) {
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   std::vector<uint8_t> again = zqtest::ReadFile(Path("menu.bin"));
   ASSERT_EQ(again.size(), image.size());
-  // The page header's help-line flag (byte 8) is set by help rows of the
-  // menu description only, not by the help lines a ZQF file brings.
+  // The help lines the ZQF files bring set the page header's help-line flag
+  // (byte 8) as the "?" rows did, so the whole image is the same.
   const size_t helpFlag = Word(image, 14) - 0x8000 + 8;
-  EXPECT_EQ(image[helpFlag], 1);
-  EXPECT_EQ(again[helpFlag], 0);
-  again[helpFlag] = image[helpFlag];
+  EXPECT_EQ(again[helpFlag], 1);
   EXPECT_TRUE(again == image);
 }
 

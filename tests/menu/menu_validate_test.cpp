@@ -321,7 +321,8 @@ TEST_F(MenuValidateTest, EntryTable) {
 
 TEST_F(MenuValidateTest, ZqfModuleForAC128StartsInC128Mode) {
   std::unique_ptr<zq::ZqfRecord> record;
-  ASSERT_EQ(zq::ZqfCreateHeader(record, "Module", {"", "", ""}), 0);
+  ASSERT_EQ(zq::ZqfCreateHeader(record, "Module", {"Help one", "", ""}), 0);
+  record->helpCount = 1;
   record->hardwareType = 128;
   record->config = 0xC8;
   zq::ZqfChip chip;
@@ -338,6 +339,10 @@ TEST_F(MenuValidateTest, ZqfModuleForAC128StartsInC128Mode) {
   EXPECT_EQ(n.system, 128);
   EXPECT_EQ(n.c128Mode, 1);
   EXPECT_EQ(n.name, "Module");
+  // The module's help line makes the menu one with help lines.
+  EXPECT_EQ(n.helpCount, 1);
+  EXPECT_EQ(n.help[0], "Help one");
+  EXPECT_EQ(list_->hasHelpLines, 1);
 }
 
 TEST_F(MenuValidateTest, HelpLinesTextLinesAndBrowserRows) {
