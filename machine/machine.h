@@ -83,6 +83,10 @@ struct Machine final : CpuBus {
   uint8_t PortRead() const {
     return static_cast<uint8_t>((portLatch & portDdr) | (~portDdr & 0x17));
   }
+  // The accesses the page tables do not serve: I/O (VIC, SID, colour RAM
+  // as a nybble with the upper bits read as 1, the CIAs, IO1/IO2), open
+  // addresses ($FF; writes lost), the processor port, and writes a
+  // cartridge sees. Never fail.
   uint8_t ReadSlow(uint16_t address);
   void WriteSlow(uint16_t address, uint8_t value);
 };
