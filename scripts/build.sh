@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds zq-builder into build/ and shows what it does.
+# Builds zq-builder into build/ and then the example cartridge of examples/
+# (examples/menu.bin and examples/menu.crt).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build -DZQ_TESTS=OFF
-cmake --build build -j"$(nproc)"
-build/zq-builder --help
+cmake -S . -B build
+cmake --build build -j"$(nproc)" --target zq-builder
+build/zq-builder -v -m examples/menu.csv -i examples/menu.bin -c examples/menu.crt
