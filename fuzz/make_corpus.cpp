@@ -206,6 +206,20 @@ void FramedSeeds(const Files& files) {
   Blob seed = zqfuzz::Frame(0, 0, Menus()[0].text,
                             {{0, files.prg}, {2, files.p00}, {6, loaderRom}, {7, Blob(browser.begin(), browser.end())}});
   Put("build", "external_code", seed);
+
+  // The C128 and 264 types read the property block of an external loader:
+  // each gets its own loader as a file (the ROM, without load address).
+  const std::pair<size_t, zq::EmbeddedProgram> own[] = {
+      {7, zq::EmbeddedProgram::kLoaderMegaBit128},   {9, zq::EmbeddedProgram::kLoaderFRom128},
+      {10, zq::EmbeddedProgram::kLoaderFRom264},     {11, zq::EmbeddedProgram::kLoaderZq2_128},
+      {12, zq::EmbeddedProgram::kLoaderMagicDesk128}, {13, zq::EmbeddedProgram::kLoaderMagicDesk264},
+  };
+  for (const auto& [option, program] : own) {
+    zq::Bytes code = zq::EmbeddedCode(program);
+    Blob external = zqfuzz::Frame(static_cast<uint8_t>(option), 0, Menus()[0].text,
+                                  {{0, files.prg}, {2, files.p00}, {6, Blob(code.begin() + 2, code.end())}});
+    Put("build", "external_loader_" + std::to_string(option), external);
+  }
 }
 
 void CsvSeeds() {
