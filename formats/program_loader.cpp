@@ -12,7 +12,7 @@
 #include "formats/crt.h"
 #include "formats/p00.h"
 #include "formats/zqf.h"
-#include "image/cart_types.h"  // the CartType codes only
+#include "image/cart_types.h"
 
 namespace zq {
 namespace {
@@ -109,19 +109,6 @@ const EntryRule* FindEntryRule(int32_t entryType) {
 
 // BASIC programs at these addresses are started with RUN.
 constexpr uint16_t kBasicStarts[] = {0x0801, 0x1001, 0x1C01};
-
-// Cartridge types whose hardware runs some entries from ROM: the entries in
-// the listed cartridge modes are given load mode ZQ ROM.
-constexpr uint32_t ModeBit(int32_t mode) { return 1u << mode; }
-struct CartTypeRomRule {
-  int32_t cartType;
-  uint32_t cartModes;  // ModeBit of each mode the rule applies to
-};
-constexpr CartTypeRomRule kCartTypeRomRules[] = {
-    {kCartHucky64, ModeBit(kCart8K)},
-    {kCartMagicDesk, ModeBit(kCart8K)},
-    {kCartEasyFlash, ModeBit(kCart8K) | ModeBit(kCart16K) | ModeBit(kCartUltimax)},
-};
 
 template <typename T, size_t N>
 bool Contains(const T (&table)[N], T value) {
@@ -378,11 +365,9 @@ int FPropSetContent(const FPropList& list, FPropNode& node) {
   node.config = (node.config & ~kConfigLinesMask) | (LinesOfCartMode(node.cartMode) << kConfigLinesShift);
 
   // 5. The cartridge type's rule (an override, not a default).
-  for (const CartTypeRomRule& rule : kCartTypeRomRules) {
-    if (rule.cartType == list.cartType && node.cartMode >= 0 && node.cartMode < 32 &&
-        (rule.cartModes & ModeBit(node.cartMode))) {
-      node.loadMode = kLoadZqRom;
-    }
+  if (node.cartMode >= kCart8K && node.cartMode <= kCartOff &&
+      (CartTypeRules(list.cartType).romEntryModes & CartModeBit(node.cartMode))) {
+    node.loadMode = kLoadZqRom;
   }
 
   // 6. The entry flags.

@@ -94,7 +94,12 @@ struct CartTypeInfo {
   ConfRegRules confReg;
   BankFiles files;
   SizeLine sizeLine;
+  // Program entries: the cartridge modes (bit 1 << CartMode) whose entries
+  // this hardware runs from its ROM, so that they get load mode ZQ ROM.
+  uint8_t romEntryModes = 0;
 };
+
+constexpr uint8_t CartModeBit(int32_t mode) { return static_cast<uint8_t>(1u << mode); }
 
 // The row of `code`, or null for a code without one.
 const CartTypeInfo* FindCartType(int32_t code);
