@@ -2,8 +2,11 @@
 // real zq-builder executable.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zqtest {
@@ -45,6 +48,25 @@ RunResult RunBuilder(const std::vector<std::string>& args, const std::string& wo
 // Runs any program the same way.
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                      const std::string& workDir);
+
+// What an operation returned and printed on both streams.
+struct Captured {
+  int rc = 0;
+  std::string out;  // standard output
+  std::string err;  // error stream
+};
+
+// Runs `operation` (returning an int result) with both streams captured.
+template <typename Operation>
+Captured CaptureOutput(Operation&& operation) {
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  Captured c;
+  c.rc = std::forward<Operation>(operation)();
+  c.out = ::testing::internal::GetCapturedStdout();
+  c.err = ::testing::internal::GetCapturedStderr();
+  return c;
+}
 
 // Little builders for fixtures.
 std::vector<uint8_t> Prg(uint16_t loadAddr, const std::vector<uint8_t>& body);

@@ -20,17 +20,10 @@ using zqtest::image::Pattern;
 using zqtest::image::Zqf;
 using zqtest::image::ZqfBytes;
 
-struct Captured {
-  int rc;
-  std::string out, err;
-};
+using zqtest::Captured;
 
 Captured RunTool(const std::string& file, const std::optional<std::string>& dir, int mode) {
-  ::testing::internal::CaptureStdout();
-  ::testing::internal::CaptureStderr();
-  int rc = FileTool(file, dir, mode);
-  std::string out = ::testing::internal::GetCapturedStdout();
-  return {rc, out, ::testing::internal::GetCapturedStderr()};
+  return zqtest::CaptureOutput([&] { return FileTool(file, dir, mode); });
 }
 
 std::string Hex(const char* format, unsigned value) {

@@ -19,17 +19,10 @@ using zqtest::image::Pattern;
 using zqtest::image::Zqf;
 using zqtest::image::ZqfBytes;
 
-struct Captured {
-  int rc;
-  std::string out, err;
-};
+using zqtest::Captured;
 
 Captured Dump(const std::string& image, const std::optional<std::string>& dir, int mode) {
-  ::testing::internal::CaptureStdout();
-  ::testing::internal::CaptureStderr();
-  int rc = ImageDump(image, dir, mode);
-  std::string out = ::testing::internal::GetCapturedStdout();
-  return {rc, out, ::testing::internal::GetCapturedStderr()};
+  return zqtest::CaptureOutput([&] { return ImageDump(image, dir, mode); });
 }
 
 std::set<std::string> Listing(const std::string& dir) {
