@@ -70,13 +70,25 @@ int OutputFile::Write(const void* data, size_t size) {
   return std::fwrite(data, 1, size, stream_) == size ? 0 : -1;
 }
 
-int OutputFile::Commit() {
+int OutputFile::Finish() {
   if (!stream_) return -1;
   bool failed = std::fflush(stream_) != 0 || std::ferror(stream_) != 0;
   if (std::fclose(stream_) != 0) failed = true;
   stream_ = nullptr;
-  if (tempPath_.empty()) return failed ? -1 : 0;
-  if (!failed && std::rename(tempPath_.c_str(), target_.c_str()) == 0) {
+  if (failed) {
+    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+    tempPath_.clear();
+    return -1;
+  }
+  finished_ = true;
+  return 0;
+}
+
+int OutputFile::Commit() {
+  if (!finished_ && Finish() != 0) return -1;
+  finished_ = false;
+  if (tempPath_.empty()) return 0;
+  if (std::rename(tempPath_.c_str(), target_.c_str()) == 0) {
     tempPath_.clear();
     return 0;
   }
@@ -86,6 +98,7 @@ int OutputFile::Commit() {
 }
 
 void OutputFile::Abandon() {
+  finished_ = false;
   if (stream_) {
     std::fclose(stream_);
     stream_ = nullptr;

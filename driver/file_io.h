@@ -32,8 +32,14 @@ class OutputFile {
   std::FILE* Stream() const { return stream_; }
   // Writes `size` bytes; 0, or -1 on a short write.
   [[nodiscard]] int Write(const void* data, size_t size);
-  // Flushes, closes and puts the file in place. 0, or -1 when any of this
-  // failed (the target is then untouched, the temporary file removed).
+  // Flushes and closes the file without putting it in place yet, so that
+  // several files can be completed before any of them replaces its target.
+  // 0, or -1 when this failed (the target is then untouched, the temporary
+  // file removed).
+  [[nodiscard]] int Finish();
+  // Finishes the file (when that was not done) and puts it in place. 0, or
+  // -1 when any of this failed (the target is then untouched, the temporary
+  // file removed).
   [[nodiscard]] int Commit();
   // Drops what was written; the target stays as it was.
   void Abandon();
@@ -44,6 +50,7 @@ class OutputFile {
   std::string target_;    // path_ with links resolved: what Commit() replaces
   std::string tempPath_;  // empty when writing directly
   std::FILE* stream_ = nullptr;
+  bool finished_ = false;  // Finish() succeeded; Commit() only renames
 };
 
 // Writes `data` to `path` through an OutputFile. 0, -1 cannot create,

@@ -23,6 +23,7 @@ struct ListHead {
   Node* head = nullptr;
   int32_t count = 0;
   std::vector<std::unique_ptr<Node>> nodes;
+  Node* tail = nullptr;  // the last node, so that appending takes constant time
 };
 
 // Appends `node` at the end when `position` is -1 (the only position the
@@ -32,9 +33,14 @@ template <typename Node>
 Node* ListInsert(ListHead<Node>& list, std::unique_ptr<Node> node, int position = -1) {
   Node* raw = node.get();
   Node** link = &list.head;
-  for (int i = 0; *link && (position < 0 || i < position); ++i) link = &(*link)->next;
+  if (position < 0) {
+    if (list.tail) link = &list.tail->next;
+  } else {
+    for (int i = 0; *link && i < position; ++i) link = &(*link)->next;
+  }
   raw->next = *link;
   *link = raw;
+  if (!raw->next) list.tail = raw;
   list.nodes.push_back(std::move(node));
   ++list.count;
   return raw;

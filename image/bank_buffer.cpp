@@ -45,8 +45,18 @@ int Store(ImageWriter& w, Bytes data, uint32_t count, bool report) {
       return -1;
     }
     uint32_t step = static_cast<uint32_t>(std::min<int64_t>(room, remaining));
-    for (uint32_t i = 0; i < step; ++i)
-      w.buffer[w.writePos + i] = data.empty() ? 0xFF : data[(done + i) % data.size()];
+    uint8_t* to = w.buffer.data() + w.writePos;
+    if (data.empty()) {
+      std::fill_n(to, step, uint8_t{0xFF});
+    } else {
+      // The data repeated from byte (done mod size) on, in whole runs.
+      for (uint32_t copied = 0; copied < step;) {
+        const size_t from = (done + copied) % data.size();
+        const uint32_t run = static_cast<uint32_t>(std::min<size_t>(data.size() - from, step - copied));
+        std::copy_n(data.data() + from, run, to + copied);
+        copied += run;
+      }
+    }
     w.writePos += step;
     done += step;
   }
@@ -276,7 +286,13 @@ int ImageWriteFiles(ImageWriter& w) {
     Err(0, "error writing CRT file \n");
     return -2;
   }
-  // Both files are complete: put them in place.
+  // Complete both files before either replaces its target, so that a failure
+  // of one never leaves a new image beside an old CRT file.
+  if (w.imageFile.Finish() != 0) return rawFailed();
+  if (w.crtFile.Finish() != 0) {
+    Err(0, "error writing CRT file \n");
+    return -2;
+  }
   if (w.imageFile.Commit() != 0) return rawFailed();
   if (w.crtFile.Commit() != 0) {
     Err(0, "error writing CRT file \n");

@@ -28,17 +28,6 @@ std::string FixedText(const uint8_t* bytes, size_t size) {
   return std::string(reinterpret_cast<const char*>(bytes), n);
 }
 
-// Appends at the end of the entry list; the last node of `nodes` is the tail.
-void AppendEntry(ImageReader& reader, std::unique_ptr<ImageEntry> entry) {
-  ImageEntry* raw = entry.get();
-  if (reader.nodes.empty())
-    reader.head = raw;
-  else
-    reader.nodes.back()->next = raw;
-  reader.nodes.push_back(std::move(entry));
-  ++reader.count;
-}
-
 // Takes the bank geometry from the loader's cartridge property block, for the
 // C128 types whose banks have a hole or an unusable tail. Anything that does
 // not describe a consistent bank leaves the programs read in one run.
@@ -188,7 +177,7 @@ int ImageReadEntry(ImageReader& reader, bool keep) {
   e->hardwareType = e->record[entry_record::kSystem];
   if (!keep) return 0;
   e->index = static_cast<int32_t>(reader.nextIndex++);
-  AppendEntry(reader, std::move(e));
+  ListInsert(reader, std::move(e));
   return 0;
 }
 

@@ -40,6 +40,25 @@ TEST(FPropListAdd, AppendsInOrder) {
   EXPECT_EQ(order, "abc");
 }
 
+TEST(ListInsert, AppendsAtTheEndAfterInsertsAtPositions) {
+  zq::ListHead<zq::FPropNode> list;
+  auto add = [&](const char* name, int position) {
+    auto node = std::make_unique<zq::FPropNode>();
+    node->name = name;
+    zq::ListInsert(list, std::move(node), position);
+  };
+  add("b", -1);
+  add("a", 0);   // before the first node
+  add("d", -1);
+  add("c", 2);   // before the node of index 2
+  add("f", 9);   // no such index: at the end
+  add("g", -1);  // the tail followed the insert at the end
+  std::string order;
+  for (const zq::FPropNode* n = list.head; n; n = n->next) order += n->name;
+  EXPECT_EQ(order, "abcdfg");
+  EXPECT_EQ(list.count, 6);
+}
+
 TEST(FPropListDump, PrintsEveryNode) {
   std::unique_ptr<zq::FPropList> list;
   ASSERT_EQ(zq::FPropListNew(list), 0);

@@ -61,6 +61,31 @@ TEST(OutputFile, CommitPutsTheWholeFileInPlace) {
   EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"menu.bin"});
 }
 
+TEST(OutputFile, FinishCompletesTheFileWithoutReplacingTheTarget) {
+  TempDir dir;
+  const std::string target = dir.File("menu.bin");
+  WriteText(target, "old image");
+  {
+    zq::OutputFile file;
+    ASSERT_EQ(file.Open(target), 0);
+    ASSERT_EQ(file.Write("new image", 9), 0);
+    ASSERT_EQ(file.Finish(), 0);
+    EXPECT_EQ(file.Stream(), nullptr);
+    EXPECT_EQ(ReadText(target), "old image");  // finished, not yet in place
+  }
+  // Dropped after Finish(): the target stays, the temporary file is gone.
+  EXPECT_EQ(ReadText(target), "old image");
+  EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"menu.bin"});
+
+  zq::OutputFile file;
+  ASSERT_EQ(file.Open(target), 0);
+  ASSERT_EQ(file.Write("new image", 9), 0);
+  ASSERT_EQ(file.Finish(), 0);
+  ASSERT_EQ(file.Commit(), 0);
+  EXPECT_EQ(ReadText(target), "new image");
+  EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"menu.bin"});
+}
+
 TEST(OutputFile, WithoutCommitTheTargetStaysAsItWas) {
   struct Case {
     const char* name;
