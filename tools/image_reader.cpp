@@ -29,12 +29,13 @@ std::string FixedText(const uint8_t* bytes, size_t size) {
 }
 
 // Takes the bank geometry from the loader's cartridge property block, for the
-// C128 types whose banks have a hole or an unusable tail. Anything that does
-// not describe a consistent bank leaves the programs read in one run.
+// types whose geometry the block gives (their banks may have a hole or an
+// unusable tail). Anything that does not describe a consistent bank leaves
+// the programs read in one run.
 void ReadBankGeometry(ImageReader& reader) {
   reader.geometry = ImageBankGeometry{};
   const CartProp& cprop = *reader.cprop;
-  if (cprop.system != kSystemC128 || cprop.bankSizeP == 0) return;
+  if (!CartTypeRules(static_cast<int32_t>(cprop.cartType)).propertyBlock || cprop.bankSizeP == 0) return;
   CartProp header;
   if (CartPropGetHeader(header, Bytes(reader.data)) != 0 || header.cartProp == 0) return;
   Bytes block;
