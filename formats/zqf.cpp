@@ -152,17 +152,20 @@ int ZqfGetChipPacket(ZqfChip& out, Bytes bytes) {
   if (!IsZqfChip(bytes)) return -1;
   uint32_t dataSize = Le24(bytes, zqf::kChipDataSize);  // the highest byte is not used
   Out(5, "FileSize:          %X\n", dataSize);
-  if (!InBounds(bytes.size(), zqf::kChipHeaderSize, dataSize)) return -12;
   ZqfChip chip;
-  int rc = ZqfCreateChip(chip, bytes.subspan(zqf::kChipHeaderSize, dataSize));
-  if (rc != 0) return rc;
+  const bool fits = InBounds(bytes.size(), zqf::kChipHeaderSize, dataSize);
+  if (fits) {
+    int rc = ZqfCreateChip(chip, bytes.subspan(zqf::kChipHeaderSize, dataSize));
+    if (rc != 0) return rc;
+  }
+  chip.dataSize = dataSize;
   chip.number = bytes[zqf::kChipNumber];
   chip.type = bytes[zqf::kChipType];
   chip.loadAddr = Le16(bytes, zqf::kChipLoadAddr);
   chip.loadMode = bytes[zqf::kChipLoadMode];
   chip.packetLength = dataSize + bytes[zqf::kChipHeaderLength];
   out = std::move(chip);
-  return 0;
+  return fits ? 0 : -12;
 }
 
 int ZqfReadBuf(std::unique_ptr<ZqfRecord>& out, Bytes bytes) {
@@ -189,10 +192,10 @@ int ZqfReadBuf(std::unique_ptr<ZqfRecord>& out, Bytes bytes) {
   for (int32_t i = 0; i < record->packageCount; ++i) {
     ZqfChip chip;
     int rc = ZqfGetChipPacket(chip, bytes.subspan(pos, remaining));
-    if (rc == -12) return -12;
-    if (rc != 0) return -11;
+    if (rc != 0 && rc != -12) return -11;
+    // A packet whose data reach beyond the image is still traced.
     Out(4, "CHIP: size=%X, loadadr=%X, loadtyp=%d\n", chip.dataSize, chip.loadAddr, chip.loadMode);
-    if (chip.packetLength > remaining) return -12;
+    if (rc == -12 || chip.packetLength > remaining) return -12;
     pos += chip.packetLength;
     remaining -= chip.packetLength;
     try {
@@ -257,6 +260,7 @@ void ZqfMakeChipHeader(const ZqfChip& package, std::array<uint8_t, zqf::kChipHea
 
 int ZqfWriteStream(const ZqfRecord& record, std::FILE* stream) {
   Out(4, "--- ZqfWriteStream() ---\n");
+  if (!stream) return -9;
   // A record the format cannot carry is refused whole rather than written
   // with wrapped counts or sizes that would not read back.
   if (record.packageCount < 0 || static_cast<size_t>(record.packageCount) != record.packages.size() ||

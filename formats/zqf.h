@@ -116,8 +116,8 @@ bool IsZqfChip(Bytes bytes);
 
 // A package from the packet at the start of `bytes` (the bytes from the
 // packet to the end of the image). Returns 0; -1 no "CHIP"; -2 fewer than 16
-// bytes (the packet header does not fit); -12 its data reach beyond `bytes`;
-// -9 no memory.
+// bytes (the packet header does not fit); -12 its data reach beyond `bytes`
+// (`out` then holds the packet header's fields, without data); -9 no memory.
 [[nodiscard]] int ZqfGetChipPacket(ZqfChip& out, Bytes bytes);
 
 // Creates a record with all its packages from a whole file image; the record
@@ -139,10 +139,11 @@ bool IsZqfChip(Bytes bytes);
 void ZqfMakeChipHeader(const ZqfChip& package, std::array<uint8_t, zqf::kChipHeaderSize>& header);
 
 // Writes the whole file to an open stream, which it neither opens nor
-// closes. Returns 0; -99 no memory for the header; -9 a write failed; -3 the
-// record does not fit the format (package count not that of the list or
-// above 255, texts beyond the 16-bit header length, a package above 16 MB
-// or with fewer data bytes than its size): nothing is written then.
+// closes. Returns 0; -99 no memory for the header; -9 a write failed or
+// there is no stream; -3 the record does not fit the format (package count
+// not that of the list or above 255, texts beyond the 16-bit header length,
+// a package above 16 MB or with fewer data bytes than its size): nothing is
+// written then.
 [[nodiscard]] int ZqfWriteStream(const ZqfRecord& record, std::FILE* stream);
 
 // Creates (or replaces) the file at `path` through an OutputFile, so that a

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/verbosity.h"
 #include "formats/fixtures.h"
 #include "support/test_support.h"
 
@@ -144,6 +145,33 @@ TEST(Zqf, ReadBufResults) {
     if (record) {
       EXPECT_EQ(record->packages.size(), c.packages) << c.what;
     }
+  }
+}
+
+TEST(Zqf, ReadBufTracesEveryPacketItReads) {
+  // A packet is traced once read, also when its data then turn out to reach
+  // beyond the image.
+  const std::string head = "ZQF: hdr-len=28, CHIP-count=1, start-typ=2, start-addr=0, ZQ-reg=C0\n";
+  auto head1 = ZqfHeaderBytes({.packageCount = 1});
+  struct Case {
+    std::vector<uint8_t> bytes;
+    int rc;
+    std::string out;
+  } cases[] = {
+      {Concat({head1, ZqfChipBytes(0, 1, 0x801, 1, std::vector<uint8_t>(10, 1))}), 0,
+       head + "CHIP: size=A, loadadr=801, loadtyp=1\n"},
+      {Concat({head1, ZqfChipBytes(0, 1, 0xC000, 3, std::vector<uint8_t>(74, 1), 16, 100)}), -12,
+       head + "CHIP: size=64, loadadr=C000, loadtyp=3\n"},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<ZqfRecord> record;
+    SetVerbosity(4);
+    testing::internal::CaptureStdout();
+    int rc = ZqfReadBuf(record, c.bytes);
+    std::string out = testing::internal::GetCapturedStdout();
+    SetVerbosity(0);
+    EXPECT_EQ(rc, c.rc);
+    EXPECT_EQ(out, c.out);
   }
 }
 
