@@ -1,7 +1,6 @@
 // The names the inspection tools print after a value: start modes, load
 // modes, ZQF package types, CRT subtypes and CRT chip types. One table per
 // kind, looked up by code; a code without a row gets the kind's fallback.
-// The CRT names come from the CRT format's own tables.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +17,8 @@ struct ValueName {
 std::span<const ValueName> StartModeNames();
 std::span<const ValueName> LoadModeNames();
 std::span<const ValueName> PackageTypeNames();
+std::span<const ValueName> CrtSubtypeNames();
+std::span<const ValueName> ChipTypeNames();
 
 // "RESET", "RUN", "SYS", "start BASIC"; else "--unknown--".
 const char* StartModeName(int32_t code);
