@@ -37,7 +37,6 @@ ParsedNumber ParseNumber(std::string_view text) {
   }
 
   bool negative = false;
-  size_t start = pos;
   if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
     negative = text[pos] == '-';
     ++pos;
@@ -50,10 +49,7 @@ ParsedNumber ParseNumber(std::string_view text) {
     end = Digits(text, pos, 8, value);
   } else {
     end = Digits(text, pos, 10, value);
-    if (end == pos) {
-      (void)start;
-      return {};
-    }
+    if (end == pos) return {};
   }
   long result = static_cast<long>(value);
   if (negative) result = static_cast<long>(0UL - value);
