@@ -55,6 +55,7 @@ void ReadBankGeometry(ImageReader& reader) {
   uint16_t bankSizeL = static_cast<uint16_t>(g.windowEnd - g.gapSize);
   if (g.windowEnd == 0 || g.windowEnd > cprop.bankSizeP) return;
   if (g.gapSize != 0 && !(g.gapStart < g.gapEnd && g.gapEnd <= g.windowEnd)) return;
+  if (g.gapSize >= g.windowEnd) return;  // a hole filling the window leaves nothing to read
   g.gapped = g.gapSize != 0 || bankSizeL != cprop.bankSizeP;
   reader.geometry = g;
 }
@@ -374,12 +375,19 @@ int ImageReadProgram(ImageReader& reader, const ImageEntry& entry, std::vector<u
   uint64_t pos = entry.imageOffset;
   size_t done = 0;
   while (done < out.size()) {
+    // After the hole the tail may follow, and after the tail a hole that
+    // opens the next bank.
     uint32_t off = static_cast<uint32_t>(pos % bankSizeP);
-    if (g.gapSize > 0 && off >= g.gapStart && off < g.gapEnd)
-      pos += g.gapEnd - off;
-    else if (off >= g.windowEnd)
-      pos += bankSizeP - off;
-    off = static_cast<uint32_t>(pos % bankSizeP);
+    for (;;) {
+      uint32_t skip = 0;
+      if (g.gapSize > 0 && off >= g.gapStart && off < g.gapEnd)
+        skip = g.gapEnd - off;
+      else if (off >= g.windowEnd)
+        skip = bankSizeP - off;
+      if (skip == 0) break;
+      pos += skip;
+      off = static_cast<uint32_t>(pos % bankSizeP);
+    }
     const uint32_t room = (g.gapSize > 0 && off < g.gapStart) ? g.gapStart - off : g.windowEnd - off;
     const size_t run = std::min<size_t>(room, out.size() - done);
     if (!InBounds(reader.data.size(), pos, run)) return -2;

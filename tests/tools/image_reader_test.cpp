@@ -320,6 +320,45 @@ TEST_F(ImageReaderTest, ProgramsStepOverTheBankHoleAndTail) {
   EXPECT_EQ(read, std::vector<uint8_t>(plain.begin() + 0x5600, plain.begin() + 0x5600 + program.size()));
 }
 
+TEST_F(ImageReaderTest, HolesAtTheBankStartAreSteppedOverAndFullHolesIgnored) {
+  // Window $8000-$FF00 in both cases. A hole opening the bank is stepped over
+  // after the tail as well; a hole that fills the whole window describes no
+  // bank, so the program is read in one run (and the read ends).
+  struct Case {
+    const char* what;
+    uint8_t gapUB;                                 // high byte; the hole starts at $8000
+    std::vector<std::pair<size_t, size_t>> runs;  // image offset and length of each stored piece
+  } cases[] = {
+      {"hole $8000-$8100", 0x81, {{0x7E00, 0x100}, {0x8100, 0x50}}},
+      {"hole over the whole window", 0xFF, {{0x7E00, 0x150}}},
+  };
+  for (const Case& c : cases) {
+    Image img;
+    img.cartType = 10;
+    img.bankSizeP = 0x8000;
+    img.c128Header = true;
+    img.propBlock = std::vector<uint8_t>{12, 10, 0x00, 0x80, 0x00, 0x80, 0x00, 0xFF, 0x00, 0x80, 0x00, c.gapUB};
+    img.minSize = 2 * 0x8000;
+    img.pages = {{Entry{.name = "Span", .program = {1}, .at = 0x7E00}}};
+    std::vector<uint8_t> bytes = Build(img).bytes;
+    const std::vector<uint8_t> program = Pattern(0x150, 6);
+    const size_t record = 0x200 + 67;
+    bytes[record + 2] = static_cast<uint8_t>(program.size());
+    bytes[record + 3] = static_cast<uint8_t>(program.size() >> 8);
+    size_t from = 0;
+    for (auto [at, length] : c.runs) {
+      std::copy_n(program.begin() + static_cast<long>(from), length, bytes.begin() + static_cast<long>(at));
+      from += length;
+    }
+    auto reader = Reader(bytes);
+    std::string err;
+    ASSERT_EQ(Read(*reader, err), 0) << c.what << err;
+    std::vector<uint8_t> read;
+    ASSERT_EQ(ImageReadProgram(*reader, *reader->head, read), 0) << c.what;
+    EXPECT_EQ(read, program) << c.what;
+  }
+}
+
 TEST_F(ImageReaderTest, PrintEntryShowsHelpLinesAndProgramFields) {
   Image img;
   Entry e{.name = "Game", .help = {"first line", "Second"}, .program = Pattern(32, 1), .loadAddr = 0x1000,
