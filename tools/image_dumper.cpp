@@ -1,8 +1,10 @@
 #include "tools/image_dumper.h"
 
 #include <cstdio>
+#include <new>
 #include <vector>
 
+#include "driver/fprop.h"
 #include "driver/verbosity.h"
 #include "formats/zqf.h"
 #include "image/menu_layout.h"
@@ -97,7 +99,12 @@ int ImageDumpEntry(ImageReader& reader, const ImageEntry& entry) {
   Out(4, "---- reading entry data. bank=%d, offs=$%04X, Size=%d, bankSize=$%04X\n", entry.bank, entry.offset,
       entry.size, reader.bankSize);
   std::vector<uint8_t> program;
-  rc = ImageReadProgram(reader, entry, program);
+  try {
+    rc = ImageReadProgram(reader, entry, program);
+  } catch (const std::bad_alloc&) {
+    Out(0, "** error allocating memory\n");
+    return -99;
+  }
   if (rc != 0) {
     Out(0, "** error reading program from bank buffer. rc=%d, bank=%d, offs=%04X\n", rc, entry.bank,
         entry.offset);
@@ -136,6 +143,7 @@ int ImageDump(const std::string& imageFile, const std::optional<std::string>& du
   if (dumpDir) Out(3, "Dest. Path:   %s \n", dumpDir->c_str());
 
   int rc = ImageRead(*reader);
+  if (rc == kResultFatal) return rc;  // reported; the program ends at once
   if (rc != 0) {
     Err(0, "** error invalid image file: %s\n", imageFile.c_str());
     return rc;

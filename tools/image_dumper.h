@@ -13,8 +13,9 @@ struct ImageEntry;
 // Reads `imageFile`, prints every entry and writes the ZQF files into
 // `dumpDir` (absent or empty: the current directory); namingMode 2 puts the
 // entry name into the file names, any other value numbers them only.
-// Returns 0 when every program entry was written; the result of ImageRead
-// when the image cannot be read (nothing is written then); otherwise the code
+// Returns 0 when every program entry was written; -2 no memory for the
+// reader; the result of ImageRead when the image cannot be read (nothing is
+// written then; kResultFatal without the invalid-image line); otherwise the code
 // of the first entry that could not be dumped (the other entries are still
 // written). Every failure has been reported when it returns; the driver turns
 // non-zero into exit code 1.
@@ -23,8 +24,9 @@ struct ImageEntry;
 
 // Writes the ZQF file of one entry of a read image. 0 written, or nothing to
 // write (no program); -11 the record or the package cannot be created (also
-// for programs shorter than 16 bytes); -90 the program runs past the end of
-// the image; -12 the package cannot be added; -13 the file cannot be written.
+// for programs shorter than 16 bytes); -99 no memory for the program; -90 the
+// program runs past the end of the image; -12 the package cannot be added;
+// -13 the file cannot be written.
 // No file, or the old file unchanged, remains after a failure.
 [[nodiscard]] int ImageDumpEntry(ImageReader& reader, const ImageEntry& entry);
 
