@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/fixtures.h"
 #include "support/test_support.h"
 
 namespace {
@@ -13,26 +14,13 @@ namespace {
 using Files = std::map<std::string, std::vector<uint8_t>>;
 
 // A CRT file image with the EXROM and GAME lines and one CHIP packet of
-// `dataSize` bytes at $8000 (no packet when 0). Big-endian numbers.
+// `dataSize` bytes at $8000 (none when 0: the file is then just long enough
+// to be read).
 std::vector<uint8_t> Crt(uint8_t exrom, uint8_t game, size_t dataSize) {
-  std::vector<uint8_t> f(64, 0);
-  const std::string magic = "C64 CARTRIDGE   ";
-  std::copy(magic.begin(), magic.end(), f.begin());
-  f[19] = 0x40;  // header length
-  f[20] = 0x01;  // version 1.0
-  f[24] = exrom;
-  f[25] = game;
-  if (dataSize == 0) {
-    f.resize(96, 0);
-    return f;
-  }
-  const size_t packet = dataSize + 16;
-  const uint8_t chip[16] = {'C', 'H', 'I', 'P', 0, static_cast<uint8_t>(packet >> 16),
-                            static_cast<uint8_t>(packet >> 8), static_cast<uint8_t>(packet), 0, 0, 0, 0, 0x80, 0x00,
-                            static_cast<uint8_t>(dataSize >> 8), static_cast<uint8_t>(dataSize)};
-  f.insert(f.end(), chip, chip + 16);
-  f.resize(f.size() + dataSize, 0xEA);
-  return f;
+  using namespace zq::fixtures;
+  const std::vector<uint8_t> header = CrtHeaderBytes({.exrom = exrom, .game = game, .name = ""});
+  if (dataSize == 0) return Concat({header, std::vector<uint8_t>(32, 0)});
+  return Concat({header, CrtChipBytes(0, 0, 0x8000, std::vector<uint8_t>(dataSize, 0xEA))});
 }
 
 // The program files every menu below may name.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/verbosity.h"
+#include "formats/fixtures.h"
 #include "formats/zqf.h"
 #include "menu/palette.h"
 #include "support/test_support.h"
@@ -19,28 +20,14 @@ using zq::CsvRow;
 using zq::FPropList;
 using zq::FPropNode;
 
-// A CRT file image: 64-byte header with the EXROM and GAME lines, then one
-// CHIP packet of `dataSize` bytes (none when 0). Big-endian numbers.
-std::vector<uint8_t> Crt(uint8_t exrom, uint8_t game, size_t dataSize, uint16_t load = 0x8000) {
-  std::vector<uint8_t> f(64, 0);
-  const std::string magic = "C64 CARTRIDGE   ";
-  std::copy(magic.begin(), magic.end(), f.begin());
-  f[19] = 0x40;
-  f[20] = 0x01;
-  f[24] = exrom;
-  f[25] = game;
-  if (dataSize == 0) {
-    f.resize(96, 0);  // long enough to be read, but no packet
-    return f;
-  }
-  const size_t packet = dataSize + 16;
-  const uint8_t chip[16] = {'C', 'H', 'I', 'P', static_cast<uint8_t>(packet >> 24), static_cast<uint8_t>(packet >> 16),
-                            static_cast<uint8_t>(packet >> 8), static_cast<uint8_t>(packet), 0, 0, 0, 0,
-                            static_cast<uint8_t>(load >> 8), static_cast<uint8_t>(load),
-                            static_cast<uint8_t>(dataSize >> 8), static_cast<uint8_t>(dataSize)};
-  f.insert(f.end(), chip, chip + 16);
-  f.resize(f.size() + dataSize, 0xEA);
-  return f;
+// A CRT file image with the EXROM and GAME lines and one CHIP packet of
+// `dataSize` bytes at $8000 (none when 0: the file is then just long enough
+// to be read).
+std::vector<uint8_t> Crt(uint8_t exrom, uint8_t game, size_t dataSize) {
+  using namespace zq::fixtures;
+  const std::vector<uint8_t> header = CrtHeaderBytes({.exrom = exrom, .game = game, .name = ""});
+  if (dataSize == 0) return Concat({header, std::vector<uint8_t>(32, 0)});
+  return Concat({header, CrtChipBytes(0, 0, 0x8000, std::vector<uint8_t>(dataSize, 0xEA))});
 }
 
 std::unique_ptr<CsvRow> Row(std::vector<std::string> fields) {
