@@ -243,3 +243,72 @@ INSTANTIATE_TEST_SUITE_P(Types, BuildEveryType, testing::ValuesIn(kTypes),
                          [](const testing::TestParamInfo<TypeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// printf into a string.
+template <typename... Args>
+std::string Fmt(const char* format, Args... args) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, format, args...);
+  return buf;
+}
+
+// The first 8 bytes of a block as the block trace shows them.
+std::string Hex8(zq::Bytes bytes) {
+  std::string s;
+  for (size_t i = 0; i < 8; ++i) s += Fmt(i ? " %02X" : "%02X", i < bytes.size() ? bytes[i] : 0);
+  return s;
+}
+
+TEST(BuildTrace, ReportDetailsAndImageItems) {
+  // MegaBit-128 with a revision and a ROM size, so that every conditional
+  // report line shows; a text line (not an image item) and one program.
+  zqtest::TempDir dir;
+  const std::vector<uint8_t> body(1000, 0x07);
+  zqtest::WriteFile(dir.File("p.prg"), zqtest::Prg(0x1C01, body));
+  zqtest::WriteText(dir.File("menu.csv"), "Name;Type;File;Start\n!Some text\nGamma;PRG;p.prg;RUN\n");
+  zqtest::RunResult run = zqtest::RunBuilder({"-0", "-R", "2", "-s", "256", "-vvvv"}, dir.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  zq::Bytes loader = zq::EmbeddedCode(EmbeddedProgram::kLoaderMegaBit128).subspan(2);
+  const unsigned loaderSize = static_cast<unsigned>(loader.size());
+  const unsigned menu = 67 + (22 + 9) + (22 + 5) + 1;
+  const unsigned program = loaderSize + menu, imageSize = program + 1000;
+  const std::string expected =
+      Fmt("MenuPage 1: entries=2, progs=1, progsize=$3E8, offs=$0, sizemenu=$%X\n", menu) +
+      Fmt("MenuBlock: pages=1, entries=2, progs=1, progsize=$3E8, offs=$%X, size=$%X\n", loaderSize, menu) +
+      Fmt("+ page 0: offs=$0, size=$%X, wpos=$%X\n", menu, menu) +
+      "\n"
+      "System Type:        c128\n"
+      "Cartridge Type:     MegaBit-128\n"
+      "HW revision:        2\n"
+      "Image File:         menu.bin\n"
+      "Bank count max:     32\n"
+      "Bank count eff.:    8\n"
+      "Bank size physical: $8000\n"
+      "Bank size logical:  $7E00\n"
+      "ROM size max:       $100000\n"
+      "ROM size set:       $40000\n"
+      "ROM size effective: $3F000\n"
+      "Menu pages:         1\n"
+      "Menu entries:       2\n"
+      "Menu programs:      1\n" +
+      Fmt("Menu size:          $%X\n", menu) + Fmt("Image size:         $%X \n", imageSize) +
+      "## CRT header: version=200; hwtype=00; rev=00; exrom/game=1/1; chw=128\n"
+      "\n-- Image Items -----   Offs Bank-Offs Length Load CT  \n" +
+      Fmt("   ZQ-Loader         000000 (00-0000)  %05X 0000 c128 ---- 00 ----7 LOAD RUN\n", loaderSize) +
+      Fmt("write block:  offs=0  len=%X  ", loaderSize) + Hex8(loader) + "\n" +
+      Fmt("   ZQ-Menu           %06X (00-%04X)  %05X\n", loaderSize, loaderSize, menu) +
+      // The page header: 2 entries, no browser, not a ZQ type, type 10.
+      Fmt("write block:  offs=%X  len=%X  43 01 AA 55 02 00 00 0A\n", loaderSize, menu) +
+      Fmt("A  Gamma             %06X (00-%04X)  003E8 1C01 c128 ---- 3F ----7 LOAD RUN\n", program, program) +
+      Fmt("write block:  offs=%X  len=3E8  ", program) + Hex8(body) + "\n" + "Image File ok.\n";
+  const std::string section = "--- build cartridge menu \n";
+  const size_t from = run.out.find(section);
+  ASSERT_NE(from, std::string::npos) << run.out;
+  EXPECT_EQ(run.out.substr(from + section.size()), expected);
+  EXPECT_EQ(run.err, Fmt("writing MegaBit 128 imagefile: banks=8  (size=%X)\n", imageSize));
+}
+
+}  // namespace

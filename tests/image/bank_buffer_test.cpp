@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/verbosity.h"
 #include "image/bank_buffer.h"
 #include "image/image_fixture.h"
 
@@ -161,14 +162,21 @@ TEST(BankBuffer, EightKBelowAnEightKProgramHoldsItsCopy) {
   struct Case {
     uint32_t writeEnd;  // where the block before the program ends
     bool copied;
+    std::string trace;  // at verbosity 4
   };
-  for (const Case& c : {Case{0x4000, true}, Case{0x5000, false}}) {
+  const std::string written = "write block:  offs=6000  len=2000  05 0C 13 1A 21 28 2F 36\n";
+  for (const Case& c : {Case{0x4000, true, "  GAP: $2000 bytes  (duplicate 8K content)\n" + written},
+                        Case{0x5000, false, "  GAP: $1000 bytes\n" + written}}) {
     TestBuild build(kCartZq1);
     Writer wr(build);
     std::vector<uint8_t> before(c.writeEnd, 0x11), prog = Counting(0x2000, 5);
     ASSERT_EQ(ImageWriteBlock(wr.w, before, c.writeEnd, nullptr), 0);
     FPropNode node = Placed(0x6000, prog);
-    ASSERT_EQ(ImageWriteBlock(wr.w, prog, 0x2000, &node), 0);
+    SetVerbosity(4);
+    zqtest::Captured out = zqtest::CaptureOutput([&] { return ImageWriteBlock(wr.w, prog, 0x2000, &node); });
+    SetVerbosity(0);
+    ASSERT_EQ(out.rc, 0);
+    EXPECT_EQ(out.out, c.trace);
     const std::vector<uint8_t>& b = wr.w.buffer;
     if (c.copied)
       EXPECT_EQ(std::vector<uint8_t>(b.begin() + 0x4000, b.begin() + 0x6000), prog);
@@ -189,7 +197,16 @@ TEST(BankBuffer, UltimaxRomProgramBelow8KIsRepeatedTo8K) {
   node.loadMode = kLoadZqRom;
   node.ultimax = 1;
   node.effectiveSize = 0x2000;
-  ASSERT_EQ(ImageWriteBlock(wr.w, prog, 0x2000, &node), 0);
+  SetVerbosity(4);
+  zqtest::Captured out = zqtest::CaptureOutput([&] { return ImageWriteBlock(wr.w, prog, 0x2000, &node); });
+  SetVerbosity(0);
+  ASSERT_EQ(out.rc, 0);
+  // An expanded program has no block trace of its own.
+  EXPECT_EQ(out.out,
+            "  GAP: $2000 bytes  (duplicate 8K content)\n"
+            "  Ulti < 8K  --- expanding to 8K ...\n"
+            "  writing $1000 bytes ...\n"
+            "  writing $1000 bytes ...\n");
   for (uint32_t at = 0x4000; at < 0x8000; at += 0x1000)
     EXPECT_EQ(std::vector<uint8_t>(wr.w.buffer.begin() + at, wr.w.buffer.begin() + at + 0x1000), prog) << at;
   EXPECT_EQ(wr.w.writePos, 0x8000u);

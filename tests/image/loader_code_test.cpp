@@ -73,6 +73,33 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{"MagicDesk128", 28, 0, 0x4000, 0x4000, 0x8000, 0xC000, 0, 0, 0, 0}),
     [](const testing::TestParamInfo<GeometryCase>& info) { return std::string(info.param.name); });
 
+TEST(LoaderCode, GeometryTraceLines) {
+  // A MegaBit-128 loader of $900 ROM bytes, its block 24 bytes before the end.
+  const std::string pointers =
+      "cprop->codeSize    =  902\n"
+      "cprop->codeStart   = 8000\n"
+      "cprop->cartProp    =  8E8\n"
+      "cprop->offsMagic   =  900\n";
+  const std::string geometry =
+      "cprop->bankSizeP   = 8000\n"
+      "cprop->bankSizeL   = 7E00\n"
+      "cprop->bankLB      = 8000\n"
+      "cprop->bankUB      = FF00\n"
+      "cprop->gap0_LB     = D700\n"
+      "cprop->gap0_UB     = D800\n"
+      "cprop->gap0_size   =  100\n";
+  for (int verbosity : {3, 4, 5}) {
+    TestBuild build(kCartMegaBit128, 128);
+    ASSERT_EQ(build.Loader(zqtest::FakeLoaderFor(kCartMegaBit128, 0x900)), 0);
+    SetVerbosity(verbosity);
+    zqtest::Captured c = zqtest::CaptureOutput([&] { return CartPropFromLoader(build.List()); });
+    SetVerbosity(0);
+    EXPECT_EQ(c.rc, 0);
+    EXPECT_EQ(c.out, verbosity == 5 ? pointers + geometry : verbosity == 4 ? geometry : "") << verbosity;
+    EXPECT_EQ(c.err, "");
+  }
+}
+
 TEST(LoaderCode, LoaderFileIsReadFromItsFirstByte) {
   // A loader file is the ROM without load address: its header and property
   // block are found from the file's start.
