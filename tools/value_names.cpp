@@ -1,5 +1,7 @@
 #include "tools/value_names.h"
 
+#include "formats/crt.h"
+
 namespace zq {
 namespace {
 
@@ -17,14 +19,6 @@ constexpr ValueName kPackageTypes[] = {
     {1, "PRG"}, {2, "File"}, {3, "Disk Image"},
 };
 
-constexpr ValueName kCrtSubtypes[] = {
-    {0, "off"}, {1, "8K"}, {2, "16K"}, {3, "UltiMax"}, {7, "MagicDesk"}, {8, "EasyFlash"}, {9, "Hucky-64K"},
-};
-
-constexpr ValueName kChipTypes[] = {
-    {0, "ROM"}, {1, "RAM"}, {2, "FLASH"},
-};
-
 const char* Lookup(std::span<const ValueName> table, int32_t code, const char* fallback) {
   for (const ValueName& row : table)
     if (row.code == code) return row.name;
@@ -36,13 +30,18 @@ const char* Lookup(std::span<const ValueName> table, int32_t code, const char* f
 std::span<const ValueName> StartModeNames() { return kStartModes; }
 std::span<const ValueName> LoadModeNames() { return kLoadModes; }
 std::span<const ValueName> PackageTypeNames() { return kPackageTypes; }
-std::span<const ValueName> CrtSubtypeNames() { return kCrtSubtypes; }
-std::span<const ValueName> ChipTypeNames() { return kChipTypes; }
 
 const char* StartModeName(int32_t code) { return Lookup(kStartModes, code, kUnknown); }
 const char* LoadModeName(int32_t code) { return Lookup(kLoadModes, code, kUnknown); }
 const char* PackageTypeName(int32_t code) { return Lookup(kPackageTypes, code, kUnknown); }
-const char* CrtSubtypeName(int32_t code) { return Lookup(kCrtSubtypes, code, "---"); }
-const char* ChipTypeName(int32_t code) { return Lookup(kChipTypes, code, kUnknown); }
+// The CRT names live with the CRT format; the tools add their fallbacks.
+const char* CrtSubtypeName(int32_t code) {
+  const char* name = CrtKindName(code);
+  return name ? name : "---";
+}
+const char* ChipTypeName(int32_t code) {
+  const char* name = CrtChipTypeName(code);
+  return name ? name : kUnknown;
+}
 
 }  // namespace zq

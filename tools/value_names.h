@@ -1,6 +1,7 @@
 // The names the inspection tools print after a value: start modes, load
 // modes, ZQF package types, CRT subtypes and CRT chip types. One table per
-// kind, looked up by code; a code without a row gets the kind's fallback.
+// kind, looked up by code (the CRT ones are the CRT format's); a code without
+// a row gets the kind's fallback.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +18,6 @@ struct ValueName {
 std::span<const ValueName> StartModeNames();
 std::span<const ValueName> LoadModeNames();
 std::span<const ValueName> PackageTypeNames();
-std::span<const ValueName> CrtSubtypeNames();
-std::span<const ValueName> ChipTypeNames();
 
 // "RESET", "RUN", "SYS", "start BASIC"; else "--unknown--".
 const char* StartModeName(int32_t code);

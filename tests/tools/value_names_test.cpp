@@ -9,7 +9,7 @@ namespace zq {
 namespace {
 
 TEST(ValueNamesTest, TablesHaveUniqueCodes) {
-  for (auto table : {StartModeNames(), LoadModeNames(), PackageTypeNames(), CrtSubtypeNames(), ChipTypeNames()}) {
+  for (auto table : {StartModeNames(), LoadModeNames(), PackageTypeNames()}) {
     std::set<int32_t> codes;
     for (const ValueName& row : table) EXPECT_TRUE(codes.insert(row.code).second) << row.name;
   }
