@@ -55,6 +55,17 @@ enum FileKind : int32_t { kFileCrt = 0, kFileZqf = 1, kFileBlk = 2, kFileP00 = 3
 // Memory configuration an entry runs in.
 enum CartMode : int32_t { kCart8K = 0, kCart16K = 1, kCartUltimax = 2, kCartOff = 3 };
 
+// The config byte (ZQ-reg): bits 7-6 hold the EXROM and GAME lines of the
+// entry's memory configuration (8KB 01, 16KB 00, Ultimax 10, OFF 11).
+inline constexpr uint32_t kConfigLinesMask = 0xC0;
+inline constexpr int kConfigLinesShift = 6;
+// Bits 7-6 of a config byte, shifted down (0 to 3).
+constexpr uint32_t ConfigLines(uint32_t config) { return (config & kConfigLinesMask) >> kConfigLinesShift; }
+// The two line bits of a memory configuration (OFF for an unknown one).
+uint32_t LinesOfCartMode(int32_t cartMode);
+// The memory configuration that bits 7-6 of `config` stand for.
+int32_t CartModeOfConfig(uint32_t config);
+
 // How a program is started.
 enum StartMode : int32_t { kStartNone = 0, kStartReset = 1, kStartRun = 2, kStartSys = 3, kStartBasic = 4 };
 

@@ -43,24 +43,24 @@ int WriteParts(const std::string& path, std::initializer_list<Bytes> parts) {
 // The CRT kind of each memory configuration of the config byte (bits 7-6),
 // and whether an Ultimax ROM of up to 8K is placed at $E000.
 struct CrtModeRule {
-  uint32_t lines;
+  int32_t cartMode;
   int32_t kind;
   bool highRom;
 };
 constexpr CrtModeRule kCrtModeRules[] = {
-    {0b00, kCrt16K, false},
-    {0b01, kCrt8K, false},
-    {0b10, kCrtUltimax, true},
-    {0b11, kCrtOff, false},
+    {kCart16K, kCrt16K, false},
+    {kCart8K, kCrt8K, false},
+    {kCartUltimax, kCrtUltimax, true},
+    {kCartOff, kCrtOff, false},
 };
 constexpr uint32_t kHighRomMaxSize = 8192;
 
 CrtModeRule CrtModeOfConfig(int32_t config) {
-  const uint32_t lines = (static_cast<uint32_t>(config) >> 6) & 0b11;
+  const int32_t mode = CartModeOfConfig(static_cast<uint32_t>(config));
   for (const CrtModeRule& row : kCrtModeRules) {
-    if (row.lines == lines) return row;
+    if (row.cartMode == mode) return row;
   }
-  return {lines, kCrtOff, false};
+  return {mode, kCrtOff, false};
 }
 
 }  // namespace

@@ -23,34 +23,10 @@ constexpr int kAlways = INT_MIN;
 constexpr size_t kMinFileSize = 16;
 constexpr size_t kProbeSize = 64;  // bytes looked at to classify a file
 
-// Config byte (ZQ-reg) bits.
-constexpr uint32_t kConfigLinesMask = 0xC0;  // bits 7-6: EXROM, GAME
-constexpr int kConfigLinesShift = 6;
+// Config byte (ZQ-reg) flag bits; bits 7-6 are the lines (driver/fprop.h).
 constexpr uint32_t kConfigFlag1 = 0x08;
 constexpr uint32_t kConfigFlag2 = 0x10;
 constexpr uint32_t kConfigFlag3 = 0x20;
-
-// CartMode and the EXROM/GAME bits it stands for in the config byte.
-struct CartModeLines {
-  int32_t mode;
-  uint32_t lines;  // bits 7-6 of the config byte, shifted down
-};
-constexpr CartModeLines kCartModeLines[] = {
-    {kCart8K, 0b01}, {kCart16K, 0b00}, {kCartUltimax, 0b10}, {kCartOff, 0b11}};
-
-uint32_t LinesOfCartMode(int32_t mode) {
-  for (const CartModeLines& row : kCartModeLines) {
-    if (row.mode == mode) return row.lines;
-  }
-  return 0b11;
-}
-
-int32_t CartModeOfLines(uint32_t lines) {
-  for (const CartModeLines& row : kCartModeLines) {
-    if (row.lines == lines) return row.mode;
-  }
-  return kCartOff;
-}
 
 // The memory configuration of a CRT class (CrtKind 0-3).
 struct CrtClassMode {
@@ -140,7 +116,7 @@ int ClassifyZqf(std::FILE* f, FPropNode& node) {
   node.fileKind = kFileZqf;
   node.config = static_cast<uint32_t>(record->config) & 0xFF;
   node.system = record->hardwareType;
-  node.cartMode = CartModeOfLines((node.config & kConfigLinesMask) >> kConfigLinesShift);
+  node.cartMode = CartModeOfConfig(node.config);
   node.flag1 = (node.config & kConfigFlag1) ? 1 : 0;
   node.flag2 = (node.config & kConfigFlag2) ? 1 : 0;
   node.flag3 = (node.config & kConfigFlag3) ? 1 : 0;

@@ -28,11 +28,6 @@ void PrintStartMode(int32_t mode, uint16_t startAddr) {
 
 // The CartMode that bits 7-6 of a config byte select: $40 8KB, $00 16KB,
 // $80 Ultimax, $C0 off.
-int32_t CartModeOfConfig(int32_t config) {
-  static constexpr int32_t kModes[4] = {kCart16K, kCart8K, kCartUltimax, kCartOff};
-  return kModes[(config >> 6) & 3];
-}
-
 [[nodiscard]] int ReadZqf(const ImageReader& reader, std::unique_ptr<ZqfRecord>& record) {
   Err(3, "reading ZQF file ...\n");
   if (ZqfReadBuf(record, Bytes(reader.data)) != 0 || !record) {
@@ -76,7 +71,7 @@ int ZqfInfo(const ImageReader& reader) {
 int ZqfDump(const ImageReader& reader) {
   std::unique_ptr<ZqfRecord> record;
   if (ReadZqf(reader, record) != 0) return -8;
-  const int32_t cartMode = CartModeOfConfig(record->config);
+  const int32_t cartMode = CartModeOfConfig(static_cast<uint32_t>(record->config));
   Out(0, "ZQF module name:    '%s'\n", record->moduleName.c_str());
   if (cartMode != kCartOff) Out(0, "ZQF cartridge type: -%s-\n", CartModeName(cartMode));
 

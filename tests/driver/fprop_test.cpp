@@ -101,3 +101,24 @@ TEST(FPropListDump, PrintsEveryNode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ConfigLines, MemoryConfigurationsAndTheirBits) {
+  struct Case {
+    uint32_t config;
+    int32_t cartMode;
+  };
+  const Case cases[] = {
+      {0x48, zq::kCart8K}, {0x00, zq::kCart16K}, {0x80, zq::kCartUltimax}, {0xC0, zq::kCartOff},
+      {0x7F, zq::kCart8K},  // the other bits play no part
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.config);
+    EXPECT_EQ(zq::CartModeOfConfig(c.config), c.cartMode);
+    EXPECT_EQ(zq::LinesOfCartMode(c.cartMode), zq::ConfigLines(c.config));
+  }
+  EXPECT_EQ(zq::LinesOfCartMode(7), 0b11u);  // an unknown mode counts as OFF
+}
+
+}  // namespace
