@@ -39,7 +39,7 @@ constexpr MenuColour kMenuColours[ph::kMenuColourCount] = {
 constexpr ColourId kScreenColours[ph::kScreenColourCount] = {kColBorder, kColBack, kColBack1, kColBack2,
                                                               kColBack3};
 
-bool IsUltimax(const FPropNode& node) { return ((node.config >> 6) & 3) == 2; }
+bool IsUltimax(const FPropNode& node) { return CartModeOfConfig(node.config) == kCartUltimax; }
 
 // "%dK:" and the free bytes of a ROM of k KB (k above 8192 counts as bytes).
 std::string FreeAmount(uint32_t k, uint32_t imageSize) {

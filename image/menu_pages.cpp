@@ -76,7 +76,7 @@ int ApplyConfReg(const FPropList& list, FPropNode& node, MutableBytes record, ui
     case ConfRegValue::kConfig: value = static_cast<uint8_t>(node.config); break;
     case ConfRegValue::kZero: value = 0; break;
     case ConfRegValue::kOffValue: value = wasMode == kCart8K ? 0 : r.offValue; break;
-    case ConfRegValue::kExromGame: value = static_cast<uint8_t>(7 - ((node.config >> 6) & 3)); break;
+    case ConfRegValue::kExromGame: value = static_cast<uint8_t>(7 - ConfigLines(node.config)); break;
     case ConfRegValue::kFixed: value = 0x3F; break;
     case ConfRegValue::kWas8k: value = wasMode == kCart8K ? 0x3F : 0; break;
   }
@@ -365,7 +365,7 @@ void ListImageItem(const FPropList& list, const char* label, const char* name, u
 void ListImageEntry(const FPropList& list, const char* label, const char* name, const FPropNode& node) {
   if (Verbosity() < 3) return;
   const uint32_t config = node.config & 0xFF;
-  const uint32_t modeBits = (config >> 6) & 3;
+  const uint32_t modeBits = ConfigLines(config);
   char flags[6] = "-----";
   if (modeBits != 3) {
     flags[0] = (config & 0x20) ? '.' : 'E';
