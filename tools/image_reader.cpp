@@ -15,7 +15,6 @@ namespace {
 constexpr uint32_t kMinImageSize = 2048;
 constexpr uint32_t kReverseBankSize = 8192;
 constexpr uint32_t kMinReversedSize = 16384;
-constexpr int32_t kCartHucky = 7;
 constexpr size_t kPrintNameLength = 18;
 constexpr int kMaxPageEntries = 99;
 // The shortest record that can be read: the fixed part and the name's NUL.
@@ -238,7 +237,7 @@ int ImageReadHeader(ImageReader& reader) {
       reader.cprop = std::move(cprop);
       reader.bankSize = reader.cprop->bankSizeL;
       reader.systemType = reader.cprop->system;
-      reader.bankOrder = reader.cartType == kCartHucky ? 1 : 0;
+      reader.bankOrder = CartTypeRules(reader.cartType).files.order == BankOrder::kReversed ? 1 : 0;
       ReadBankGeometry(reader);
     }
 
