@@ -74,23 +74,6 @@ struct ComputerOption {
 constexpr ComputerOption kComputerOptions[] = {
     {kOptC16, kSystem264}, {kOptC64, kSystemC64}, {kOptC128, kSystemC128}};
 
-// What a cartridge type becomes on the C128 and on the 264 (0: not
-// available there), and whether it makes the build a C128 one. Types
-// without a row exist on the C64 only.
-struct ComputerRule {
-  int32_t cartType;
-  int32_t onC128;
-  int32_t on264;
-  bool impliesC128;
-};
-constexpr ComputerRule kComputerRules[] = {
-    {kCartZq2, kCartZq2_128, 0, false},
-    {kCartMagicDesk, kCartMagicDesk128, kCartMagicDesk264, false},
-    {kCartMegaBit128, kCartMegaBit128, 0, true},
-    {kCartFRom128, kCartFRom128, 0, true},
-    {kCartFRom264, 0, kCartFRom264, false},
-};
-
 // The function ROM of each computer that has one.
 struct FunctionRom {
   int32_t computer;
@@ -245,22 +228,20 @@ int ResolveComputer(int32_t& computer, int32_t& cartType, bool functionRom) {
     }
     cartType = rom->cartType;
   }
-  const ComputerRule* rule = nullptr;
-  for (const ComputerRule& row : kComputerRules)
-    if (row.cartType == cartType) rule = &row;
-  if (rule && rule->impliesC128) computer = kSystemC128;
+  const CartTypeInfo& rule = CartTypeRules(cartType);
+  if (rule.selectsC128) computer = kSystemC128;
   if (computer == kSystemC128) {
-    if (!rule || rule->onC128 == 0) {
+    if (rule.onC128 == 0) {
       Err(0, "error: c128 only supports ZQ-2, MagicDesk-128, MegaBit-128 and ZQ36 ...\n");
       return -2;
     }
-    cartType = rule->onC128;
+    cartType = rule.onC128;
   } else if (computer == kSystem264) {
-    if (!rule || rule->on264 == 0) {
+    if (rule.on264 == 0) {
       Err(0, "error: c16 only supports MagicDesk-264 ...\n");
       return -3;
     }
-    cartType = rule->on264;
+    cartType = rule.on264;
   }
   ColourDefaults(computer);
   return 0;

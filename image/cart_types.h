@@ -97,6 +97,12 @@ struct CartTypeInfo {
   // Program entries: the cartridge modes (bit 1 << CartMode) whose entries
   // this hardware runs from its ROM, so that they get load mode ZQ ROM.
   uint8_t romEntryModes = 0;
+  // The command line: what the type becomes on the C128 and on the 264
+  // (0: not available there; a C64 build keeps every type), and whether
+  // choosing it chooses the C128.
+  int32_t onC128 = 0;
+  int32_t on264 = 0;
+  bool selectsC128 = false;
 };
 
 constexpr uint8_t CartModeBit(int32_t mode) { return static_cast<uint8_t>(1u << mode); }

@@ -76,6 +76,19 @@ TEST(CartTypeTable, HoldsEveryTypeOnceWithItsRow) {
   }
 }
 
+TEST(CartTypeTable, ComputerVariantsAreTypesOfThatComputer) {
+  size_t count = 0;
+  const zq::CartTypeInfo* table = zq::CartTypeTable(count);
+  for (size_t i = 0; i < count; ++i) {
+    const zq::CartTypeInfo& row = table[i];
+    SCOPED_TRACE(row.code);
+    if (row.onC128 != 0) EXPECT_EQ(zq::CartTypeRules(row.onC128).system, 128);
+    if (row.on264 != 0) EXPECT_EQ(zq::CartTypeRules(row.on264).system, 16);
+    // A type that chooses the C128 must exist there.
+    if (row.selectsC128) EXPECT_NE(row.onC128, 0);
+  }
+}
+
 TEST(CartTypeNames, CodesWithoutARow) {
   for (int32_t code = -1; code <= 40; ++code) {
     if (zq::FindCartType(code)) continue;
