@@ -82,10 +82,16 @@ TEST(CartTypeTable, ComputerVariantsAreTypesOfThatComputer) {
   for (size_t i = 0; i < count; ++i) {
     const zq::CartTypeInfo& row = table[i];
     SCOPED_TRACE(row.code);
-    if (row.onC128 != 0) EXPECT_EQ(zq::CartTypeRules(row.onC128).system, 128);
-    if (row.on264 != 0) EXPECT_EQ(zq::CartTypeRules(row.on264).system, 16);
+    if (row.onC128 != 0) {
+      EXPECT_EQ(zq::CartTypeRules(row.onC128).system, 128);
+    }
+    if (row.on264 != 0) {
+      EXPECT_EQ(zq::CartTypeRules(row.on264).system, 16);
+    }
     // A type that chooses the C128 must exist there.
-    if (row.selectsC128) EXPECT_NE(row.onC128, 0);
+    if (row.selectsC128) {
+      EXPECT_NE(row.onC128, 0);
+    }
   }
 }
 
