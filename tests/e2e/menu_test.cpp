@@ -23,6 +23,12 @@ std::vector<uint8_t> Crt(uint8_t exrom, uint8_t game, size_t dataSize) {
   return Concat({header, CrtChipBytes(0, 0, 0x8000, std::vector<uint8_t>(dataSize, 0xEA))});
 }
 
+// A ZQF module GAME with the config byte `config` and one package for $0801.
+std::vector<uint8_t> Zqf(uint8_t config, const std::vector<uint8_t>& data) {
+  using namespace zq::fixtures;
+  return Concat({ZqfHeaderBytes({.packageCount = 1, .config = config}), ZqfChipBytes(0, 1, 0x0801, 1, data)});
+}
+
 // The program files every menu below may name.
 const Files& CommonFiles() {
   static const Files files = [] {
@@ -40,6 +46,8 @@ const Files& CommonFiles() {
         {"ulti12k.crt", Crt(1, 0, 0x3000)},
         {"ulti8k.crt", Crt(1, 0, 0x2000)},
         {"empty8k.crt", Crt(0, 1, 0)},
+        {"off.zqf", Zqf(0xC0, body)},
+        {"rom8k.zqf", Zqf(0x48, body)},
     };
   }();
   return files;
@@ -113,6 +121,10 @@ const FailureCase kFailures[] = {
     {"system-variable line",
      "=colBorder=6 colBack=0\n",
      {"error in CSV-file: parsing SYS Vars, missing tren char ':'.", Code(-2)}},
+    {"system-variable line without its =", "=colBorder 6\n",
+     {"error in CSV-file: parsing SYS Vars, missing assign char '='.", Code(-2)}},
+    {"system-variable line without a value", "=colBorder=\n",
+     {"error in CSV-file: parsing SYS Vars, value expected.", Code(-2)}},
     {"system-variable line ending in a separator",
      "=colBorder=6;\n",
      {"error in CSV-file: parsing SYS Vars, unknown identifier.", Code(-2)}},
@@ -212,6 +224,8 @@ const PassCase kPasses[] = {
      {"list count:      1\n"}},
     {"CRT mode at verbosity 4", kHeading + "Alpha;CRT;cart16k.crt\nBeta;---;ulti8k.crt\n", {"-v", "-v", "-v", "-v"},
      "", {"\nCSV file type: 16KB\n", "\nCSV file type: Ultimax\n"}},
+    {"ZQF mode at verbosity 4", kHeading + "Alpha;ZQF;off.zqf\n-;---;rom8k.zqf\n", {"-v", "-v", "-v", "-v"}, "",
+     {"\nZQF file type: OFF\n", "\nZQF file type: 8KB\n"}},
     {"C128 build", kHeading + "Alpha;PRG;c64.prg\nBeta;PRG;c128.prg\nGamma;BAS7;c64.prg;RESET128\n", kC128, "", {}},
     {"PRG at $1001 on a C64", kHeading + "Alpha;PRG;plus4.prg\n", {}, "", {}},
 };

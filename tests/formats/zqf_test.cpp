@@ -89,6 +89,38 @@ TEST(Zqf, WritesTheGameModuleByteForByteAndReadsItBack) {
   EXPECT_EQ(Written(*read, rc), kGameFile);
 }
 
+TEST(Zqf, WriteStreamTracesByVerbosity) {
+  const std::string writing =
+      "--- writing header:  40 Bytes\n"
+      "--- writing Chip:    16 Bytes\n"
+      "--- writing package: 3 Bytes\n";
+  const struct {
+    int level;
+    std::string out, err;
+  } cases[] = {
+      {2, "", ""},
+      {3, writing, ""},
+      {4,
+       "--- ZqfWriteStream() ---\n--- count of Chip:   1 Package(s)\n" + writing + "--- exit ZqfWriteStream() ---\n",
+       "---- package:   0\n---- pactype:   1\n---- sizefile:  3\n---- loadadr:  $0801\n---- loadtype:  1\n"},
+  };
+  auto record = GameRecord();
+  for (const auto& c : cases) {
+    SetVerbosity(c.level);
+    int rc = 0;
+    std::vector<uint8_t> bytes;
+    zqtest::Captured got = zqtest::CaptureOutput([&] {
+      bytes = Written(*record, rc);
+      return rc;
+    });
+    SetVerbosity(0);
+    EXPECT_EQ(got.rc, 0) << c.level;
+    EXPECT_EQ(bytes, kGameFile) << c.level;
+    EXPECT_EQ(got.out, c.out) << c.level;
+    EXPECT_EQ(got.err, c.err) << c.level;
+  }
+}
+
 TEST(Zqf, HeaderTextsWithAbsentHelpLine) {
   std::unique_ptr<ZqfRecord> record;
   ASSERT_EQ(ZqfCreateHeader(record, "ABC", {"X", "", "Y"}), 0);
