@@ -40,6 +40,8 @@ const Files& CommonFiles() {
         {"at2000.prg", zqtest::Prg(0x2000, body)},
         {"low8k.prg", zqtest::Prg(0x1000, zqtest::Filled(0x2000, 1))},
         {"rom8k.bin", zqtest::Filled(0x2000, 0xAA)},
+        {"rom16k.prg", zqtest::Prg(0x8000, zqtest::Filled(0x4000, 2))},
+        {"romC000.prg", zqtest::Prg(0xC000, zqtest::Filled(0x4000, 3))},
         {"u12k.bin", zqtest::Filled(0x3000, 0xAA)},
         {"cart8k.crt", Crt(0, 1, 0x2000)},
         {"cart16k.crt", Crt(0, 0, 0x4000)},
@@ -211,6 +213,10 @@ const PassCase kPasses[] = {
      kV5, "",
      {Entry("0801", "080D", "{A}Alpha"), Entry("0801", "080D", "{b}Beta"), Entry("C000", "0000", "{AL}Gamma"),
       Entry("1000", "0000", "Delta"), Entry("8000", "0000", "Epsilon")}},
+    // ROM entries from PRG files load at $8000 and leave the two address
+    // bytes out of the content.
+    {"ROM entries from PRG files", kHeading + "Alpha;16K;rom16k.prg\nBeta;32K;romC000.prg\n", kV5, "",
+     {Entry("8000", "0000", "Alpha") + "Buffer size:     4000\n", Entry("8000", "0000", "Beta") + "Buffer size:     4000\n"}},
     {"names cut to 17 characters", kHeading + "{G}Gamma Delta Epsilon;PRG;c64.prg\nAbcdefghijklmnopqrst;PRG;c64.prg\n",
      kV5, "", {"Menu entryname:  {G}Gamma Delta Epsil\n", "Menu entryname:  Abcdefghijklmnopq\n"}},
     {"help lines at verbosity 3",
