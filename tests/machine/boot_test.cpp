@@ -58,6 +58,10 @@ TEST(Boot, Cbm80CartridgeRunsTheKernalInitialisation) {
   EXPECT_EQ(m->ram[0x0282], 0x08);
   EXPECT_EQ(m->ram[0x0288], 0x04);
   EXPECT_EQ(Word(*m, 0x00B2), 0x033C);
+  // RAMTAS clears pages 0, 2 and 3 (these bytes power up as $FF) and
+  // keeps RAM from $0400 up.
+  for (uint16_t a : {0x0040, 0x0240, 0x0340}) EXPECT_EQ(m->ram[a], 0x00) << std::hex << a;
+  for (uint16_t a : {0x0840, 0x7FFF}) EXPECT_EQ(m->ram[a], 0xFF) << std::hex << a;
   EXPECT_EQ(m->ram[0x02A6], 1);  // PAL
   EXPECT_EQ(m->ram[0x0286], 0x0E);
   EXPECT_EQ(Word(*m, 0x0314), 0xEA31);

@@ -64,6 +64,14 @@ void RunSteps(Machine& m, const std::vector<Step>& steps) {
 
 constexpr std::pair<uint16_t, uint8_t> kReset{0, 0};
 
+// The registers the cartridge state reports, as name and value.
+std::vector<std::pair<std::string, int>> Registers(const Machine& m) {
+  std::vector<std::pair<std::string, int>> out;
+  for (const CartRegister& r : MachineCartState(m).registers) out.emplace_back(r.name, r.value);
+  return out;
+}
+using RegList = std::vector<std::pair<std::string, int>>;
+
 TEST(CartModels, RegisteredByTypeNumber) {
   std::set<uint16_t> types;
   for (const CartModel& model : CartModels()) EXPECT_TRUE(types.insert(model.hardwareType).second);
@@ -98,6 +106,8 @@ TEST(CartModels, MagicDesk) {
                    {"reset clears", {{0xDE00, 0x83}, kReset}, CartMode::k8K, 0x10, kBasic, kKernal, 0},
                });
   EXPECT_EQ(m->Read(0xDE00), kOpen);  // write-only
+  m->Write(0xDE00, 0x82);
+  EXPECT_EQ(Registers(*m), (RegList{{"$DE00", 0x82}}));
 }
 
 TEST(CartModels, EasyFlash) {
@@ -122,7 +132,11 @@ TEST(CartModels, EasyFlash) {
     EXPECT_EQ(m->Read(0xDF00 + control), control);
   }
   EXPECT_EQ(m->Read(0xDE00), kOpen);
+  m->Write(0xDE00, 0x02);
+  m->Write(0xDE02, 0x86);
+  EXPECT_EQ(Registers(*m), (RegList{{"$DE00", 0x02}, {"$DE02", 0x86}}));
   // Ultimax writes to the ROM windows do not reach RAM.
+  m->Write(0xDE00, 0x00);
   m->Write(0xDE02, 0x05);
   m->ram[0x9000] = 0x00;
   m->Write(0x9000, 0x42);
@@ -187,6 +201,7 @@ TEST(CartModels, Zq1) {
   EXPECT_EQ(m->Read(0xA001), 0xCD);
   EXPECT_EQ(m->Read(0x8002), 0xEF);
   EXPECT_TRUE(MachineCartState(*m).sramRead);
+  EXPECT_EQ(Registers(*m), (RegList{{"$DE00", 0x21}}));
   m->Write(0xDE00, 0x23);  // bank 3: the 32K SRAM repeats every two banks
   EXPECT_EQ(m->Read(0x8000), 0xAB);
   m->Write(0xDE00, 0x22);
@@ -228,6 +243,8 @@ TEST(CartModels, Zq15AndZq2) {
     m->Write(0xDE03, 0x0C);  // lock, with the machine flag
     m->Write(0xDE02, 0x00);
     EXPECT_EQ(MachineCartState(*m).bank, 3u);
+    EXPECT_TRUE(MachineCartState(*m).locked);
+    EXPECT_EQ(Registers(*m), (RegList{{"$DE02", 0x03}, {"$DE03", 0x0C}}));
     EXPECT_EQ(m->Read(0xDE02), kOpen);
   }
 }

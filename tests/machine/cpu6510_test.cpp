@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -404,6 +405,71 @@ TEST(CpuSelfTest, EveryDocumentedOpcodePasses) {
   ASSERT_EQ(cpu.pc, kPass) << "check " << (bus.mem[2] | bus.mem[3] << 8) << " failed";
   for (const OpRow& row : OpRows()) {
     EXPECT_TRUE(executed.count(row.code)) << MnemonicName(row.info.mnemonic) << " $" << std::hex << int(row.code);
+  }
+}
+
+}  // namespace
+}  // namespace zq::machine
+
+namespace zq::machine {
+namespace {
+
+// The NMOS timing rules by instruction kind and addressing mode, worked out
+// independently of the opcode table: reads pay one cycle for an indexed
+// address that crosses a page, stores and read-modify-writes always take
+// the long form, a taken branch costs one more and two across a page.
+int RuleCycles(Mnemonic m, AddrMode mode, bool crossed, bool taken) {
+  using M = Mnemonic;
+  const bool store = m == M::kSta || m == M::kStx || m == M::kSty;
+  const bool rmw = m == M::kAsl || m == M::kLsr || m == M::kRol || m == M::kRor || m == M::kInc || m == M::kDec;
+  switch (mode) {
+    case AddrMode::kImplied:
+      if (m == M::kPha || m == M::kPhp) return 3;
+      if (m == M::kPla || m == M::kPlp) return 4;
+      if (m == M::kRts || m == M::kRti) return 6;
+      if (m == M::kBrk) return 7;
+      return 2;
+    case AddrMode::kImmediate: return 2;
+    case AddrMode::kZeroPage: return rmw ? 5 : 3;
+    case AddrMode::kZeroPageX:
+    case AddrMode::kZeroPageY: return rmw ? 6 : 4;
+    case AddrMode::kAbsolute: return m == M::kJmp ? 3 : m == M::kJsr ? 6 : rmw ? 6 : 4;
+    case AddrMode::kAbsoluteX:
+    case AddrMode::kAbsoluteY: return rmw ? 7 : store ? 5 : 4 + crossed;
+    case AddrMode::kIndirect: return 5;
+    case AddrMode::kIndirectX: return 6;
+    case AddrMode::kIndirectY: return store ? 6 : 5 + crossed;
+    case AddrMode::kRelative: return 2 + taken + (taken && crossed);
+  }
+  return 0;
+}
+
+TEST(Cpu, EveryOpcodeTakesTheCyclesOfTheTimingRules) {
+  for (const bool cross : {false, true}) {
+    for (const OpRow& row : OpRows()) {
+      char what[32];
+      std::snprintf(what, sizeof what, "%s $%02X%s", MnemonicName(row.info.mnemonic), row.code,
+                    cross ? " crossing" : "");
+      SCOPED_TRACE(what);
+      FlatBus bus;
+      // Operand $F0 / $30F0, and ($F0) -> $30F0: with X = Y = $20 an indexed
+      // address crosses into $31xx. A branch goes back to $01F2 (another
+      // page) or forward within page 2.
+      const bool branch = row.info.mode == AddrMode::kRelative;
+      bus.mem[kOrigin] = row.code;
+      bus.mem[kOrigin + 1] = branch && !cross ? 0x04 : 0xF0;
+      bus.mem[kOrigin + 2] = 0x30;
+      bus.mem[0xF0] = 0xF0;
+      bus.mem[0xF1] = 0x30;
+      Cpu cpu;
+      CpuPowerOn(cpu);
+      cpu.pc = kOrigin;
+      cpu.p = 0;  // every branch on a clear flag is taken
+      cpu.irqMasked = false;
+      cpu.x = cpu.y = cross ? 0x20 : 0x00;
+      const bool taken = branch && (row.code & 0x20) == 0;
+      EXPECT_EQ(CpuStep(cpu, bus), RuleCycles(row.info.mnemonic, row.info.mode, cross, taken));
+    }
   }
 }
 
