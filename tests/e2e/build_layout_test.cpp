@@ -221,6 +221,40 @@ TEST(BuildLayout, MenuWithoutEntriesHasOneEmptyPage) {
       << b.run.out;
 }
 
+TEST(BuildLayout, LoaderFileIsTheRomFromItsFirstByte) {
+  // A loader file in the working directory is the ROM without load address:
+  // it opens the image, its header gives the first page header at the file's
+  // length, and for EasyFlash no vectors are written (bank 0 stays $FF up to
+  // the first program at $4000).
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    EmbeddedProgram rom;
+    uint16_t loadAddr;
+    size_t mark;  // a text byte changed so that the file differs from the embedded loader; 0: none
+  };
+  for (const Case& c : {Case{"EasyFlash", {"-9"}, EmbeddedProgram::kLoaderEasyFlash, 0x0801, 0},
+                        Case{"Zq2C128", {"-2", "--c128"}, EmbeddedProgram::kLoaderZq2_128, 0x1C01, 14}}) {
+    SCOPED_TRACE(c.name);
+    zq::Bytes prg = zq::EmbeddedCode(c.rom);
+    std::vector<uint8_t> rom(prg.begin() + 2, prg.end());
+    if (c.mark) rom[c.mark] ^= 0x20;  // in the header text behind "CBM128"
+    const std::vector<uint8_t> body = Pattern(200, 12);
+    Build b("Gamma;PRG;g.prg\n", {{"ZQ1-loader.bin", rom}, {"g.prg", zqtest::Prg(c.loadAddr, body)}}, c.args);
+    ASSERT_EQ(b.run.exitCode, 0) << b.run.err;
+    const uint32_t loader = static_cast<uint32_t>(rom.size());
+    const uint32_t front = loader + 67 + 27 + 1;
+    EXPECT_EQ(b.At(0, loader), rom);
+    EXPECT_EQ(b.At(loader, 4), (std::vector<uint8_t>{67, 1, 0xAA, 0x55}));
+    const uint32_t program = c.args[0] == "-9" ? 0x4000 : front;
+    EXPECT_TRUE(b.FF(front, program));
+    EXPECT_EQ(b.image[loader + 67 + 9], program / 0x4000);  // both types have 16K banks
+    EXPECT_EQ(zq::Le16(b.image, loader + 67 + 10), program % 0x4000);
+    EXPECT_EQ(b.At(program, body.size()), body);
+    EXPECT_TRUE(b.FF(program + 200, b.image.size()));
+  }
+}
+
 struct RefusalCase {
   const char* name;
   std::string rows;
@@ -253,6 +287,14 @@ TEST_P(BuildRefusal, LeavesTheEarlierOutput) {
 
 const std::vector<uint8_t> k60K = zqtest::Prg(0x0801, Pattern(0xF000, 7));
 
+// `count` text lines as long as a field holds (160 characters, "!" and 159
+// of text): 181-byte records.
+std::string LongTextLines(int count) {
+  std::string rows;
+  for (int i = 0; i < count; ++i) rows += "!" + std::string(159, 't') + "\n";
+  return rows;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, BuildRefusal,
     testing::Values(
@@ -264,6 +306,19 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ProgramPast64K", "Big;BLK;big.bin\n", {{"big.bin", Pattern(70000, 8)}}, {"-2"},
                     "** error: program too big for a menu entry: Big, size=$11170\n"
                     "error building menu block: -9\n",
+                    ""},
+        RefusalCase{"UniPromEmptyMenu", "", {}, {"-6"},
+                    "** error: image file is too big, ROM size max: $0\nerror building menu block: -2\n",
+                    "Image size:         $885 \n"},  // loader $841 + one empty page of 68 bytes
+        // ZQ-1 loader $841 + 9 pages of 68 bytes + 350 * 181 = $1021B.
+        RefusalCase{"FrontPast64K", LongTextLines(350), {}, {"-1"},
+                    "** error: loader, menu and file browser are too big: $1021B bytes, max: $FFFF\n"
+                    "error building menu block: -2\n",
+                    ""},
+        // EasyFlash loader $74E + 2 pages of 68 bytes + 80 * 181 = $4066: past the vectors.
+        RefusalCase{"EasyFlashFrontReachesTheVectors", LongTextLines(80), {}, {"-9"},
+                    "** error: loader, menu and file browser are too big: $4066 bytes, max: $3FFA\n"
+                    "error building menu block: -2\n",
                     ""},
         RefusalCase{"RefusedByTheCartridge", "Game;16K;r16.bin\n", {{"r16.bin", Pattern(0x4000, 9)}}, {"-8"},
                     "Only Cartridge Type '8K' is allowed for Magic-Desk!  entry: Game\n"
