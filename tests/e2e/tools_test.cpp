@@ -221,6 +221,15 @@ TEST_F(ToolsE2eTest, ToolsEndWithExitCodeOneAfterAReportedFailure) {
   zqtest::WriteFile(Path("bad.zqf"), ZqfBytes(Zqf{.name = "X", .data = Pattern(20, 1), .packageCount = 3}));
   zqtest::WriteFile(Path("plain.prg"), gamma);
   zqtest::WriteFile(Path("zero.bin"), zqtest::Filled(16384, 0));
+  zqtest::WriteFile(Path("good.zqf"), ZqfBytes(Zqf{.name = "GOOD", .data = Pattern(20, 2)}));
+  // good.bin: one program; tiny.bin: first a program of 15 bytes (the shortest file the
+  // builder takes), too short for a ZQF package, then that one.
+  zqtest::WriteFile(Path("tiny.prg"), zqtest::Prg(0x0801, Pattern(15, 4)));
+  const std::string gammaRow = "Gamma;PRG;gamma.prg;RUN\n";
+  zqtest::WriteText(Path("good.csv"), "Name;Type;File;Start\n" + gammaRow);
+  zqtest::WriteText(Path("tiny.csv"), "Name;Type;File;Start\nTiny;PRG;tiny.prg;RUN\n" + gammaRow);
+  ASSERT_EQ(zqtest::RunBuilder({"-m", "good"}, dir.Path()).exitCode, 0);
+  ASSERT_EQ(zqtest::RunBuilder({"-m", "tiny"}, dir.Path()).exitCode, 0);
   struct Case {
     std::vector<std::string> args;
     int exitCode;
@@ -231,11 +240,19 @@ TEST_F(ToolsE2eTest, ToolsEndWithExitCodeOneAfterAReportedFailure) {
       {{"-f", "plain.prg"}, 0},  // an unknown kind is an answer
       {{"-d", "-i", "zero.bin"}, 1},
       {{"-d", "-i", "missing.bin"}, 1},
+      {{"-d", "-i", "good.bin"}, 0},
+      {{"-d", "-i", "good.bin", "-D", "missing"}, 1},  // the ZQF file cannot be written
+      {{"-d", "-i", "tiny.bin"}, 1},                   // an entry that cannot be dumped
+      {{"-F", "good.zqf"}, 0},
+      {{"-F", "good.zqf", "-D", "missing"}, 1},        // the P00 file cannot be written
   };
   for (const Case& c : cases) {
     zqtest::RunResult r = zqtest::RunBuilder(c.args, dir.Path());
     EXPECT_EQ(r.exitCode, c.exitCode) << c.args[0] << " " << c.args[1] << "\n" << r.out << r.err;
   }
+  // The entry after the one that could not be dumped is written all the same.
+  EXPECT_TRUE(zqtest::FileExists(Path("tiny_01.zqf")));
+  EXPECT_FALSE(zqtest::FileExists(Path("tiny_00.zqf")));
 }
 
 }  // namespace
