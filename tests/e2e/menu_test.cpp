@@ -90,6 +90,7 @@ struct FailureCase {
   std::string menu;  // after the heading row
   std::vector<std::string> err;
   std::vector<std::string> options = {};
+  std::string outPart = "";  // expected on standard output ("" for any)
 };
 
 const std::string kColumns = "error in CSV-file: each line must have 3 or 4 columns";
@@ -162,7 +163,7 @@ const FailureCase kFailures[] = {
     {"UltiMax block of 12K", "Alpha;UltiMax;u12k.bin\n", {kUltimaxSize + "u12k.bin   (size=3000)", Code(-5)}},
     {"UltiMax CRT of 12K", "Alpha;UltiMax;ulti12k.crt\n", {kUltimaxSize + "ulti12k.crt   (size=3000)", Code(-5)}},
     {"CRT type, Ultimax CRT of 12K", "Alpha;CRT;ulti12k.crt\n", {kUltimaxSize + "ulti12k.crt   (size=3000)", Code(-5)}},
-    {"CRT without content", "Alpha;8K;empty8k.crt\n", {Code(-5)}},
+    {"CRT without content", "Alpha;8K;empty8k.crt\n", {Code(-5)}, {}, "\n?file content error, lenght < 3: 0\n"},
     {"error after valid entries", "Alpha;PRG;c64.prg\n?help\nBeta;BAS7;c64.prg\nGamma;PRG\n", {kColumns, Code(-2)}},
 };
 
@@ -171,6 +172,7 @@ TEST(MenuDescription, RowAndEntryErrors) {
     SCOPED_TRACE(c.name);
     zqtest::RunResult r = RunMenu(kHeading + c.menu, c.options);
     EXPECT_EQ(r.err, Lines(c.err));
+    EXPECT_TRUE(Contains(r.out, c.outPart)) << r.out;
     EXPECT_EQ(r.exitCode, 1);
   }
 }
