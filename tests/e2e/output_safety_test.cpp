@@ -13,6 +13,7 @@
 
 #include "driver/file_io.h"
 #include "support/test_support.h"
+#include "tools/image_fixture.h"
 
 namespace {
 
@@ -290,6 +291,56 @@ TEST(OutputSafety, FailedValidationKeepsTheEarlierFiles) {
   EXPECT_EQ(ReadFile(dir.File("menu.bin")), image);
   EXPECT_EQ(ReadFile(dir.File("menu.crt")), crt);
   EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"menu.bin", "menu.crt", "menu.csv"}));
+}
+
+// A dump whose output file is a link to a full device: the write fails with
+// the writer's message, the run ends with exit code 1, and the files after it
+// are written (image dumper) or the dump ends there (file dump).
+TEST(OutputSafety, FailedDumpWriteIsReported) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string link;  // in out/, pointing at /dev/full
+    std::string out;   // standard output after the start banner, if any
+    std::string err;
+    std::vector<std::string> written;  // regular files in out/ afterwards
+  };
+  const Case cases[] = {
+      {"image dump", {"-d", "-D", "out"}, "menu_00.zqf",
+       "==== ZQ-Builder v1.16 ====\n\n----- Image Dumper -----\n"
+       "+++ Writing ZQF file: out/menu_00.zqf --- (entry: Alpha)\n"
+       "** error writing ZQF File. RC=-9\n"
+       "+++ Writing ZQF file: out/menu_01.zqf --- (entry: Beta)\n",
+       "", {"menu_01.zqf"}},
+      {"file dump", {"-F", "game.zqf", "-D", "out"}, "GAME_00.p00",
+       "####### File Dump Tool #######\n\nFile Name:          game.zqf \nDump Path:          out \n"
+       "File Type:          ZQF File\n\nZQF module name:    'GAME'\n"
+       "writing file:       'out/GAME_00.p00'\n",
+       "error writing output file: out/GAME_00.p00\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteMenu(dir, 0);
+    WriteText(dir.File("menu.csv"), "name;type;file;start\nAlpha;PRG;a.prg;RUN\nBeta;PRG;a.prg;RUN\n");
+    ASSERT_EQ(zqtest::RunBuilder({"-1"}, dir.Path()).exitCode, 0);
+    const zqtest::image::Zqf game{.name = "GAME", .data = std::vector<uint8_t>(64, 7)};
+    zqtest::WriteFile(dir.File("game.zqf"), zqtest::image::ZqfBytes(game));
+    ASSERT_EQ(::mkdir(dir.File("out").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("/dev/full", dir.File("out/" + c.link).c_str()), 0);
+
+    zqtest::RunResult r = zqtest::RunBuilder(c.args, dir.Path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    std::vector<std::string> names = c.written;
+    names.push_back(c.link);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(Entries(dir.File("out")), names);  // no temporary file left
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir.File("out/" + c.link).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced";
+  }
 }
 
 TEST(OutputSafety, SuccessfulBuildReplacesBothFilesWhole) {
