@@ -417,8 +417,11 @@ int MenuVerifyEntry(FPropList& list, CsvRow& row, FPropNode& node) {
 
   // An entry whose content cannot be made (a CRT whose chips do not parse,
   // fewer than 3 bytes) would go into the image empty: FPropSetContent has
-  // reported why, and the entry is refused.
-  if (FPropSetContent(list, node) != 0) return -5;
+  // said why, and the entry is refused with the file named.
+  if (FPropSetContent(list, node) != 0) {
+    Err(0, "error: no program content in file: %s\n", file);
+    return -5;
+  }
 
   if (node.cartMode == kCart8K || node.cartMode == kCart16K) {
     node.loadAddr = 0x8000;

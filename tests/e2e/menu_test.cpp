@@ -163,7 +163,8 @@ const FailureCase kFailures[] = {
     {"UltiMax block of 12K", "Alpha;UltiMax;u12k.bin\n", {kUltimaxSize + "u12k.bin   (size=3000)", Code(-5)}},
     {"UltiMax CRT of 12K", "Alpha;UltiMax;ulti12k.crt\n", {kUltimaxSize + "ulti12k.crt   (size=3000)", Code(-5)}},
     {"CRT type, Ultimax CRT of 12K", "Alpha;CRT;ulti12k.crt\n", {kUltimaxSize + "ulti12k.crt   (size=3000)", Code(-5)}},
-    {"CRT without content", "Alpha;8K;empty8k.crt\n", {Code(-5)}, {}, "\n?file content error, lenght < 3: 0\n"},
+    {"CRT without content", "Alpha;8K;empty8k.crt\n",
+     {"error: no program content in file: empty8k.crt", Code(-5)}, {}, "\n?file content error, lenght < 3: 0\n"},
     {"error after valid entries", "Alpha;PRG;c64.prg\n?help\nBeta;BAS7;c64.prg\nGamma;PRG\n", {kColumns, Code(-2)}},
 };
 
