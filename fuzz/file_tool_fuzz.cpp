@@ -3,8 +3,6 @@
 // the ZQF conversion must cope with anything.
 //   byte 0  bits 0-2 verbosity (0-5), bit 3 dump into a directory
 //   rest    the file's bytes
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -40,11 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zqfuzz::InScratchDir scratch;
   const std::string path = zqfuzz::ScratchDir() + "/input.bin";
   zqfuzz::Check(zqfuzz::WriteBytes(path, file), "cannot write the input file");
-  std::optional<std::string> dumpDir;
-  if (flags & 8) {
-    dumpDir = zqfuzz::ScratchDir() + "/out";
-    ::mkdir(dumpDir->c_str(), 0700);
-  }
+  const std::optional<std::string> dumpDir = zqfuzz::ScratchDumpDir(flags & 8);
 
   zq::SetVerbosity(flags % 6);
   (void)zq::FileTool(path, dumpDir, 1);

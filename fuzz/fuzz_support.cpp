@@ -86,6 +86,13 @@ bool WriteBytes(const std::string& path, Input bytes) {
   return ok;
 }
 
+std::optional<std::string> ScratchDumpDir(bool wanted) {
+  if (!wanted) return std::nullopt;
+  std::string dir = ScratchDir() + "/out";
+  ::mkdir(dir.c_str(), 0700);  // kept from an earlier input: fine
+  return dir;
+}
+
 InScratchDir::InScratchDir() {
   char buf[4096];
   if (::getcwd(buf, sizeof buf) == nullptr) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,6 +30,10 @@ void ClearDir(const std::string& dir);
 
 // Writes `bytes` to `path`, replacing it. False when that failed.
 bool WriteBytes(const std::string& path, Input bytes);
+
+// The tools' dump directory for one input: "<scratch>/out", created, when
+// `wanted`; else none (the tools then write into the working directory).
+std::optional<std::string> ScratchDumpDir(bool wanted);
 
 // Runs the code of one fuzz input inside the scratch directory (the program
 // resolves file names against the working directory), and returns to the

@@ -4,8 +4,6 @@
 //   byte 0  bits 0-2 verbosity (0-5), bit 3 naming mode 2, bit 4 dump into
 //           a directory
 //   rest    the image file's bytes
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -24,11 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zqfuzz::InScratchDir scratch;
   const std::string path = zqfuzz::ScratchDir() + "/menu.bin";
   zqfuzz::Check(zqfuzz::WriteBytes(path, file), "cannot write the image file");
-  std::optional<std::string> dumpDir;
-  if (flags & 16) {
-    dumpDir = zqfuzz::ScratchDir() + "/out";
-    ::mkdir(dumpDir->c_str(), 0700);
-  }
+  const std::optional<std::string> dumpDir = zqfuzz::ScratchDumpDir(flags & 16);
   zq::SetVerbosity(flags % 6);
   (void)zq::ImageDump(path, dumpDir, (flags & 8) ? 2 : 1);
   return 0;
