@@ -1,4 +1,4 @@
-#include "driver/byte_order.h"
+#include "core/byte_order.h"
 
 #include <cassert>
 

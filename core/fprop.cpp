@@ -1,4 +1,4 @@
-#include "driver/fprop.h"
+#include "core/fprop.h"
 
 #include <cstdio>
 

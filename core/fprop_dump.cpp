@@ -1,6 +1,6 @@
-#include "driver/fprop.h"
-#include "driver/verbosity.h"
-#include "menu/csv.h"
+#include "core/fprop.h"
+#include "core/verbosity.h"
+#include "core/csv_row.h"
 
 namespace zq {
 

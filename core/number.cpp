@@ -1,4 +1,4 @@
-#include "driver/number.h"
+#include "core/number.h"
 
 #include <cctype>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "driver/verbosity.h"
+#include "core/verbosity.h"
 
 #include <cstdio>
 

@@ -4,8 +4,8 @@
 
 #include <iterator>
 
-#include "driver/number.h"
-#include "driver/verbosity.h"
+#include "core/number.h"
+#include "core/verbosity.h"
 #include "image/cart_types.h"
 #include "menu/control_codes.h"
 #include "menu/palette.h"

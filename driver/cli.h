@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/fprop.h"
+#include "core/fprop.h"
 
 namespace zq {
 

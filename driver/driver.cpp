@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "driver/cli.h"
-#include "driver/fprop.h"
-#include "driver/verbosity.h"
+#include "core/fprop.h"
+#include "core/verbosity.h"
 #include "image/image_assembly.h"
 #include "image/loader_code.h"
 #include "menu/csv.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <new>
 
-#include "driver/fprop.h"
-#include "driver/verbosity.h"
+#include "core/fprop.h"
+#include "core/verbosity.h"
 
 namespace zq {
 namespace {

@@ -5,10 +5,10 @@
 #include <initializer_list>
 #include <memory>
 
-#include "driver/byte_order.h"
-#include "driver/file_io.h"
-#include "driver/fprop.h"
-#include "driver/verbosity.h"
+#include "core/byte_order.h"
+#include "core/file_io.h"
+#include "core/fprop.h"
+#include "core/verbosity.h"
 #include "formats/crt.h"
 #include "formats/p00.h"
 

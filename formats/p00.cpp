@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "driver/verbosity.h"
+#include "core/verbosity.h"
 
 namespace zq {
 namespace {

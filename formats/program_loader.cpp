@@ -7,8 +7,8 @@
 #include <memory>
 #include <new>
 
-#include "driver/byte_order.h"
-#include "driver/verbosity.h"
+#include "core/byte_order.h"
+#include "core/verbosity.h"
 #include "formats/crt.h"
 #include "formats/p00.h"
 #include "formats/zqf.h"

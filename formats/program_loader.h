@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "driver/fprop.h"
+#include "core/fprop.h"
 
 namespace zq {
 

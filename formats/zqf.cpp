@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "driver/file_io.h"
-#include "driver/verbosity.h"
+#include "core/file_io.h"
+#include "core/verbosity.h"
 
 namespace zq {
 namespace {

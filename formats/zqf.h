@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/byte_order.h"
+#include "core/byte_order.h"
 
 namespace zq {
 

@@ -18,9 +18,9 @@
 
 #include "build_options.h"
 #include "driver/driver.h"
-#include "driver/file_io.h"
+#include "core/file_io.h"
 #include "formats/crt.h"
-#include "driver/verbosity.h"
+#include "core/verbosity.h"
 #include "fuzz_support.h"
 #include "tools/file_tool.h"
 #include "tools/image_dumper.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "driver/fprop.h"
-#include "driver/verbosity.h"
+#include "core/fprop.h"
+#include "core/verbosity.h"
 #include "formats/crt.h"
 #include "fuzz_support.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "driver/verbosity.h"
+#include "core/verbosity.h"
 #include "fuzz_support.h"
 #include "menu/csv.h"
 

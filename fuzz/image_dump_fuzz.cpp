@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "driver/verbosity.h"
+#include "core/verbosity.h"
 #include "fuzz_support.h"
 #include "tools/image_dumper.h"
 

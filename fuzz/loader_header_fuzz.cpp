@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "driver/verbosity.h"
+#include "core/verbosity.h"
 #include "fuzz_support.h"
 #include "image/cart_types.h"
 #include "image/loader_code.h"

@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "build_options.h"
-#include "driver/byte_order.h"
+#include "core/byte_order.h"
 #include "driver/driver.h"
-#include "driver/file_io.h"
-#include "driver/fprop.h"
-#include "driver/verbosity.h"
+#include "core/file_io.h"
+#include "core/fprop.h"
+#include "core/verbosity.h"
 #include "formats/crt.h"
 #include "formats/p00.h"
 #include "formats/zqf.h"

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "build_options.h"
-#include "driver/fprop.h"
-#include "driver/verbosity.h"
+#include "core/fprop.h"
+#include "core/verbosity.h"
 #include "fuzz_support.h"
 #include "image/cart_types.h"
 #include "menu/csv.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "driver/verbosity.h"
+#include "core/verbosity.h"
 #include "formats/p00.h"
 #include "fuzz_support.h"
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "driver/fprop.h"
-#include "driver/verbosity.h"
+#include "core/fprop.h"
+#include "core/verbosity.h"
 #include "formats/program_loader.h"
 #include "formats/zqf.h"
 #include "fuzz_support.h"

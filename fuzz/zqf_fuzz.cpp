@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "driver/verbosity.h"
+#include "core/verbosity.h"
 #include "formats/zqf.h"
 #include "fuzz_support.h"
 

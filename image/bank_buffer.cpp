@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "driver/verbosity.h"
+#include "core/verbosity.h"
 
 namespace zq {
 namespace {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "driver/byte_order.h"
-#include "driver/file_io.h"
-#include "driver/fprop.h"
+#include "core/byte_order.h"
+#include "core/file_io.h"
+#include "core/fprop.h"
 #include "formats/crt.h"
 #include "image/cart_types.h"
 

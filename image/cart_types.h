@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "driver/fprop.h"
+#include "core/fprop.h"
 #include "image/assets/embedded.h"
 
 namespace zq {

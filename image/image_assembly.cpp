@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/verbosity.h"
+#include "core/verbosity.h"
 #include "image/bank_buffer.h"
 #include "image/cart_types.h"
 #include "image/menu_layout.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "driver/verbosity.h"
+#include "core/verbosity.h"
 #include "formats/program_loader.h"
 #include "image/assets/embedded.h"
 #include "image/loader_layout.h"

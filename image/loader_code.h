@@ -1,8 +1,8 @@
 // The loader and file-browser code of a build, and the loader header check.
 #pragma once
 
-#include "driver/byte_order.h"
-#include "driver/fprop.h"
+#include "core/byte_order.h"
+#include "core/fprop.h"
 #include "image/cart_types.h"
 
 namespace zq {

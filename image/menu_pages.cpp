@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "driver/verbosity.h"
+#include "core/verbosity.h"
 #include "image/cart_types.h"
 #include "image/image_assembly.h"
 #include "image/menu_layout.h"

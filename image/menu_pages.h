@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "driver/byte_order.h"
-#include "driver/fprop.h"
+#include "core/byte_order.h"
+#include "core/fprop.h"
 #include "image/bank_buffer.h"
 
 namespace zq {

@@ -4,7 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "driver/file_io.h"
+#include "core/file_io.h"
 #include "formats/crt.h"
 #include "machine/cpu6510_core.h"
 #include "machine/rom_points.h"

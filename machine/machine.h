@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/byte_order.h"
+#include "core/byte_order.h"
 #include "machine/cartridge.h"
 #include "machine/cia.h"
 #include "machine/cpu6510.h"

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/number.h"
-#include "driver/verbosity.h"
+#include "core/number.h"
+#include "core/verbosity.h"
 #include "machine/machine.h"
 #include "machine/screen.h"
 

@@ -1,6 +1,6 @@
 #include "menu/csv.h"
 
-#include "driver/verbosity.h"
+#include "core/verbosity.h"
 
 namespace zq {
 namespace {

@@ -18,31 +18,14 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/fprop.h"
+#include "core/csv_row.h"
+#include "core/fprop.h"
 
 namespace zq {
 
 inline constexpr size_t kCsvPieceMax = 255;  // bytes of one line piece
 inline constexpr size_t kCsvFieldsMax = 64;  // fields of one row
 inline constexpr size_t kCsvFieldMax = 160;  // characters of one field
-
-// One non-blank line: 1 to 64 fields. Validation keeps pointers to rows and
-// may shorten a field in place (an entry name); the texts are never moved.
-struct CsvRow {
-  CsvRow* next = nullptr;
-  int32_t fieldCount = 0;
-  std::vector<std::string> fields;
-};
-
-struct CsvList : ListHead<CsvRow> {
-  int32_t rows = 0;     // rows added (equals count)
-  int32_t cols = 0;     // field count of the first row
-  uint32_t status = 0;  // bit 0: a row with another field count than the first
-};
-
-}  // namespace zq
-
-namespace zq {
 
 // Reads the menu description at `name` into a new list in `out`.
 // 0; -3 the file cannot be opened ("** file not found: %s\n" on the error

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "driver/verbosity.h"
+#include "core/verbosity.h"
 #include "menu/menu_validate.h"
 
 namespace zq {

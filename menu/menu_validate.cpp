@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "driver/number.h"
-#include "driver/verbosity.h"
+#include "core/number.h"
+#include "core/verbosity.h"
 #include "formats/program_loader.h"
 #include "image/cart_types.h"
 #include "menu/control_codes.h"

@@ -11,7 +11,7 @@
 #include <span>
 #include <string_view>
 
-#include "driver/fprop.h"
+#include "core/fprop.h"
 #include "menu/csv.h"
 
 namespace zq {

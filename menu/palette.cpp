@@ -2,8 +2,8 @@
 
 #include <iterator>
 
-#include "driver/number.h"
-#include "driver/verbosity.h"
+#include "core/number.h"
+#include "core/verbosity.h"
 
 namespace zq {
 namespace {

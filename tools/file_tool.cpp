@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "driver/verbosity.h"
+#include "core/verbosity.h"
 #include "formats/crt.h"
 #include "formats/file_writers.h"
 #include "formats/p00.h"

@@ -4,8 +4,8 @@
 #include <new>
 #include <vector>
 
-#include "driver/fprop.h"
-#include "driver/verbosity.h"
+#include "core/fprop.h"
+#include "core/verbosity.h"
 #include "formats/zqf.h"
 #include "image/menu_layout.h"
 #include "tools/image_reader.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <new>
 
-#include "driver/file_io.h"
-#include "driver/verbosity.h"
+#include "core/file_io.h"
+#include "core/verbosity.h"
 #include "image/loader_code.h"
 #include "image/loader_layout.h"
 #include "image/menu_layout.h"

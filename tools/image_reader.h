@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/byte_order.h"
-#include "driver/fprop.h"
+#include "core/byte_order.h"
+#include "core/fprop.h"
 #include "image/cart_types.h"
 
 namespace zq {

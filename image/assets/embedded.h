@@ -3,7 +3,7 @@
 // 6502 sources.
 #pragma once
 
-#include "driver/byte_order.h"
+#include "core/byte_order.h"
 
 namespace zq {
 

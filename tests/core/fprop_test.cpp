@@ -1,10 +1,10 @@
-#include "driver/fprop.h"
+#include "core/fprop.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "menu/csv.h"
+#include "core/csv_row.h"
 
 namespace {
 

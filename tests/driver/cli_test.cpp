@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/number.h"
-#include "driver/verbosity.h"
+#include "core/number.h"
+#include "core/verbosity.h"
 #include "image/cart_types.h"
 #include "menu/palette.h"
 

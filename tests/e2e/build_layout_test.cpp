@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/byte_order.h"
+#include "core/byte_order.h"
 #include "image/assets/embedded.h"
 #include "support/test_support.h"
 

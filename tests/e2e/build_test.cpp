@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/byte_order.h"
+#include "core/byte_order.h"
 #include "image/assets/embedded.h"
 #include "image/cart_types.h"
 #include "image/loader_code.h"

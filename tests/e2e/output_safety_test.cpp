@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/file_io.h"
+#include "core/file_io.h"
 #include "support/test_support.h"
 #include "tools/image_fixture.h"
 

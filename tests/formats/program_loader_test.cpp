@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/verbosity.h"
+#include "core/verbosity.h"
 #include "formats/fixtures.h"
 #include "formats/zqf.h"
 #include "support/test_support.h"

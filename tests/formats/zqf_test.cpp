@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/verbosity.h"
+#include "core/verbosity.h"
 #include "formats/fixtures.h"
 #include "support/test_support.h"
 

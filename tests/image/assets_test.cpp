@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/byte_order.h"
+#include "core/byte_order.h"
 #include "image/assets/embedded.h"
 
 namespace zq {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/verbosity.h"
+#include "core/verbosity.h"
 #include "image/bank_buffer.h"
 #include "image/image_fixture.h"
 

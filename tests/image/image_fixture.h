@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/byte_order.h"
-#include "driver/fprop.h"
+#include "core/byte_order.h"
+#include "core/fprop.h"
 #include "image/cart_types.h"
 #include "image/loader_code.h"
 #include "menu/csv.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/verbosity.h"
+#include "core/verbosity.h"
 #include "image/image_fixture.h"
 #include "image/loader_code.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/verbosity.h"
+#include "core/verbosity.h"
 #include "image/image_fixture.h"
 #include "image/menu_layout.h"
 #include "image/menu_pages.h"

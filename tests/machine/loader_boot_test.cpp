@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/byte_order.h"
+#include "core/byte_order.h"
 #include "machine/machine.h"
 #include "machine/rom_points.h"
 #include "machine/screen.h"

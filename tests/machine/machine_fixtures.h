@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/byte_order.h"
+#include "core/byte_order.h"
 #include "formats/crt.h"
 #include "machine/machine.h"
 

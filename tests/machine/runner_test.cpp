@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/byte_order.h"
+#include "core/byte_order.h"
 #include "machine_fixtures.h"
 #include "support/test_support.h"
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "driver/verbosity.h"
+#include "core/verbosity.h"
 
 namespace {
 

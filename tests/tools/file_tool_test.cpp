@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <set>
 
-#include "driver/verbosity.h"
+#include "core/verbosity.h"
 #include "image_fixture.h"
 #include "support/test_support.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/verbosity.h"
+#include "core/verbosity.h"
 #include "image_fixture.h"
 #include "support/test_support.h"
 
