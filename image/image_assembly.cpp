@@ -1,5 +1,5 @@
 // The image as a whole: loader, menu block, file browser, EasyFlash
-// vectors and programs, the page headers, program alignment and the report.
+// vectors and programs, the front-area limits and the report.
 #include "image/image_assembly.h"
 
 #include <algorithm>
@@ -11,35 +11,16 @@
 #include "image/cart_types.h"
 #include "image/menu_layout.h"
 #include "image/menu_pages.h"
-#include "menu/palette.h"
 
 namespace zq {
 namespace {
 
 namespace ph = page_header;
 
-constexpr uint32_t k8K = 0x2000;
 constexpr uint32_t k16K = 0x4000;
 constexpr uint32_t kVectorsAt = 0x3FFA;
 constexpr uint32_t kVectorsSize = 6;
 constexpr uint32_t kOffsetLimit = 0xFFFF;  // menuOffset, browserOffset and programOffset are 16 bits
-constexpr uint8_t kIndicatorAttr = 0x01;
-
-// The menu colour table in its stored order: colour variables, then the
-// seven fixed entries.
-struct MenuColour {
-  bool variable;
-  ColourId id;
-  uint8_t fixed;
-};
-constexpr MenuColour kMenuColours[ph::kMenuColourCount] = {
-    {true, kColKeyA, 0}, {true, kColKeyP, 0},  {true, kColStat, 0},   {true, kColEntry, 0}, {true, kColHelp, 0},
-    {true, kColPageA, 0}, {true, kColPageP, 0}, {false, kColKeyA, 15}, {false, kColKeyA, 14}, {false, kColKeyA, 4},
-    {false, kColKeyA, 5}, {false, kColKeyA, 13}, {false, kColKeyA, 15}, {false, kColKeyA, 14}};
-constexpr ColourId kScreenColours[ph::kScreenColourCount] = {kColBorder, kColBack, kColBack1, kColBack2,
-                                                              kColBack3};
-
-bool IsUltimax(const FPropNode& node) { return CartModeOfConfig(node.config) == kCartUltimax; }
 
 // "%dK:" and the free bytes of a ROM of k KB (k above 8192 counts as bytes).
 std::string FreeAmount(uint32_t k, uint32_t imageSize) {
@@ -93,76 +74,6 @@ void Report(const FPropList& list, const MenuBlockInfo& info) {
 }
 
 }  // namespace
-
-uint32_t PlaceProgram(const FPropList& list, FPropNode& node, uint32_t p) {
-  const uint16_t bankSize = list.cprop ? list.cprop->bankSizeP : 0;
-  const uint32_t lo = p % k16K;
-  const uint32_t base = p - lo;
-  const bool rom = node.loadMode == kLoadZqRom || node.loadMode == kLoadZqXrom;
-  if (bankSize == k16K && rom) {
-    if (IsUltimax(node) && node.effectiveSize <= k8K) {
-      if (node.loadMode == kLoadZqRom)
-        p = lo < k8K ? base + k8K : lo == k8K ? p : base + 0x6000;
-      else
-        p = lo == 0 ? p : base + k16K;
-      if (node.bufferSize < k8K) node.effectiveSize = k8K;
-    } else {
-      if (node.effectiveSize > k8K) node.loadMode = kLoadZqRom;
-      if (node.loadMode == kLoadZqRom)
-        p = lo != 0 ? base + k16K : p;
-      else
-        p = lo < k8K ? base + k8K : lo == k8K ? p : base + 0x6000;
-    }
-  } else if (bankSize == k8K && node.loadMode == kLoadZqRom && p % k8K != 0) {
-    p += k8K - p % k8K;
-  }
-  return p;
-}
-
-std::vector<uint8_t> PageIndicator(unsigned number, unsigned count) {
-  std::vector<uint8_t> text = {kIndicatorAttr, static_cast<uint8_t>(number == 1 ? 2 : 1), '<'};
-  auto digit = [](unsigned n) { return static_cast<uint8_t>('0' + n); };
-  if (count > 5) {
-    text.insert(text.end(), {kIndicatorAttr, 6, digit(number)});
-  } else {
-    if (number > 1) text.insert(text.end(), {kIndicatorAttr, 7});
-    for (unsigned n = 1; n <= count; ++n) {
-      if (n == number)
-        text.insert(text.end(), {kIndicatorAttr, 6, digit(n), kIndicatorAttr, 7});
-      else
-        text.push_back(digit(n));
-    }
-  }
-  text.insert(text.end(), {kIndicatorAttr, static_cast<uint8_t>(number == count ? 2 : 1), '>'});
-  if (text.size() > ph::kIndicatorSize) text.resize(ph::kIndicatorSize);
-  return text;
-}
-
-void WritePageHeader(const FPropList& list, const MenuBlockInfo& info, const MenuPage& page, bool hasBrowser,
-                     MutableBytes out) {
-  std::fill(out.begin(), out.end(), 0);
-  out[ph::kHeaderSize] = static_cast<uint8_t>(ph::kSize);
-  out[ph::kVersion] = ph::kVersionValue;
-  std::copy(std::begin(ph::kSignatureBytes), std::end(ph::kSignatureBytes), out.begin() + ph::kSignature);
-  out[ph::kEntries] = static_cast<uint8_t>(page.entries);
-  out[ph::kHasBrowser] = hasBrowser ? 1 : 0;
-  out[ph::kZqFamily] = static_cast<uint8_t>(list.cprop ? list.cprop->zqFamily : 0);
-  out[ph::kCartType] = static_cast<uint8_t>(list.cartType);
-  out[ph::kHasHelpLines] = static_cast<uint8_t>(list.hasHelpLines);
-  for (size_t i = 0; i < ph::kMenuColourCount; ++i)
-    out[ph::kMenuColours + i] =
-        kMenuColours[i].variable ? static_cast<uint8_t>(Colour(kMenuColours[i].id)) : kMenuColours[i].fixed;
-  for (size_t i = 0; i < ph::kScreenColourCount; ++i)
-    out[ph::kScreenColours + i] = static_cast<uint8_t>(Colour(kScreenColours[i]));
-  const char* shortName = CartTypeShortName(list.cartType);
-  std::memcpy(out.data() + ph::kImageType, shortName, std::min(std::strlen(shortName), ph::kImageTypeSize - 1));
-  std::memcpy(out.data() + ph::kBuilderVersion, ph::kBuilderVersionText, ph::kBuilderVersionSize);
-  std::vector<uint8_t> indicator = PageIndicator(page.number, info.pageCount);
-  std::copy(indicator.begin(), indicator.end(), out.begin() + ph::kIndicator);
-  PutLe16(out, ph::kPageSize, static_cast<uint16_t>(page.size));
-  out[ph::kPageCount] = static_cast<uint8_t>(info.pageCount);
-  out[ph::kPageNumber] = static_cast<uint8_t>(page.number);
-}
 
 std::string ImageSizeLine(int32_t cartType, uint32_t imageSize, uint32_t romSizeSet) {
   const SizeLine& rule = CartTypeRules(cartType).sizeLine;

@@ -7,8 +7,9 @@
 
 #include "core/verbosity.h"
 #include "image/cart_types.h"
-#include "image/image_assembly.h"
+#include "image/page_header.h"
 #include "image/menu_layout.h"
+#include "image/program_placement.h"
 #include "menu/csv.h"
 #include "menu/hotkeys.h"
 
@@ -296,7 +297,8 @@ int MenuBlockEncode(FPropList& list, MenuBlockInfo& info) {
   for (MenuPage* page = info.pages; page; page = page->next, ++pageIndex) {
     w = page->offset;
     if (w + page_header::kSize + kPageEndSize > data.size()) return -9;
-    WritePageHeader(list, info, *page, browserLength > 0, data.subspan(w, page_header::kSize));
+    const PageHeaderFields fields{page->entries, page->number, info.pageCount, page->size, browserLength > 0};
+    WritePageHeader(list, fields, data.subspan(w, page_header::kSize));
     w += page_header::kSize;
     if (browserLength > 0) {
       // Every page carries the same browser record, whatever the rules

@@ -1,5 +1,4 @@
-// Image assembly: program placement, page headers and their page
-// indicator, the image-size line, and the limits of the front area.
+// Image assembly: the image-size line and the limits of the front area.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,114 +6,11 @@
 
 #include "image/image_assembly.h"
 #include "image/image_fixture.h"
-#include "image/menu_layout.h"
-#include "image/menu_pages.h"
-#include "menu/palette.h"
 
 namespace zq {
 namespace {
 
 using zqtest::TestBuild;
-namespace ph = page_header;
-
-struct PlaceCase {
-  const char* name;
-  int32_t cartType;
-  int32_t loadMode;
-  int32_t cartMode;
-  uint32_t size;
-  uint32_t position;
-  uint32_t placed;
-  int32_t loadModeAfter;
-  uint32_t effectiveAfter;
-};
-
-class PlaceProgramTest : public testing::TestWithParam<PlaceCase> {};
-
-TEST_P(PlaceProgramTest, Aligns) {
-  const PlaceCase& c = GetParam();
-  TestBuild build(c.cartType);
-  FPropNode& node = build.Entry("p", std::vector<uint8_t>(c.size, 0), c.loadMode, c.cartMode);
-  EXPECT_EQ(PlaceProgram(build.List(), node, c.position), c.placed);
-  EXPECT_EQ(node.loadMode, c.loadModeAfter);
-  EXPECT_EQ(node.effectiveSize, c.effectiveAfter);
-}
-
-constexpr int32_t kRom = kLoadZqRom, kXrom = kLoadZqXrom, kRam = kLoadC64Ram;
-
-INSTANTIATE_TEST_SUITE_P(
-    Rules, PlaceProgramTest,
-    testing::Values(
-        PlaceCase{"RomToNextBank", 1, kRom, kCart8K, 0x2000, 0x2345, 0x4000, kRom, 0x2000},
-        PlaceCase{"RomAtBankStart", 1, kRom, kCart16K, 0x4000, 0x8000, 0x8000, kRom, 0x4000},
-        PlaceCase{"UltimaxRomUpperHalfNextBank", 1, kRom, kCartUltimax, 0x2000, 0x2345, 0x6000, kRom, 0x2000},
-        PlaceCase{"UltimaxRomUpperHalf", 1, kRom, kCartUltimax, 0x2000, 0x1000, 0x2000, kRom, 0x2000},
-        PlaceCase{"UltimaxRomAtUpperHalf", 1, kRom, kCartUltimax, 0x2000, 0x6000, 0x6000, kRom, 0x2000},
-        PlaceCase{"Ultimax4KExpanded", 1, kRom, kCartUltimax, 0x1000, 0x8000, 0xA000, kRom, 0x2000},
-        PlaceCase{"UltimaxXromAtBankStart", 2, kXrom, kCartUltimax, 0x800, 0x4000, 0x4000, kXrom, 0x2000},
-        PlaceCase{"UltimaxXromToNextBank", 2, kXrom, kCartUltimax, 0x2000, 0x4001, 0x8000, kXrom, 0x2000},
-        PlaceCase{"Ultimax16KIsARom", 1, kRom, kCartUltimax, 0x4000, 0x2000, 0x4000, kRom, 0x4000},
-        PlaceCase{"XromUpperHalf", 1, kXrom, kCart8K, 0x2000, 0x1000, 0x2000, kXrom, 0x2000},
-        PlaceCase{"XromAtUpperHalf", 1, kXrom, kCart8K, 0x2000, 0x2000, 0x2000, kXrom, 0x2000},
-        PlaceCase{"XromPastUpperHalf", 1, kXrom, kCart8K, 0x2000, 0x2001, 0x6000, kXrom, 0x2000},
-        PlaceCase{"Xrom16KBecomesRom", 1, kXrom, kCart16K, 0x4000, 0x1000, 0x4000, kRom, 0x4000},
-        PlaceCase{"RamNotAligned", 1, kRam, kCartOff, 0x2000, 0x2345, 0x2345, kRam, 0x2000},
-        PlaceCase{"MagicDeskRom", 8, kRom, kCart8K, 0x2000, 0x2100, 0x4000, kRom, 0x2000},
-        PlaceCase{"MagicDeskRomAligned", 8, kRom, kCart8K, 0x2000, 0x6000, 0x6000, kRom, 0x2000},
-        PlaceCase{"MagicDeskXromNotAligned", 8, kXrom, kCart8K, 0x2000, 0x2100, 0x2100, kXrom, 0x2000},
-        PlaceCase{"MegaBitNotAligned", 10, kRom, kCart8K, 0x2000, 0x2100, 0x2100, kRom, 0x2000}),
-    [](const testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
-
-TEST(PageIndicator, Texts) {
-  struct Case {
-    unsigned number, count;
-    std::vector<uint8_t> text;
-  };
-  for (const Case& c : {
-           Case{1, 1, {1, 2, '<', 1, 6, '1', 1, 7, 1, 2, '>'}},
-           Case{2, 3, {1, 1, '<', 1, 7, '1', 1, 6, '2', 1, 7, '3', 1, 1, '>'}},
-           Case{1, 3, {1, 2, '<', 1, 6, '1', 1, 7, '2', '3', 1, 1, '>'}},
-           Case{3, 3, {1, 1, '<', 1, 7, '1', '2', 1, 6, '3', 1, 7, 1, 2, '>'}},
-           Case{5, 5, {1, 1, '<', 1, 7, '1', '2', '3', '4', 1, 6, '5', 1, 7, 1, 2, '>'}},
-           Case{10, 12, {1, 1, '<', 1, 6, ':', 1, 1, '>'}},
-           Case{1, 6, {1, 2, '<', 1, 6, '1', 1, 1, '>'}},
-           Case{6, 6, {1, 1, '<', 1, 6, '6', 1, 2, '>'}},
-       }) {
-    EXPECT_EQ(PageIndicator(c.number, c.count), c.text) << c.number << "/" << c.count;
-  }
-}
-
-TEST(PageHeader, FieldByField) {
-  TestBuild build(kCartZq2);
-  ASSERT_EQ(build.Loader(zqtest::FakeLoaderFor(kCartZq2)), 0);
-  ASSERT_EQ(build.Browser(zqtest::Prg(0x0801, zqtest::Filled(50, 0xEA)), zqtest::FakeLoader(64, 0x80)), 0);
-  build.List().fbMode = 1;
-  build.List().hasHelpLines = 1;
-  SetColour(kColKeyA, 0x101);  // only the low byte goes into the header
-  SetColour(kColBack3, 0x0E);
-  for (int i = 0; i < 40; ++i) build.Entry("e", {1, 2, 3});
-  build.List().entriesPerPage = 36;
-  MenuBlockInfo info;
-  ASSERT_EQ(MenuPagesNew(build.List(), info), 0);
-  std::vector<uint8_t> header(ph::kSize, 0xEE);
-  WritePageHeader(build.List(), info, *info.pages->next, true, header);
-
-  std::vector<uint8_t> expected = {67, 1, 0xAA, 0x55, 4, 1, 1, 2, 1,
-                                   // KyA KyP Sta Etr Hlp PgA PgP, then the fixed seven
-                                   0x01, 0x0C, 0x05, 0x05, 0x07, 0x0F, 0x0B, 15, 14, 4, 5, 13, 15, 14,
-                                   // Brd Bck and the three further background colours
-                                   0x0B, 0x00, 0x00, 0x00, 0x0E,
-                                   'z', 'q', '-', '2', 0, 0, 0, 0, 0, 0,
-                                   ' ', 'V', '1', '.', '1', '6', 0};
-  std::vector<uint8_t> indicator = PageIndicator(2, 2);
-  indicator.resize(18, 0);
-  expected.insert(expected.end(), indicator.begin(), indicator.end());
-  const uint32_t size = 67 + 22 + 4 * 23 + 1;
-  expected.insert(expected.end(), {0, 0, 2, 2});
-  PutLe16(expected, ph::kPageSize, static_cast<uint16_t>(size));
-  EXPECT_EQ(header, expected);
-  ColourDefaults(64);
-}
 
 TEST(ImageSize, Lines) {
   struct Case {
