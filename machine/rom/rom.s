@@ -35,14 +35,17 @@ BQPLOP_DEFAULT = $F046
 BGONE_DEFAULT  = $F048
 BEVAL_DEFAULT  = $F04A
 
+.include "kernal.inc"
+.include "c64_io.inc"
+
 ; Zero page and system variables used here.
-TXTTAB = $2B
-VARTAB = $2D
-ARYTAB = $2F
-STREND = $31
-FRETOP = $33
-MEMSIZ = $37
-TXTPTR = $7A
+TXTTAB = C64_TXTTAB
+VARTAB = C64_VARTAB
+ARYTAB = C64_ARYTAB
+STREND = C64_STREND
+FRETOP = C64_FRETOP
+MEMSIZ = C64_MEMSIZ
+TXTPTR = C64_TXTPTR
 LINKP  = $22    ; relink pointer
 LINKHI = $24
 PNT    = $D1    ; current screen line
@@ -51,23 +54,23 @@ TBLX   = $D6    ; cursor row
 USER   = $F3    ; current colour RAM line
 TAPE1  = $B2
 MEMTEST = $C1   ; RAM test pointer
-MEMSTR = $0281
-MEMHI  = $0283
-HIBASE = $0288
-COLOR  = $0286
-XMAX   = $0289
-PALNTS = $02A6
-DFLTN  = $99
-DFLTO  = $9A
+MEMSTR = C64_MEMSTR
+MEMHI  = C64_MEMHI
+HIBASE = C64_HIBASE
+COLOR  = C64_COLOR
+XMAX   = C64_XMAX
+PALNTS = C64_PALNTS
+DFLTN  = C64_DFLTN
+DFLTO  = C64_DFLTO
 
 ; ---------------------------------------------------------------- BASIC
 .segment "BASIC"
 .org $A000
-        .word $E394             ; cold start (fixed)
-        .word $E37B             ; warm start (fixed)
+        .word C64_BASIC_COLD    ; cold start (fixed)
+        .word C64_BASIC_WARM    ; warm start (fixed)
 
 ; Relink the program lines from TXTTAB (fixed $A533).
-at $A533
+at C64_BASIC_RELINK
 relink: lda TXTTAB
         ldy TXTTAB+1
         sta LINKP
@@ -100,7 +103,7 @@ relink: lda TXTTAB
 
 ; TXTPTR = TXTTAB - 1, then CLR; the stack restarts at $FA below the
 ; caller's return address (fixed $A659).
-at $A659
+at C64_BASIC_RUNCLR
 runclr: sec
         lda TXTTAB
         sbc #1
@@ -134,7 +137,7 @@ runclr: sec
 
 ; BASIC start-up: TXTTAB from the bottom of memory with a 0 before the first
 ; line, MEMSIZ and FRETOP from the top (fixed $E3BF).
-at $E3BF
+at C64_BASIC_INIT
 binit:  ldx MEMSTR
         ldy MEMSTR+1
         stx TXTTAB
@@ -154,26 +157,26 @@ binit:  ldx MEMSTR
 :       rts
 
 ; BASIC vectors $0300-$030B (fixed $E453).
-at $E453
+at C64_BASIC_VECS
 bvecs:  ldx #11
 :       lda bvectab,x
-        sta $0300,x
+        sta C64_IERROR,x
         dex
         bpl :-
         rts
 
 ; Default IRQ handler: the jiffy clock, then acknowledge CIA 1 (fixed $EA31).
-at $EA31
+at C64_IRQ_DEFAULT
 irqdef: inc $A2
         bne :+
         inc $A1
         bne :+
         inc $A0
-:       lda $DC0D
+:       lda CIA1_ICR
         jmp irqexit
 
 ; Restore the registers saved by the IRQ entry (fixed $EA81).
-at $EA81
+at C64_IRQ_EXIT
 irqexit:
         pla
         tay
@@ -186,45 +189,45 @@ irqexit:
 at $F100
 ioinit_body:
         lda #$7F
-        sta $DC0D               ; mask every CIA interrupt
-        sta $DD0D
-        sta $DC00
+        sta CIA1_ICR               ; mask every CIA interrupt
+        sta CIA2_ICR
+        sta CIA1_PRA
         lda #$08                ; stop the timers (one-shot)
-        sta $DC0E
-        sta $DD0E
-        sta $DC0F
-        sta $DD0F
+        sta CIA1_CRA
+        sta CIA2_CRA
+        sta CIA1_CRB
+        sta CIA2_CRB
         ldx #$00
-        stx $DC03               ; port B of CIA 1: input
-        stx $DD03
-        stx $D418               ; SID volume 0
+        stx CIA1_DDRB               ; port B of CIA 1: input
+        stx CIA2_DDRB
+        stx SID_VOLUME               ; SID volume 0
         dex
-        stx $DC02               ; port A of CIA 1: output
+        stx CIA1_DDRA               ; port A of CIA 1: output
         lda #$07
-        sta $DD00               ; VIC bank 0
+        sta CIA2_PRA               ; VIC bank 0
         lda #$3F
-        sta $DD02
+        sta CIA2_DDRA
         lda #$E7
-        sta $01
+        sta CPU_PORT
         lda #$2F
-        sta $00
+        sta CPU_DDR
 settimer:
         lda PALNTS              ; 1/60 s from the clock of the machine
         beq @ntsc
         lda #<16421             ; PAL: 985248 Hz / 60
-        sta $DC04
+        sta CIA1_TALO
         lda #>16421
         jmp @start
 @ntsc:  lda #<17045             ; NTSC: 1022727 Hz / 60
-        sta $DC04
+        sta CIA1_TALO
         lda #>17045
-@start: sta $DC05
+@start: sta CIA1_TAHI
         lda #$81
-        sta $DC0D               ; timer A interrupt on
-        lda $DC0E
+        sta CIA1_ICR               ; timer A interrupt on
+        lda CIA1_CRA
         and #$80
         ora #$11                ; load and start timer A, continuous
-        sta $DC0E
+        sta CIA1_CRA
         rts
 
 ramtas_body:
@@ -274,7 +277,7 @@ ramtas_body:
 restor_body:
         ldy #$1F
 :       lda kvectab,y
-        sta $0314,y
+        sta C64_CINV,y
         dey
         bpl :-
         rts
@@ -282,7 +285,7 @@ restor_body:
 cint_body:
         ldx #$2E
 :       lda victab,x
-        sta $D000,x
+        sta VIC,x
         dex
         bpl :-
         lda #3
@@ -331,9 +334,9 @@ cint_body:
         sta PNT+1
         lda #$D8
         sta USER+1
-@wait:  lda $D012               ; line $137 only exists on PAL
+@wait:  lda VIC_RASTER               ; line $137 only exists on PAL
         bne @wait
-        lda $D019
+        lda VIC_IRQ
         and #$01
         sta PALNTS
         jmp settimer
@@ -358,17 +361,17 @@ victab: .byte 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0   ; $D000 sprites
         .byte 0, 0, 0, 0, 0, 0, 0                               ; $D028-$D02E
 
 kvectab:
-        .word irqdef, $FE66, nmidef
+        .word irqdef, C64_BRK_DEFAULT, nmidef
         .word OPEN_DEFAULT, CLOSE_DEFAULT, CHKIN_DEFAULT, CHKOUT_DEFAULT
         .word CLRCHN_DEFAULT, CHRIN_DEFAULT, CHROUT_DEFAULT, STOP_DEFAULT
-        .word GETIN_DEFAULT, CLALL_DEFAULT, $FE66, LOAD_DEFAULT, SAVE_DEFAULT
+        .word GETIN_DEFAULT, CLALL_DEFAULT, C64_BRK_DEFAULT, LOAD_DEFAULT, SAVE_DEFAULT
 
 bvectab:
         .word BERROR_DEFAULT, BMAIN_DEFAULT, BCRNCH_DEFAULT
         .word BQPLOP_DEFAULT, BGONE_DEFAULT, BEVAL_DEFAULT
 
 ; KERNAL reset (fixed $FCE2, the target of the reset vector).
-at $FCE2
+at C64_KERNAL_RESET
 reset:  ldx #$FF
         sei
         txs
@@ -376,7 +379,7 @@ reset:  ldx #$FF
         jsr cbm80
         bne @basic
         jmp ($8000)
-@basic: stx $D016
+@basic: stx VIC_CTRL2
         jsr ioinit
         jsr ramtas
         jsr restor
@@ -384,19 +387,19 @@ reset:  ldx #$FF
         cli
         jmp ($A000)
 
-at $FD02
+at C64_CBM80_CHECK
 cbm80:  jmp cbm80_body
-at $FD15
+at C64_RESTOR_BODY
 restor: jmp restor_body
-at $FD50
+at C64_RAMTAS_BODY
 ramtas: jmp ramtas_body
-at $FDA3
+at C64_IOINIT_BODY
 ioinit: jmp ioinit_body
 
 ; NMI entry (fixed $FE43) and the default handler (fixed $FE47): a RESTORE
 ; with an autostart cartridge goes to its warm start; otherwise, and for
 ; CIA 2 interrupts, the registers are restored.
-at $FE43
+at C64_NMI_ENTRY
 nmi:    sei
         jmp ($0318)
 nmidef: pha
@@ -405,8 +408,8 @@ nmidef: pha
         tya
         pha
         lda #$7F
-        sta $DD0D
-        ldy $DD0D
+        sta CIA2_ICR
+        ldy CIA2_ICR
         bmi @exit
         jsr cbm80
         bne @exit
@@ -414,7 +417,7 @@ nmidef: pha
 @exit:  jmp irqexit
 
 ; IRQ and BRK entry: BRK is told apart by bit 4 of the stacked P (fixed $FF48).
-at $FF48
+at C64_IRQ_ENTRY
 irq:    pha
         txa
         pha
@@ -427,11 +430,11 @@ irq:    pha
         jmp ($0316)
 :       jmp ($0314)
 
-at $FF5B
+at C64_CINT_BODY
 cint:   jmp cint_body
 
 ; The jump table entries that are modelled.
-at $FF81
+at CINT
         jmp cint
         jmp ioinit
         jmp ramtas
