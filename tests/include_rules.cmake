@@ -1,0 +1,41 @@
+# The include rules of the project's floors (docs/architecture.md), run as
+# a test with cmake -P:
+#   core/     includes only core/
+#   machine/  includes only core/, formats/ and machine/
+#   driver/   is the top floor: no library folder includes it
+# Fails with the file, the line and the rule broken.
+#
+#   SOURCE_DIR  the project root
+
+set(rules
+  "core|core"
+  "machine|core formats machine"
+  "menu|core menu formats image"
+  "formats|core formats image"
+  "image|core menu formats image"
+  "tools|core menu formats image tools")
+
+set(broken "")
+foreach(rule ${rules})
+  string(REPLACE "|" ";" parts "${rule}")
+  list(GET parts 0 folder)
+  list(GET parts 1 allowed)
+  string(REPLACE " " ";" allowed "${allowed}")
+  file(GLOB_RECURSE sources ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
+  foreach(source ${sources})
+    file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+/")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"/]+)/.*$" "\\1" target "${line}")
+      list(FIND allowed ${target} at)
+      if(at EQUAL -1)
+        file(RELATIVE_PATH where ${SOURCE_DIR} ${source})
+        list(APPEND broken "${where}: ${line} (${folder}/ may include only: ${allowed})")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(broken)
+  list(JOIN broken "\n  " listing)
+  message(FATAL_ERROR "includes across the floors:\n  ${listing}")
+endif()
