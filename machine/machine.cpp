@@ -81,6 +81,23 @@ void Advance(Machine& m, int cycles) {
 
 bool IsRom(Area area) { return area == Area::kBasic || area == Area::kKernal; }
 
+const RomServe* FindService(const Machine& m, uint16_t address) {
+  for (const auto& [at, serve] : m.services) {
+    if (at == address) return &serve;
+  }
+  return nullptr;
+}
+
+// Returns to the caller of a served routine as its RTS would.
+void ReturnFromService(Machine& m) {
+  const uint8_t lo = m.Read(static_cast<uint16_t>(0x100 + ++m.cpu.sp));
+  const uint8_t hi = m.Read(static_cast<uint16_t>(0x100 + ++m.cpu.sp));
+  m.cpu.pc = static_cast<uint16_t>(((hi << 8) | lo) + 1);
+}
+
+// The cycles a served routine counts as: an RTS.
+constexpr int kServiceCycles = 6;
+
 }  // namespace
 
 uint8_t Machine::ReadSlow(uint16_t address) {
@@ -248,6 +265,13 @@ EventKind MachineRun(Machine& m, uint64_t cycles, MachineEvent& event) {
       const uint8_t opcode = MachinePeek(m, pc);
       event.opcode = opcode;
       if (IsRom(m.map[pc >> 12]) && opcode == kRomFill) {
+        if (const RomServe* serve = FindService(m, pc)) {
+          (*serve)(m);
+          ReturnFromService(m);
+          m.cpu.cycles += kServiceCycles;
+          Advance(m, kServiceCycles);
+          continue;
+        }
         const RomPoint* point = FindRomPoint(pc);
         event.name = point ? point->name : nullptr;
         return stop(point && point->kind == RomPointKind::kHandOver ? EventKind::kHandOver
@@ -265,6 +289,12 @@ EventKind MachineRun(Machine& m, uint64_t cycles, MachineEvent& event) {
 }
 
 void MachineSetBreakpoint(Machine& m, uint16_t address, bool on) { m.breakpoints[address] = on; }
+
+void MachineServe(Machine& m, uint16_t address, RomServe serve) {
+  auto& s = m.services;
+  s.erase(std::remove_if(s.begin(), s.end(), [address](const auto& e) { return e.first == address; }), s.end());
+  if (serve) s.emplace_back(address, std::move(serve));
+}
 
 int MachinePressKey(Machine& m, std::string_view name, uint64_t holdCycles) {
   const KeyInfo* key = FindKey(name);

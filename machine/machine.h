@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,13 @@ struct MachineEvent {
 // "undocumented opcode $02 at $0812".
 std::string MachineEventText(const MachineEvent& event);
 
+// A ROM routine the machine serves in C++ (the disk drive's file calls,
+// say): when the CPU reaches `address` in the synthetic ROM (which holds
+// the fill byte there), `serve` runs with the machine — it sets the
+// registers, flags and memory the routine's caller expects — and the CPU
+// then returns as from an RTS.
+using RomServe = std::function<void(struct Machine&)>;
+
 struct HeldKey {
   const KeyInfo* key;
   uint64_t releaseAt;  // CPU cycle; 0 = until released
@@ -60,6 +68,7 @@ struct Machine final : CpuBus {
   KeyMatrix keys{};
   std::vector<HeldKey> held;
   std::array<bool, 0x10000> breakpoints{};
+  std::vector<std::pair<uint16_t, RomServe>> services;  // see MachineServe
   // Derived from the port, the cartridge and its registers.
   PlaMap map{};
   std::array<const uint8_t*, 16> readPage{};
@@ -116,6 +125,12 @@ void MachineReset(Machine& m);
 // kind. A run that starts where the previous one stopped executes that
 // instruction first (so a hand-over can be followed by resuming).
 EventKind MachineRun(Machine& m, uint64_t cycles, MachineEvent& event);
+
+// Serves the ROM routine at `address` with `serve` from now on (replacing
+// an earlier one; an empty function removes it). The address must hold the
+// ROM's fill byte, i.e. be a routine the synthetic ROM does not model in
+// 6502 code. Never fails.
+void MachineServe(Machine& m, uint16_t address, RomServe serve);
 
 // Sets or clears a breakpoint: a run stops before the instruction at
 // `address`, whatever is mapped there. Never fails.

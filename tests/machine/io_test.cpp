@@ -37,6 +37,30 @@ uint64_t RunRam(Machine& m, const std::vector<uint8_t>& code, uint64_t limit = 1
   return m.cpu.cycles - start;
 }
 
+// A served ROM routine runs in C++ and returns to its caller as from an
+// RTS; without a service the same address stops the run.
+TEST(RomService, RunsAndReturnsToTheCaller) {
+  auto m = Bare();
+  constexpr uint16_t kRoutine = 0xF34A;  // a KERNAL address that holds the ROM's fill byte
+  int calls = 0;
+  MachineServe(*m, kRoutine, [&calls](Machine& machine) {
+    ++calls;
+    machine.cpu.a = static_cast<uint8_t>(machine.cpu.x + 1);
+  });
+  // LDX #$41, JSR $F34A, STA $C100, JMP *
+  RunRam(*m, {0xA2, 0x41, 0x20, 0x4A, 0xF3, 0x8D, 0x00, 0xC1, 0x4C, 0x08, 0xC0});
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(m->ram[0xC100], 0x42);
+  EXPECT_EQ(m->cpu.sp, 0xFD) << "the return address is taken off the stack";
+
+  MachineServe(*m, kRoutine, nullptr);
+  m->cpu.pc = 0xC000;
+  m->resumeAt = -1;
+  MachineEvent event;
+  EXPECT_EQ(MachineRun(*m, 1000, event), EventKind::kUnmodelledRom);
+  EXPECT_EQ(event.address, kRoutine);
+}
+
 TEST(Vic, RegistersReadBackWithUnusedBitsSet) {
   auto m = Bare();
   struct Reg {
