@@ -1,14 +1,13 @@
 ; EasyFlash loader: cartridge type 9. It boots in Ultimax mode through the
 ; vectors in its tail, switches the cartridge to 16K mode and restarts
-; through the KERNAL reset.
-; A C64 cartridge ROM at $8000, loaded as a PRG file of 1872 bytes.
-;
-; For now a minimal start routine, not the menu: it initialises the
-; machine, shows its title and waits (c64_start.inc).
+; through the KERNAL reset, which starts the menu. 16K banks (ROML and
+; ROMH) selected at $DE00, the mode at $DE02.
 
-CART_TYPE = 9
-BANK_SIZE = $4000
+CART_TYPE  = 9
+BANK_SIZE  = $4000
+BANK_REG   = $DE00
+CONF_REG   = $DE02
+LOAD_TYPES = %00001010          ; C64 RAM, ZQ ROM
 ULTIMAX_BOOT = 1
-.define TITLE "EASYFLASH LOADER"
 
 .include "c64_loader.inc"

@@ -1,12 +1,11 @@
 ; MagicDesk loader: cartridge type 8.
-; A C64 cartridge ROM at $8000, loaded as a PRG file of 1858 bytes.
-;
-; For now a minimal start routine, not the menu: it initialises the
-; machine, shows its title and waits (c64_start.inc).
+; A C64 cartridge ROM at $8000 with the menu. 8K banks at $DE00, whose
+; bit 7 turns the cartridge off.
 
-CART_TYPE = 8
-BANK_SIZE = $2000
-
-.define TITLE "MAGICDESK LOADER"
+CART_TYPE  = 8
+BANK_SIZE  = $2000
+BANK_REG   = $DE00
+CONF_REG   = $DE00
+LOAD_TYPES = %00001010          ; C64 RAM, ZQ ROM
 
 .include "c64_loader.inc"
