@@ -27,6 +27,7 @@ std::map<std::string, long> ReadDefinitions(const std::string& path) {
   while (std::getline(in, text)) {
     std::smatch m;
     if (!std::regex_match(text, m, line)) continue;
+    if (std::string(m[1]).ends_with("_INC")) continue;  // the include guard
     const std::string number = m[2];
     values[m[1]] = number[0] == '$' ? std::stol(number.substr(1), nullptr, 16) : std::stol(number);
   }

@@ -1,0 +1,92 @@
+// The C64 menus on the machine: the page as the loaders draw it from the
+// menu block, the keys, and the hand-over of every kind of entry.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "machine/machine.h"
+#include "machine/screen.h"
+#include "menu_fixture.h"
+#include "support/test_support.h"
+
+namespace zq::machine {
+namespace {
+
+using zqtest::ScreenModel;
+
+// Colours set by the menu description, so that every expected colour is
+// one of its values: KyA 7, KyP 8, PgA 13, PgP 12, Sta 3, Etr 1, Hlp 15,
+// border 11, background 6.
+constexpr const char* kColourLine =
+    "=colKeyA=7:colKeyP=8:colPageA=13:colPageP=12:colStat=3:colEntry=1:colHelp=15:colBorder=11:colBack=6\n";
+constexpr uint8_t kKyA = 7, kKyP = 8, kPgA = 13, kPgP = 12, kSta = 3, kEtr = 1, kHlp = 15;
+
+// A machine-code program at $C000 that returns at once (files of fewer than
+// 16 bytes are refused).
+std::vector<uint8_t> ReturningCode() { return zqtest::Prg(0xC000, zqtest::Filled(16, 0x60)); }
+
+// A page of 38 entries with help lines: the text line, Gamma with two help
+// lines, Beta whose name is cut to 17 characters, and E03 to E37.
+std::string LongMenu() {
+  std::string csv = kColourLine;
+  csv += "!Text {red}red {rvson}rev{rvsoff} end of the line\n";
+  csv += "{G}Gamma;BIN;c.prg;SYS $C000\n?first help line\n?second help line\n";
+  csv += "{B}Beta has a long name;BIN;c.prg;SYS $C000\n";
+  csv += "F1;---;-\n";
+  for (int i = 3; i <= 37; ++i) {
+    char row[64];
+    std::snprintf(row, sizeof row, "E%02d;BIN;c.prg;SYS $C000\n", i);
+    csv += row;
+  }
+  return csv;
+}
+
+// The hotkeys the builder gives E03 .. on the first page: the free keys in
+// order without B and G, which Beta and Gamma took.
+std::string FirstPageKeys() { return "ACDEFHIJKLMNOPQRSTUVWXYZ0123456789"; }
+
+TEST(C64Menu, DrawsThePageFromTheMenuBlock) {
+  zqtest::TempDir dir;
+  const zqtest::BuiltMenu menu = zqtest::BuildMenu(dir, {"-1"}, LongMenu(), {{"c.prg", ReturningCode()}});
+  ASSERT_FALSE(menu.crt.empty());
+  auto m = zqtest::BootMenu(menu.crt);
+
+  // 38 entries, pages of 36 (there are help lines): entries 0-17 in the
+  // left column on rows 2-19, 18-35 in the right one.
+  ScreenModel want(kEtr);
+  want.Put(0, 0, "ZQ-1 v1.16", kSta);  // the header's "zq-1" and " V1.16" as PETSCII
+  want.Put(0, 36, "<", kKyP);           // first page: "<" in colour-table entry 2
+  want.Put(0, 37, "1", kPgA);
+  want.Put(0, 38, "2", kPgP);
+  want.Put(0, 39, ">", kKyA);
+  want.Put(2, 0, "Text ", kEtr);
+  want.Put(2, 5, "red ", 2);
+  want.Put(2, 9, "rev", 2, true);
+  want.Put(2, 12, " end of ", 2);  // cut to the slot's 20 cells
+  want.Put(3, 0, "G ", kKyA);
+  want.Put(3, 2, "Gamma", kEtr);
+  want.Put(4, 0, "B ", kKyA);
+  want.Put(4, 2, "Beta has a long n", kEtr);
+  const std::string keys = FirstPageKeys();
+  for (int i = 3; i < 36; ++i) {
+    const int row = 2 + i % 18, column = i < 18 ? 0 : 20;
+    char name[8];
+    std::snprintf(name, sizeof name, "E%02d", i);
+    want.Put(row, column, std::string(1, keys[i - 3]) + " ", kKyA);
+    want.Put(row, column + 2, name, kEtr);
+  }
+  want.Reverse(3, 0, 19);  // Gamma, the first entry that can be started
+  want.ClearRows(21, 3, kHlp);
+  want.Put(21, 0, "first help line", kHlp);
+  want.Put(22, 0, "second help line", kHlp);
+  want.Put(24, 0, "RETURN START  F5/F7 PAGE  F1 FILES", kSta);
+  zqtest::ExpectScreen(*m, want);
+  const ScreenColours colours = ScreenColoursOf(*m);
+  EXPECT_EQ(colours.border, 11);
+  EXPECT_EQ(colours.background, 6);
+}
+
+}  // namespace
+}  // namespace zq::machine

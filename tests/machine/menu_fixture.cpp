@@ -1,0 +1,102 @@
+#include "menu_fixture.h"
+
+#include "machine/rom_points.h"
+
+namespace zqtest {
+
+using zq::machine::EventKind;
+using zq::machine::Machine;
+using zq::machine::MachineEvent;
+
+namespace {
+constexpr uint64_t kBootCycles = 6'000'000;
+constexpr uint16_t kKeyCount = 0xC6;  // keys in the keyboard buffer
+}  // namespace
+
+BuiltMenu BuildMenu(const TempDir& dir, const std::vector<std::string>& options, const std::string& csv,
+                    const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files) {
+  for (const auto& [name, bytes] : files) WriteFile(dir.File(name), bytes);
+  WriteText(dir.File("menu.csv"), "Name;Type;File;Start\n" + csv);
+  std::vector<std::string> args = options;
+  args.insert(args.end(), {"-m", "menu.csv"});
+  BuiltMenu built;
+  built.run = RunBuilder(args, dir.Path());
+  EXPECT_EQ(built.run.exitCode, 0) << built.run.out << built.run.err;
+  if (built.run.exitCode == 0) {
+    built.crt = ReadFile(dir.File("menu.crt"));
+    built.bin = ReadFile(dir.File("menu.bin"));
+  }
+  return built;
+}
+
+std::unique_ptr<Machine> BootMenu(const std::vector<uint8_t>& crt) {
+  std::unique_ptr<Machine> m;
+  EXPECT_EQ(zq::machine::MachineNew(m), 0);
+  EXPECT_EQ(zq::machine::MachineAttachCrt(*m, crt), 0);
+  zq::machine::MachineSetBreakpoint(*m, kGetin, true);
+  MachineEvent event;
+  for (int stops = 0; stops < 4; ++stops) {
+    const EventKind kind = zq::machine::MachineRun(*m, kBootCycles, event);
+    if (kind == EventKind::kBreakpoint && event.address == kGetin) return m;
+    if (kind != EventKind::kHandOver || event.address != zq::machine::kKernalReset) break;
+  }
+  ADD_FAILURE() << "the menu did not come up: " << zq::machine::MachineEventText(event);
+  return m;
+}
+
+MachineEvent RunToNextWait(Machine& m, uint64_t cycles) {
+  MachineEvent event;
+  const uint64_t end = m.cpu.cycles + cycles;
+  while (m.cpu.cycles < end) {
+    const EventKind kind = zq::machine::MachineRun(m, end - m.cpu.cycles, event);
+    if (kind != EventKind::kBreakpoint || event.address != kGetin) return event;
+    if (m.ram[kKeyCount] == 0 && m.held.empty()) return event;
+  }
+  return event;
+}
+
+ScreenModel::ScreenModel(uint8_t clearColour) {
+  for (Cell& c : cells_) c.colour = clearColour;
+}
+
+void ScreenModel::Put(int row, int column, const std::string& text, uint8_t colour, bool reverse) {
+  for (size_t i = 0; i < text.size() && column + static_cast<int>(i) < 40; ++i) {
+    Cell& c = cells_[row * 40 + column + i];
+    c.ch = text[i];
+    c.colour = colour;
+    c.reverse = reverse;
+  }
+}
+
+void ScreenModel::Reverse(int row, int column, int count) {
+  for (int i = 0; i < count; ++i) cells_[row * 40 + column + i].reverse = true;
+}
+
+void ScreenModel::ClearRows(int row, int count, uint8_t colour) {
+  for (int i = row * 40; i < (row + count) * 40; ++i) cells_[i] = Cell{' ', colour, false};
+}
+
+void ExpectScreen(const Machine& m, const ScreenModel& model) {
+  using zq::machine::Charset;
+  EXPECT_EQ(zq::machine::ScreenLayout(m).charset, Charset::kLowerUpper);
+  const auto codes = zq::machine::ScreenCodes(m);
+  const zq::machine::ScreenColours colours = zq::machine::ScreenColoursOf(m);
+  for (int row = 0; row < 25; ++row) {
+    std::string wantText, gotText, wantColour, gotColour, wantReverse, gotReverse;
+    for (int column = 0; column < 40; ++column) {
+      const int i = row * 40 + column;
+      const Cell& want = model.At(row, column);
+      wantText += want.ch;
+      gotText += zq::machine::ScreenCodeToAscii(codes[i], Charset::kLowerUpper);
+      wantColour += "0123456789ABCDEF"[want.colour & 0x0F];
+      gotColour += "0123456789ABCDEF"[colours.cells[i] & 0x0F];
+      wantReverse += want.reverse ? 'R' : '.';
+      gotReverse += (codes[i] & 0x80) ? 'R' : '.';
+    }
+    EXPECT_EQ(gotText, wantText) << "text of row " << row;
+    EXPECT_EQ(gotColour, wantColour) << "colours of row " << row;
+    EXPECT_EQ(gotReverse, wantReverse) << "reverse cells of row " << row;
+  }
+}
+
+}  // namespace zqtest

@@ -1,0 +1,71 @@
+// Menus built with the real zq-builder and booted on the machine: the files
+// of a menu, the build, the boot to the menu's first wait for a key, and a
+// model of the screen the menu must show.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "machine/machine.h"
+#include "machine/screen.h"
+#include "support/test_support.h"
+
+namespace zqtest {
+
+// The KERNAL entry the menus read keys through: a run that stops here has
+// the menu drawn and waiting.
+inline constexpr uint16_t kGetin = 0xFFE4;
+
+struct BuiltMenu {
+  std::vector<uint8_t> crt;  // empty when the build failed
+  std::vector<uint8_t> bin;
+  RunResult run;
+};
+
+// Writes `files` and menu.csv (`csv`, after a heading row) into `dir` and
+// runs zq-builder there with `options` and -m menu.csv.
+BuiltMenu BuildMenu(const TempDir& dir, const std::vector<std::string>& options, const std::string& csv,
+                    const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files);
+
+// A machine with the menu's CRT attached, run to its first GETIN (through
+// the KERNAL reset hand-over of an Ultimax boot). Fails the test otherwise.
+std::unique_ptr<zq::machine::Machine> BootMenu(const std::vector<uint8_t>& crt);
+
+// Runs on until the menu waits for a key again (the next GETIN with an
+// empty keyboard buffer) or `cycles` have run; the event that stopped it.
+zq::machine::MachineEvent RunToNextWait(zq::machine::Machine& m, uint64_t cycles);
+
+// One cell as the menu must draw it.
+struct Cell {
+  char ch = ' ';        // as ScreenCodeToAscii shows it in the lower/upper set
+  uint8_t colour = 0;
+  bool reverse = false;
+};
+
+// The 40 x 25 screen a test expects, cleared to blanks in one colour.
+class ScreenModel {
+ public:
+  explicit ScreenModel(uint8_t clearColour);
+  // `text` from (row, column), each character in `colour`.
+  void Put(int row, int column, const std::string& text, uint8_t colour, bool reverse = false);
+  // Sets the reverse flag of `count` cells from (row, column).
+  void Reverse(int row, int column, int count);
+  // Fills rows with blanks in a colour.
+  void ClearRows(int row, int count, uint8_t colour);
+  const Cell& At(int row, int column) const { return cells_[row * 40 + column]; }
+
+ private:
+  std::array<Cell, 1000> cells_;
+};
+
+// Compares the machine's screen (lower/upper character set, text, reverse
+// bit, colour RAM) with the model, row by row.
+void ExpectScreen(const zq::machine::Machine& m, const ScreenModel& model);
+
+}  // namespace zqtest
