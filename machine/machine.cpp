@@ -7,6 +7,7 @@
 #include "core/file_io.h"
 #include "formats/crt.h"
 #include "machine/cpu6510_core.h"
+#include "machine/drive.h"
 #include "machine/rom_points.h"
 
 namespace zq::machine {
@@ -195,6 +196,7 @@ int MachineNew(std::unique_ptr<Machine>& out) {
   auto m = std::make_unique<Machine>();
   for (size_t a = 0; a < m->ram.size(); ++a) m->ram[a] = (a & 0x40) ? 0xFF : 0x00;
   CpuPowerOn(m->cpu);
+  DriveBusInstall(*m);
   MachineReset(*m);
   out = std::move(m);
   return 0;
@@ -208,6 +210,7 @@ void MachineReset(Machine& m) {
   VicReset(m.vic);
   m.sid.fill(0);
   if (m.cart) m.cart->Reset();
+  DriveBusReset(m);
   RebuildMap(m);
   UpdateInterrupts(m);
   m.cpu.nmiPending = false;
@@ -265,8 +268,7 @@ EventKind MachineRun(Machine& m, uint64_t cycles, MachineEvent& event) {
       const uint8_t opcode = MachinePeek(m, pc);
       event.opcode = opcode;
       if (IsRom(m.map[pc >> 12]) && opcode == kRomFill) {
-        if (const RomServe* serve = FindService(m, pc)) {
-          (*serve)(m);
+        if (const RomServe* serve = FindService(m, pc); serve && (*serve)(m)) {
           ReturnFromService(m);
           m.cpu.cycles += kServiceCycles;
           Advance(m, kServiceCycles);

@@ -45,11 +45,15 @@ struct MachineEvent {
 std::string MachineEventText(const MachineEvent& event);
 
 // A ROM routine the machine serves in C++ (the disk drive's file calls,
-// say): when the CPU reaches `address` in the synthetic ROM (which holds
-// the fill byte there), `serve` runs with the machine — it sets the
-// registers, flags and memory the routine's caller expects — and the CPU
-// then returns as from an RTS.
-using RomServe = std::function<void(struct Machine&)>;
+// machine/drive.h): when the CPU reaches `address` in the synthetic ROM
+// (which holds the fill byte there), `serve` runs with the machine — it
+// sets the registers, flags and memory the routine's caller expects — and
+// returns true; the CPU then returns as from an RTS. A serve that returns
+// false declines the call (a case it does not model) and must leave the
+// machine as it was: the run then stops there as at any unmodelled routine.
+using RomServe = std::function<bool(struct Machine&)>;
+
+struct DriveBus;  // machine/drive.h
 
 struct HeldKey {
   const KeyInfo* key;
@@ -69,6 +73,7 @@ struct Machine final : CpuBus {
   std::vector<HeldKey> held;
   std::array<bool, 0x10000> breakpoints{};
   std::vector<std::pair<uint16_t, RomServe>> services;  // see MachineServe
+  std::shared_ptr<DriveBus> drives;  // the disk drives and the KERNAL's open files
   // Derived from the port, the cartridge and its registers.
   PlaMap map{};
   std::array<const uint8_t*, 16> readPage{};
@@ -102,7 +107,9 @@ struct Machine final : CpuBus {
 
 // A powered-on machine without a cartridge: RAM holds its power-up pattern
 // (bytes $00 where address bit 6 is clear, $FF where it is set), the chips
-// are in their reset state, and the CPU has read the reset vector. 0.
+// are in their reset state, and the CPU has read the reset vector. Its
+// drives 8-11 are empty (machine/drive.h: they serve the KERNAL's file
+// routines; a disk is attached with MachineAttachDisk). 0.
 [[nodiscard]] int MachineNew(std::unique_ptr<Machine>& out);
 
 // Plugs in the cartridge a CRT file image describes (the data is copied).
@@ -115,9 +122,10 @@ struct Machine final : CpuBus {
 // Unplugs the cartridge and resets. Never fails.
 void MachineDetach(Machine& m);
 
-// The hardware reset line: CPU, processor port, CIAs, VIC, SID and the
-// cartridge's registers; RAM and colour RAM keep their contents. Keys stay
-// held. Never fails.
+// The hardware reset line: CPU, processor port, CIAs, VIC, SID, the
+// cartridge's registers and the drives (every file and channel closed; the
+// disks stay in); RAM and colour RAM keep their contents. Keys stay held.
+// Never fails.
 void MachineReset(Machine& m);
 
 // Runs until `cycles` more cycles have passed (the last instruction may

@@ -10,6 +10,7 @@
 
 #include "core/number.h"
 #include "core/verbosity.h"
+#include "machine/drive.h"
 #include "machine/machine.h"
 #include "machine/screen.h"
 
@@ -18,7 +19,12 @@ namespace zq::machine {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: zq-machine FILE.crt [--keys K1,K2,...] [--cycles N] [--wait N]\n";
+    "usage: zq-machine FILE.crt [--disk D.d64] [--disk9 D.d64] [--disk10 D.d64] [--disk11 D.d64]\n"
+    "                  [--keys K1,K2,...] [--cycles N] [--wait N]\n";
+
+// The disk options: the value getopt_long returns for each drive is
+// kDiskOption + the device number.
+constexpr int kDiskOption = 0x100;
 
 // A positive number in the project's number syntax, nothing after it.
 bool ParseCount(const char* text, unsigned long& out) {
@@ -54,12 +60,18 @@ int MachineRunnerMain(int argc, char** argv) {
       {"keys", required_argument, nullptr, 'k'},
       {"cycles", required_argument, nullptr, 'c'},
       {"wait", required_argument, nullptr, 'w'},
+      {"disk", required_argument, nullptr, kDiskOption + 8},
+      {"disk8", required_argument, nullptr, kDiskOption + 8},
+      {"disk9", required_argument, nullptr, kDiskOption + 9},
+      {"disk10", required_argument, nullptr, kDiskOption + 10},
+      {"disk11", required_argument, nullptr, kDiskOption + 11},
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
   unsigned long cycles = kRunnerDefaultCycles;
   unsigned long wait = kRunnerDefaultWait;
   std::vector<std::vector<std::string>> keys;
+  std::vector<std::pair<int, std::string>> disks;  // device, image file
   optind = 1;
   opterr = 0;
   for (;;) {
@@ -89,6 +101,10 @@ int MachineRunnerMain(int argc, char** argv) {
         Out(0, "%s", kUsage);
         return 0;
       default:
+        if (opt >= kDiskOption + kFirstDrive && opt <= kDiskOption + kLastDrive) {
+          disks.emplace_back(opt - kDiskOption, optarg);
+          break;
+        }
         Err(0, "%s", kUsage);
         return 1;
     }
@@ -104,6 +120,12 @@ int MachineRunnerMain(int argc, char** argv) {
   if (int rc = MachineAttachCrtFile(*m, path); rc != 0) {
     Err(0, "zq-machine: cannot attach %s (rc=%d)\n", path, rc);
     return 1;
+  }
+  for (const auto& [device, image] : disks) {
+    if (int rc = MachineAttachDiskFile(*m, device, image); rc != 0) {
+      Err(0, "zq-machine: cannot attach disk %s to drive %d (rc=%d)\n", image.c_str(), device, rc);
+      return 1;
+    }
   }
 
   // Boot, then type the keys one group after another, then run out the rest.

@@ -1,8 +1,12 @@
 // The command-line runner: boots a cartridge, optionally types keys, and
 // prints the screen with the event that ended the run.
 //
-//   zq-machine FILE.crt [--keys K1,K2,...] [--cycles N] [--wait N]
+//   zq-machine FILE.crt [--disk D.d64] [--disk9 D.d64] ... [--keys K1,K2,...]
+//              [--cycles N] [--wait N]
 //
+// --disk F    a D64 image in drive 8 (also --disk8); --disk9, --disk10 and
+//             --disk11 for the other drives (machine/drive.h; the serial
+//             bus is not modelled, the KERNAL's file calls are served)
 // --cycles N  total cycles to run (default 10000000, about ten PAL seconds)
 // --wait N    cycles before the first key (default 3000000)
 // --keys L    key names separated by commas, each held for 40000 cycles

@@ -185,8 +185,9 @@ irqexit:
         pla
         rti
 
-; Routine bodies (their fixed entries jump here).
-at $F100
+; Routine bodies (their fixed entries jump here), clear of the KERNAL's
+; file routines from $F13E on that the machine serves in C++.
+at $ED00
 ioinit_body:
         lda #$7F
         sta CIA1_ICR               ; mask every CIA interrupt

@@ -46,6 +46,7 @@ TEST(RomService, RunsAndReturnsToTheCaller) {
   MachineServe(*m, kRoutine, [&calls](Machine& machine) {
     ++calls;
     machine.cpu.a = static_cast<uint8_t>(machine.cpu.x + 1);
+    return true;
   });
   // LDX #$41, JSR $F34A, STA $C100, JMP *
   RunRam(*m, {0xA2, 0x41, 0x20, 0x4A, 0xF3, 0x8D, 0x00, 0xC1, 0x4C, 0x08, 0xC0});
