@@ -38,7 +38,8 @@ uint64_t RunRam(Machine& m, const std::vector<uint8_t>& code, uint64_t limit = 1
 }
 
 // A served ROM routine runs in C++ and returns to its caller as from an
-// RTS; without a service the same address stops the run.
+// RTS; without a service, or with one that declines the call, the same
+// address stops the run.
 TEST(RomService, RunsAndReturnsToTheCaller) {
   auto m = Bare();
   constexpr uint16_t kRoutine = 0xF34A;  // a KERNAL address that holds the ROM's fill byte
@@ -60,6 +61,20 @@ TEST(RomService, RunsAndReturnsToTheCaller) {
   MachineEvent event;
   EXPECT_EQ(MachineRun(*m, 1000, event), EventKind::kUnmodelledRom);
   EXPECT_EQ(event.address, kRoutine);
+
+  int declined = 0;
+  MachineServe(*m, kRoutine, [&declined](Machine&) {
+    ++declined;
+    return false;
+  });
+  m->ram[0xC100] = 0;
+  m->cpu.pc = 0xC000;
+  m->resumeAt = -1;
+  EXPECT_EQ(MachineRun(*m, 1000, event), EventKind::kUnmodelledRom);
+  EXPECT_EQ(event.address, kRoutine);
+  EXPECT_EQ(declined, 1);
+  EXPECT_EQ(m->cpu.pc, kRoutine) << "the routine is not left";
+  EXPECT_EQ(m->ram[0xC100], 0) << "nor its caller resumed";
 }
 
 TEST(Vic, RegistersReadBackWithUnusedBitsSet) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/byte_order.h"
+#include "disk_fixtures.h"
 #include "machine_fixtures.h"
 #include "support/test_support.h"
 
@@ -90,11 +91,54 @@ TEST(Runner, EndsAtAHandOver) {
   EXPECT_EQ(got[27], "event: BASIC run program at $A7AE");
 }
 
+// Screen codes of upper-case text: A-Z are 1-26, the blank 32.
+std::vector<uint8_t> ScreenCodes(const std::string& text) {
+  std::vector<uint8_t> codes;
+  for (char c : text) codes.push_back(c == ' ' ? 0x20 : static_cast<uint8_t>(c - 'A' + 1));
+  return codes;
+}
+
+// --disk and --diskN put D64 images in the drives: the test cartridge loads
+// the file "LINE" of drives 8 and 9 onto the first two screen rows, and
+// shows the error code of a LOAD that fails.
+TEST(Runner, AttachesDisksToTheDrives) {
+  zqtest::TempDir dir, eight, nine;
+  const std::string crt = dir.File("drive.crt");
+  zqtest::WriteFile(crt, zqtest::MakeCrt(0, 0, 1, 0, {{0, 0x8000, zqtest::Program("drive_boot")}}));
+  zqtest::WriteFile(dir.File("eight.d64"),
+                    zqtest::MakeDisk(eight, "eight", "08 2a", {{"line", zqtest::Prg(0x0400, ScreenCodes("DISK EIGHT"))}}));
+  zqtest::WriteFile(dir.File("nine.d64"),
+                    zqtest::MakeDisk(nine, "nine", "09 2a", {{"line", zqtest::Prg(0x0400, ScreenCodes("DISK NINE"))}}));
+  struct Case {
+    std::vector<std::string> disks;
+    std::vector<std::string> rows;  // rows 0 to 4
+  };
+  const std::vector<Case> cases = {
+      {{"--disk", dir.File("eight.d64"), "--disk9", dir.File("nine.d64")}, {"DISK EIGHT", "DISK NINE", "", "", ""}},
+      {{"--disk8", dir.File("nine.d64")}, {"DISK NINE", "", "", "", "E05"}},
+      {{"--disk9", dir.File("eight.d64")}, {"", "DISK EIGHT", "", "E05", ""}},
+      {{"--disk11", dir.File("eight.d64")}, {"", "", "", "E05", "E05"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {crt, "--cycles", "2000000"};
+    args.insert(args.end(), c.disks.begin(), c.disks.end());
+    const RunnerOutput r = RunRunner(args);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    const std::vector<std::string> got = Lines(r.out);
+    ASSERT_GE(got.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + 5), c.rows) << c.disks[0];
+  }
+}
+
 TEST(Runner, UsageAndSetupErrors) {
   zqtest::TempDir dir;
   const std::string crt = dir.File("ok.crt");
   zqtest::WriteFile(crt, zqtest::MakeCrt(0, 0, 1, 0, {{0, 0x8000, zqtest::Rom(0xEA)}}));
-  const std::string usage = "usage: zq-machine FILE.crt [--keys K1,K2,...] [--cycles N] [--wait N]\n";
+  const std::string usage =
+      "usage: zq-machine FILE.crt [--disk D.d64] [--disk9 D.d64] [--disk10 D.d64] [--disk11 D.d64]\n"
+      "                  [--keys K1,K2,...] [--cycles N] [--wait N]\n";
+  const std::string badDisk = dir.File("bad.d64");
+  zqtest::WriteFile(badDisk, std::vector<uint8_t>(174849, 0));
   struct Case {
     std::vector<std::string> args;
     std::string err;
@@ -108,6 +152,11 @@ TEST(Runner, UsageAndSetupErrors) {
       {{crt, "--cycles", "12x"}, "zq-machine: bad number \"12x\"\n"},
       {{crt, "--wait", "0"}, "zq-machine: bad number \"0\"\n"},
       {{dir.File("missing.crt")}, "zq-machine: cannot attach " + dir.File("missing.crt") + " (rc=-99)\n"},
+      {{crt, "--disk"}, usage},
+      {{crt, "--disk12", badDisk}, usage},
+      {{crt, "--disk10", dir.File("none.d64")},
+       "zq-machine: cannot attach disk " + dir.File("none.d64") + " to drive 10 (rc=-99)\n"},
+      {{crt, "--disk", badDisk}, "zq-machine: cannot attach disk " + badDisk + " to drive 8 (rc=-30)\n"},
   };
   for (const Case& c : cases) {
     const RunnerOutput r = RunRunner(c.args);
