@@ -7,7 +7,11 @@
 #include <cstddef>
 #include <fstream>
 #include <map>
+// GCC 12 warns falsely inside <regex> when built with the sanitizers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <string>
 
 #include "image/menu_layout.h"

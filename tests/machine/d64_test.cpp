@@ -195,31 +195,32 @@ TEST(D64, HeaderDirectoryAndFileOfAHandMadeDisk) {
 }
 
 // Each damage ends the read with its code, the sector it names and the
-// data of the sectors before it.
+// data of the sectors read before it (all 254 bytes of each: none of them
+// was the last).
 TEST(D64, DamagedChainsEndInAnError) {
   struct Case {
     const char* what;
     std::function<void(HandDisk&)> damage;
     int startTrack, startSector;
     int rc, track, sector;
-    size_t dataKept;
+    size_t sectorsKept;  // of the chain 1/0, 1/10, 1/20
   };
   const Case cases[] = {
       {"a sector that links to itself", [](HandDisk& h) { h.At(1, 0)[0] = 1, h.At(1, 0)[1] = 0; },
-       1, 0, kD64Loop, 1, 0, 254},
+       1, 0, kD64Loop, 1, 0, 1},
       {"the last sector links back", [](HandDisk& h) { h.At(1, 20)[0] = 1, h.At(1, 20)[1] = 10; },
-       1, 0, kD64Loop, 1, 10, 3 * 254},
+       1, 0, kD64Loop, 1, 10, 3},
       {"a link to track 36", [](HandDisk& h) { h.At(1, 10)[0] = 36, h.At(1, 10)[1] = 0; },
-       1, 0, kD64Outside, 36, 0, 2 * 254},
+       1, 0, kD64Outside, 36, 0, 2},
       {"a link to sector 21 of track 1", [](HandDisk& h) { h.At(1, 10)[1] = 21; },
-       1, 0, kD64Outside, 1, 21, 2 * 254},
+       1, 0, kD64Outside, 1, 21, 2},
       {"a chain that starts on track 0", [](HandDisk&) {}, 0, 0, kD64Outside, 0, 0, 0},
       {"a last-byte offset of 1", [](HandDisk& h) { h.At(1, 20)[1] = 1; },
-       1, 0, kD64BadOffset, 1, 20, 2 * 254},
+       1, 0, kD64BadOffset, 1, 20, 2},
       {"a last-byte offset of 0", [](HandDisk& h) { h.At(1, 20)[1] = 0; },
-       1, 0, kD64BadOffset, 1, 20, 2 * 254},
+       1, 0, kD64BadOffset, 1, 20, 2},
       {"an image cut inside the second sector",
-       [](HandDisk& h) { h.image.resize(SectorAt(1, 10) + 255); }, 1, 0, kD64Missing, 1, 10, 254},
+       [](HandDisk& h) { h.image.resize(SectorAt(1, 10) + 255); }, 1, 0, kD64Missing, 1, 10, 1},
   };
   for (const Case& c : cases) {
     HandDisk hand;
@@ -231,9 +232,13 @@ TEST(D64, DamagedChainsEndInAnError) {
     EXPECT_EQ(fault.code, c.rc) << c.what;
     EXPECT_EQ(fault.track, c.track) << c.what;
     EXPECT_EQ(fault.sector, c.sector) << c.what;
-    EXPECT_EQ(data, std::vector<uint8_t>(hand.fileData.begin(),
-                                         hand.fileData.begin() + static_cast<std::ptrdiff_t>(c.dataKept)))
-        << c.what;
+    std::vector<uint8_t> want;
+    const int sectors[] = {0, 10, 20};
+    for (size_t i = 0; i < c.sectorsKept; ++i) {
+      const uint8_t* at = hand.At(1, sectors[i]);
+      want.insert(want.end(), at + 2, at + 256);
+    }
+    EXPECT_EQ(data, want) << c.what;
   }
 }
 

@@ -150,7 +150,7 @@ void SetFile(zq::machine::Machine& m, uint8_t logical, uint8_t device, uint8_t s
 ReadResult ReadAll(zq::machine::Machine& m, size_t limit) {
   ReadResult r;
   while (r.bytes.size() < limit) {
-    const CallResult c = Call(m, 0xF157);
+    const CallResult c = Call(m, 0xF157, 0, 0, 0, true);  // carry set: CHRIN must clear it
     EXPECT_EQ(c.stop, zq::machine::EventKind::kBreakpoint);
     EXPECT_FALSE(c.carry);
     if (c.stop != zq::machine::EventKind::kBreakpoint) break;
