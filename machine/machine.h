@@ -1,9 +1,10 @@
 // The headless C64: CPU, 64K RAM, colour RAM, the processor port and PLA,
 // VIC-II registers and raster, two CIAs with the keyboard, SID registers,
-// the synthetic ROM and a cartridge. The driver API below is what tests and
-// the command-line runner use: attach a CRT, reset, run for a number of
-// cycles or until an event, press keys, read RAM, the screen and the
-// cartridge's state.
+// the synthetic ROM, a cartridge and disk drives 8-11 (machine/drive.h:
+// served at the level of the KERNAL's file calls; the serial bus is not
+// modelled). The driver API below is what tests and the command-line
+// runner use: attach a CRT, reset, run for a number of cycles or until an
+// event, press keys, read RAM, the screen and the cartridge's state.
 #pragma once
 
 #include <array>

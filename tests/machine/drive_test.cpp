@@ -402,6 +402,29 @@ TEST_F(DriveTest, Load) {
   EXPECT_EQ(c.stopAt, kLoad);
 }
 
+// The name is read as the CPU sees memory: under the BASIC ROM the ROM's
+// bytes, with the ROM switched off the RAM's.
+TEST_F(DriveTest, NameIsReadThroughTheCpusView) {
+  const std::vector<uint8_t> name = Petscii("alpha");
+  for (size_t i = 0; i < name.size(); ++i) m->ram[0xA100 + i] = name[i];
+  ASSERT_NE(m->Read(0xA100), name[0]);
+  const auto openAtA100 = [&] {
+    SetFile(*m, 2, 8, 2, {});
+    m->ram[0xB7] = static_cast<uint8_t>(name.size());
+    m->ram[0xBB] = 0x00;
+    m->ram[0xBC] = 0xA1;
+    EXPECT_FALSE(Call(*m, kOpen, 0, 0, 0, true).carry);
+    Close(2);
+  };
+  openAtA100();
+  EXPECT_EQ(ErrorChannel(), "62,FILE NOT FOUND,00,00\r");
+  m->Write(0x0000, 0x2F);
+  m->Write(0x0001, 0x36);  // BASIC off, KERNAL on
+  ASSERT_EQ(m->Read(0xA100), name[0]);
+  openAtA100();
+  EXPECT_EQ(ErrorChannel(), "00, OK,00,00\r");
+}
+
 // What the drive does not model stops the run at the routine, with
 // nothing changed.
 TEST_F(DriveTest, UnmodelledCallsStop) {
