@@ -6,7 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -227,11 +227,15 @@ TEST(BasicHandOver, EachPointChecksWhatItsBasicNeeds) {
 
 // The cells the machine's checks read are the ones the 6502 programs name.
 TEST(SystemCells, AreTheKernalIncludesCells) {
+  // Lines "NAME = $hex ; comment".
   std::map<std::string, long> inc;
   std::ifstream in(zqtest::SourceDir() + "/image/assets/shared/kernal.inc");
-  const std::regex line(R"(^\s*([A-Z_][A-Z0-9_]*)\s*=\s*\$([0-9A-Fa-f]+)\s*(;.*)?$)");
   for (std::string text; std::getline(in, text);) {
-    if (std::smatch m; std::regex_match(text, m, line)) inc[m[1]] = std::stol(m[2], nullptr, 16);
+    std::istringstream words(text.substr(0, text.find(';')));
+    std::string name, equals, value;
+    if (words >> name >> equals >> value && equals == "=" && value.size() > 1 && value[0] == '$') {
+      inc[name] = std::stol(value.substr(1), nullptr, 16);
+    }
   }
   ASSERT_FALSE(inc.empty());
   for (const SystemCell& cell : kSystemCells) {
