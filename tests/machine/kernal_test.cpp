@@ -296,6 +296,34 @@ TEST(KernalKeys, FileParameterCalls) {
   });
   ASSERT_TRUE(CallRoutine(*m, 0xFFD5, {1, 0x34, 0x12}).returned);
   EXPECT_EQ(loads, 1);
+  // CLRCHN without a drive: keyboard and screen again.
+  m->ram[0x99] = 8;
+  m->ram[0x9A] = 8;
+  ASSERT_TRUE(CallRoutine(*m, 0xFFCC).returned);
+  EXPECT_EQ(m->ram[0x99], 0);
+  EXPECT_EQ(m->ram[0x9A], 3);
+}
+
+TEST(KernalKeys, ScnkeyAndUdtimCalledByAProgram) {
+  auto m = Booted("kernal_keys");
+  Idle(*m);
+  m->cpu.p |= kFlagI;  // no IRQ: only the calls scan
+  m->cpu.irqMasked = true;
+  ASSERT_EQ(MachinePressKey(*m, "G", 0), 0);
+  ASSERT_EQ(MachinePressKey(*m, "STOP", 0), 0);
+  m->ram[0xA0] = 0x00;
+  m->ram[0xA1] = 0x12;
+  m->ram[0xA2] = 0xFF;
+  ASSERT_TRUE(CallRoutine(*m, 0xFFEA).returned);  // UDTIM
+  EXPECT_EQ(m->ram[0xA1], 0x13);
+  EXPECT_EQ(m->ram[0xA2], 0x00);
+  EXPECT_EQ(m->ram[0x91] & 0x80, 0);
+  ASSERT_EQ(MachineReleaseKey(*m, "STOP"), 0);
+  ASSERT_TRUE(CallRoutine(*m, 0xFF9F).returned);  // SCNKEY
+  EXPECT_EQ(m->ram[0xC6], 1);
+  EXPECT_EQ(m->ram[0x0277], 'G');
+  ASSERT_TRUE(CallRoutine(*m, 0xFF9F).returned);  // still held: not new
+  EXPECT_EQ(m->ram[0xC6], 1);
 }
 
 TEST(KernalKeys, JumpTableEntriesGoThroughTheirVectors) {
