@@ -2,6 +2,11 @@
 // menu_block.inc) are the builder's own layout: every name there has its
 // value in image/menu_layout.h, and every field of the layout has a name
 // there.
+
+// GCC 12 warns inside libstdc++'s <regex> (a std::function "may be used
+// uninitialized") when the sanitizers change its inlining.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>

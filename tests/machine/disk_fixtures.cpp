@@ -104,7 +104,7 @@ std::unique_ptr<zq::machine::Machine> BareMachine() {
   return m;
 }
 
-CallResult Call(zq::machine::Machine& m, uint16_t routine, uint8_t a, uint8_t x, uint8_t y, bool carryIn) {
+DriveCall Call(zq::machine::Machine& m, uint16_t routine, uint8_t a, uint8_t x, uint8_t y, bool carryIn) {
   using namespace zq::machine;
   const uint8_t stub[] = {
       0xA9, a, 0xA2, x, 0xA0, y,                                      // LDA, LDX, LDY
@@ -124,7 +124,7 @@ CallResult Call(zq::machine::Machine& m, uint16_t routine, uint8_t a, uint8_t x,
   m.resumeAt = -1;
   MachineSetBreakpoint(m, kStubEnd, true);
   MachineEvent event;
-  CallResult r;
+  DriveCall r;
   r.stop = MachineRun(m, 100'000, event);
   r.stopAt = event.address;
   MachineSetBreakpoint(m, kStubEnd, false);
@@ -150,7 +150,7 @@ void SetFile(zq::machine::Machine& m, uint8_t logical, uint8_t device, uint8_t s
 ReadResult ReadAll(zq::machine::Machine& m, size_t limit) {
   ReadResult r;
   while (r.bytes.size() < limit) {
-    const CallResult c = Call(m, 0xF157, 0, 0, 0, true);  // carry set: CHRIN must clear it
+    const DriveCall c = Call(m, 0xF157, 0, 0, 0, true);  // carry set: CHRIN must clear it
     EXPECT_EQ(c.stop, zq::machine::EventKind::kBreakpoint);
     EXPECT_FALSE(c.carry);
     if (c.stop != zq::machine::EventKind::kBreakpoint) break;

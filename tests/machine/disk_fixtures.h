@@ -55,7 +55,7 @@ TrackSector FirstSectorOf(const std::vector<uint8_t>& image, const std::vector<u
 std::unique_ptr<zq::machine::Machine> BareMachine();
 
 // What a routine returned.
-struct CallResult {
+struct DriveCall {
   uint8_t a = 0, x = 0, y = 0;
   bool carry = false;
   zq::machine::EventKind stop = zq::machine::EventKind::kBreakpoint;  // kBreakpoint: it returned
@@ -65,7 +65,7 @@ struct CallResult {
 // Calls `routine` with JSR from a stub in RAM at $C000 (interrupts
 // masked), with A, X, Y and the carry given, and returns the registers
 // after it; a run that stops elsewhere gives that event.
-CallResult Call(zq::machine::Machine& m, uint16_t routine, uint8_t a = 0, uint8_t x = 0, uint8_t y = 0,
+DriveCall Call(zq::machine::Machine& m, uint16_t routine, uint8_t a = 0, uint8_t x = 0, uint8_t y = 0,
                 bool carryIn = false);
 
 // The cells SETLFS and SETNAM set: $B8 logical file, $BA device, $B9

@@ -21,7 +21,7 @@ namespace zq::machine {
 namespace {
 
 using zqtest::Call;
-using zqtest::CallResult;
+using zqtest::DriveCall;
 using zqtest::Petscii;
 using zqtest::SetFile;
 
@@ -116,7 +116,7 @@ class DriveTest : public ::testing::Test {
   // OPEN, expected to succeed or fail with `error`.
   void Open(uint8_t logical, uint8_t device, uint8_t secondary, const std::string& name, int error = 0) {
     SetFile(*m, logical, device, secondary, Petscii(name));
-    const CallResult r = Call(*m, kOpen, 0, 0, 0, error == 0);
+    const DriveCall r = Call(*m, kOpen, 0, 0, 0, error == 0);
     ASSERT_EQ(r.stop, EventKind::kBreakpoint);
     EXPECT_EQ(r.carry, error != 0) << name;
     if (error) {
@@ -124,7 +124,7 @@ class DriveTest : public ::testing::Test {
     }
   }
   void Chkin(uint8_t logical, int error = 0) {
-    const CallResult r = Call(*m, kChkin, 0, logical, 0, error == 0);
+    const DriveCall r = Call(*m, kChkin, 0, logical, 0, error == 0);
     ASSERT_EQ(r.stop, EventKind::kBreakpoint);
     EXPECT_EQ(r.carry, error != 0);
     if (error) {
@@ -132,7 +132,7 @@ class DriveTest : public ::testing::Test {
     }
   }
   void Close(uint8_t logical) {
-    const CallResult r = Call(*m, kClose, logical, 0, 0, true);
+    const DriveCall r = Call(*m, kClose, logical, 0, 0, true);
     ASSERT_EQ(r.stop, EventKind::kBreakpoint);
     EXPECT_FALSE(r.carry);
   }
@@ -148,7 +148,7 @@ class DriveTest : public ::testing::Test {
     return std::string(r.bytes.begin(), r.bytes.end());
   }
   // LOAD with the cells $F49E stores; returns the registers.
-  CallResult Load(const std::string& name, uint8_t secondary, uint16_t address = 0, uint8_t device = 8,
+  DriveCall Load(const std::string& name, uint8_t secondary, uint16_t address = 0, uint8_t device = 8,
                   uint8_t verify = 0) {
     SetFile(*m, 1, device, secondary, Petscii(name));
     m->ram[0x93] = verify;
@@ -179,7 +179,7 @@ TEST_F(DriveTest, DirectoryListingByteForByte) {
   Close(1);
 
   // LOAD "$",8,1 puts it at $0401; LOAD "$",8 (secondary 0) where X/Y say.
-  CallResult c = Load("$", 1);
+  DriveCall c = Load("$", 1);
   ASSERT_EQ(c.stop, EventKind::kBreakpoint);
   EXPECT_FALSE(c.carry);
   const uint16_t end = static_cast<uint16_t>(0x0401 + want.size() - 2);
@@ -207,7 +207,7 @@ TEST_F(DriveTest, DirectoryWithAPattern) {
       {"$:*", All()},
   };
   for (const Case& c : cases) {
-    const CallResult r = Load(c.name, 1);
+    const DriveCall r = Load(c.name, 1);
     EXPECT_FALSE(r.carry) << c.name;
     const std::vector<uint8_t> want = Expected(c.files).bytes;
     EXPECT_EQ(Ram(0x0401, want.size() - 2), std::vector<uint8_t>(want.begin() + 2, want.end())) << c.name;
@@ -226,7 +226,7 @@ TEST_F(DriveTest, FileReadWithChrin) {
   EXPECT_EQ(r.bytes, beta);
   EXPECT_EQ(r.status, 0x40);
   // Past the end: CR with EOI and a read time-out.
-  CallResult c = Call(*m, kChrin, 0, 0, 0, true);
+  DriveCall c = Call(*m, kChrin, 0, 0, 0, true);
   EXPECT_EQ(c.a, 0x0D);
   EXPECT_FALSE(c.carry);
   EXPECT_EQ(m->ram[kStatus], 0x42);
@@ -273,7 +273,7 @@ TEST_F(DriveTest, FileNotFoundAndTheErrorChannel) {
   EXPECT_EQ(ErrorChannel(), "00, OK,00,00\r");
   Open(2, 8, 2, "nosuch");
   Chkin(2);
-  const CallResult c = Call(*m, kChrin, 0, 0, 0, true);
+  const DriveCall c = Call(*m, kChrin, 0, 0, 0, true);
   EXPECT_EQ(c.a, 0x0D);
   EXPECT_FALSE(c.carry);
   EXPECT_EQ(m->ram[kStatus], 0x42);
@@ -320,7 +320,7 @@ TEST_F(DriveTest, NamePatterns) {
       {"0:", -1},       {"1:alpha", -1},  {"file of sixteen.x", -1},
   };
   for (const Case& c : cases) {
-    const CallResult r = Load(c.name, 1);
+    const DriveCall r = Load(c.name, 1);
     ASSERT_EQ(r.stop, EventKind::kBreakpoint) << c.name;
     if (c.file < 0) {
       EXPECT_TRUE(r.carry) << c.name;
@@ -351,7 +351,7 @@ TEST_F(DriveTest, Load) {
   // Secondary address 0: to X/Y, without the file's address bytes.
   const std::vector<uint8_t>& gamma = files[2].bytes;
   m->ram[kStatus] = 0x02;
-  CallResult c = Load("gamma", 0, 0x3000);
+  DriveCall c = Load("gamma", 0, 0x3000);
   EXPECT_FALSE(c.carry);
   EXPECT_EQ(Ram(0x3000, gamma.size() - 2), std::vector<uint8_t>(gamma.begin() + 2, gamma.end()));
   const unsigned end = 0x3000 + static_cast<unsigned>(gamma.size()) - 2;
@@ -429,7 +429,7 @@ TEST_F(DriveTest, NameIsReadThroughTheCpusView) {
 // nothing changed.
 TEST_F(DriveTest, UnmodelledCallsStop) {
   m->ram[kInput] = 0;  // CHRIN from the keyboard
-  CallResult c = Call(*m, kChrin);
+  DriveCall c = Call(*m, kChrin);
   EXPECT_EQ(c.stop, EventKind::kUnmodelledRom);
   EXPECT_EQ(c.stopAt, kChrin);
   m->ram[kInput] = 3;  // the screen
@@ -461,7 +461,7 @@ TEST_F(DriveTest, ClallAndResetCloseEveryFile) {
   Open(3, 8, 15, "");
   Chkin(2);
   m->ram[kOutput] = 8;
-  const CallResult c = Call(*m, kClall, 0, 0, 0, true);
+  const DriveCall c = Call(*m, kClall, 0, 0, 0, true);
   EXPECT_FALSE(c.carry);
   EXPECT_EQ(m->ram[kInput], 0);
   EXPECT_EQ(m->ram[kOutput], 3);
@@ -488,7 +488,7 @@ TEST_F(DriveTest, AttachChecksTheDeviceAndTheImage) {
   EXPECT_EQ(MachineAttachDiskFile(*m, 9, dir.File("missing.d64")), -99);
   zqtest::WriteFile(dir.File("copy.d64"), image);
   ASSERT_EQ(MachineAttachDiskFile(*m, 11, dir.File("copy.d64")), 0);
-  const CallResult c = Load("omega", 1, 0, 11);
+  const DriveCall c = Load("omega", 1, 0, 11);
   EXPECT_FALSE(c.carry);
   EXPECT_EQ(Ram(0x6000, 3), Body(3, 9));
   ASSERT_EQ(MachineDetachDisk(*m, 11), 0);
@@ -568,7 +568,7 @@ TEST(DriveDamage, ReadErrorsNeverHang) {
     // LOAD: what came is kept, with the time-out in the status.
     SetFile(*m, 1, 8, 1, Petscii("long"));
     m->ram[0x93] = 0;
-    const CallResult load = Call(*m, kLoad);
+    const DriveCall load = Call(*m, kLoad);
     ASSERT_EQ(load.stop, EventKind::kBreakpoint) << c.what;
     if (c.kept < 2) {
       EXPECT_TRUE(load.carry) << c.what;
