@@ -5,6 +5,7 @@
 
 #include "core/file_io.h"
 #include "core/verbosity.h"
+#include "formats/crt.h"
 #include "image/loader_code.h"
 #include "image/loader_layout.h"
 #include "image/menu_layout.h"
@@ -338,6 +339,32 @@ int ReadOpened(ImageReader& reader, int rc) {
 }
 
 }  // namespace
+
+int ImageFromCrtBuf(Bytes crtFile, std::vector<uint8_t>& out) {
+  std::unique_ptr<CrtHeader> crt;
+  int rc = CrtReadBufAnySystem(crt, crtFile);
+  if (rc == -9) return -9;
+  if (rc != 0 || !crt) return -1;
+  std::vector<const CrtChip*> chips;
+  size_t total = 0;
+  try {
+    for (const CrtChip& chip : crt->chips) {
+      chips.push_back(&chip);
+      total += chip.data.size();
+    }
+    std::stable_sort(chips.begin(), chips.end(), [](const CrtChip* a, const CrtChip* b) {
+      return a->bank != b->bank ? a->bank < b->bank : a->loadAddr < b->loadAddr;
+    });
+    if (total == 0) return -2;
+    std::vector<uint8_t> image;
+    image.reserve(total);
+    for (const CrtChip* chip : chips) image.insert(image.end(), chip->data.begin(), chip->data.end());
+    out = std::move(image);
+  } catch (const std::bad_alloc&) {
+    return -9;
+  }
+  return 0;
+}
 
 int ImageRead(ImageReader& reader) { return ReadOpened(reader, ImageOpen(reader)); }
 

@@ -142,6 +142,13 @@ int ImageGetByte(ImageReader& reader);
 // output.
 [[nodiscard]] int ImageRead(ImageReader& reader);
 
+// The raw image that a CRT file of the builder holds (a file with the
+// signature of any computer): the data of its CHIP packets in the order of
+// their bank numbers and, within a bank, of their load addresses, which is
+// the order the raw image file holds them in. 0; -1 not a CRT file; -2 no
+// packet data; -9 no memory.
+[[nodiscard]] int ImageFromCrtBuf(Bytes crtFile, std::vector<uint8_t>& out);
+
 // ImageRead over bytes in memory (ImageOpenBuf, then ImageReadHeader), with
 // the same codes and messages; `fileName` names the data in them.
 [[nodiscard]] int ImageReadBuf(ImageReader& reader, std::vector<uint8_t> bytes);
