@@ -265,6 +265,8 @@ void AddItems(const ImageReader& reader, Report& r) {
     AddItem(reader, r, ReportItemKind::kProgram, e.index, e.imageOffset, e.size);
     r.items.back().program = program++;
   }
+  std::stable_sort(r.items.begin(), r.items.end(),
+                   [](const ReportItem& a, const ReportItem& b) { return a.imageOffset < b.imageOffset; });
 }
 
 // The banks: their usable bytes, and of those the bytes the items take

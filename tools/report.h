@@ -134,7 +134,7 @@ struct Report {
   uint32_t holeEnd = 0;
   bool reversed = false;       // the file holds its banks in reverse order
   std::vector<ReportBank> banks;
-  std::vector<ReportItem> items;
+  std::vector<ReportItem> items;  // by image offset
   std::vector<ReportPage> pages;
   std::optional<ReportEntry> browser;
   std::vector<ReportEntry> entries;
