@@ -110,7 +110,9 @@ void Warn(Report& report, ReportCheck check, const ReportEntry& entry, const cha
 
 bool HasHotkey(const ReportEntry& e) { return !e.isText && (e.keyCode != 0 || e.keyAlt != 0); }
 
-void CheckEntry(Report& report, const ReportEntry& e) {
+// Checks the entry at `position` of the report's entries.
+void CheckEntry(Report& report, size_t position) {
+  const ReportEntry& e = report.entries[position];
   if (e.isText) {
     if (e.screenLength > kTextLineSlot)
       Warn(report, ReportCheck::kLineTooLong, e,
@@ -148,9 +150,10 @@ void CheckEntry(Report& report, const ReportEntry& e) {
          e.startAddr, first, last);
 
   if (HasHotkey(e)) {
-    for (const ReportEntry& other : report.entries) {
-      if (other.index >= e.index) break;
-      if (other.page == e.page && HasHotkey(other) && other.keyCode == e.keyCode && other.keyAlt == e.keyAlt) {
+    // The entries of a page follow each other: look back to the page's start.
+    for (size_t j = position; j-- > 0 && report.entries[j].page == e.page;) {
+      const ReportEntry& other = report.entries[j];
+      if (HasHotkey(other) && other.keyCode == e.keyCode && other.keyAlt == e.keyAlt) {
         Warn(report, ReportCheck::kSameHotkey, e, "hotkey %s is also the key of entry %d \"%s\" on page %u",
              e.hotkey.empty() ? "?" : e.hotkey.c_str(), other.index, other.name.c_str(), e.page);
         break;
@@ -454,7 +457,7 @@ int ReportFromReader(const ImageReader& reader, Report& out) {
 
 void ReportCheckAll(Report& report) {
   report.warnings.clear();
-  for (const ReportEntry& e : report.entries) CheckEntry(report, e);
+  for (size_t i = 0; i < report.entries.size(); ++i) CheckEntry(report, i);
   CheckBanks(report);
 }
 
