@@ -98,11 +98,20 @@ const char* CrtChipTypeName(int32_t chipType) {
 
 bool IsCrtHeader(Bytes bytes) { return StartsWith(bytes, kC64Signature, crt::kSignatureSize); }
 
+int32_t CrtSignatureSystem(Bytes bytes) {
+  if (IsCrtHeader(bytes)) return kSystemC64;
+  for (const SignatureInfo& row : kSignatures)
+    if (StartsWith(bytes, row.signature, crt::kSignatureSize)) return row.system;
+  return 0;
+}
+
 bool IsCrtChip(Bytes bytes) { return StartsWith(bytes, kChipTagText, 4); }
 
-int CrtGetHeader(CrtHeader& header, Bytes bytes) {
-  if (bytes.size() < crt::kHeaderSize) return -2;
-  if (!IsCrtHeader(bytes)) return -1;
+namespace {
+
+// The header fields of the first 64 bytes (which must be there), whatever
+// the signature.
+void ReadHeaderFields(CrtHeader& header, Bytes bytes) {
   header.chips.clear();
   header.headerLength = Be32(bytes, crt::kHeaderLength);
   header.version = Be16(bytes, crt::kVersion);
@@ -129,6 +138,14 @@ int CrtGetHeader(CrtHeader& header, Bytes bytes) {
       }
     }
   }
+}
+
+}  // namespace
+
+int CrtGetHeader(CrtHeader& header, Bytes bytes) {
+  if (bytes.size() < crt::kHeaderSize) return -2;
+  if (!IsCrtHeader(bytes)) return -1;
+  ReadHeaderFields(header, bytes);
   return 0;
 }
 
@@ -149,13 +166,13 @@ int CrtGetChipPacket(CrtChip& out, Bytes remaining) {
   return 0;
 }
 
-int CrtReadBuf(std::unique_ptr<CrtHeader>& out, Bytes image) {
-  if (image.size() < crt::kMinFileSize) return -2;
-  if (!IsCrtHeader(image)) return -1;
+namespace {
+
+// CrtReadBuf's walk, once the signature was accepted.
+int ReadPackets(std::unique_ptr<CrtHeader>& out, Bytes image) {
   std::unique_ptr<CrtHeader> header(new (std::nothrow) CrtHeader());
   if (!header) return -9;
-  int rc = CrtGetHeader(*header, image);
-  if (rc != 0) return rc;
+  ReadHeaderFields(*header, image);
   header->source = image;
 
   size_t pos = header->headerLength;
@@ -173,6 +190,23 @@ int CrtReadBuf(std::unique_ptr<CrtHeader>& out, Bytes image) {
   }
   out = std::move(header);
   return 0;
+}
+
+}  // namespace
+
+int CrtReadBuf(std::unique_ptr<CrtHeader>& out, Bytes image) {
+  if (image.size() < crt::kMinFileSize) return -2;
+  if (!IsCrtHeader(image)) return -1;
+  return ReadPackets(out, image);
+}
+
+int CrtReadBufAnySystem(std::unique_ptr<CrtHeader>& out, Bytes image) {
+  if (image.size() < crt::kMinFileSize) return -2;
+  const int32_t system = CrtSignatureSystem(image);
+  if (system == 0) return -1;
+  int rc = ReadPackets(out, image);
+  if (rc == 0) out->system = system;
+  return rc;
 }
 
 int CrtGetContent(const CrtHeader& header, std::vector<uint8_t>& out) {

@@ -90,6 +90,11 @@ const char* CrtChipTypeName(int32_t chipType);
 
 // True when `bytes` starts with "C64 CARTRIDGE   ".
 bool IsCrtHeader(Bytes bytes);
+// The system whose CRT signature `bytes` starts with: kSystemC64 for
+// "C64 CARTRIDGE   ", kSystemC128 and kSystem264 for the signatures the
+// writer gives those systems; 0 for none.
+int32_t CrtSignatureSystem(Bytes bytes);
+
 // True when `bytes` starts with "CHIP".
 bool IsCrtChip(Bytes bytes);
 
@@ -110,6 +115,11 @@ bool IsCrtChip(Bytes bytes);
 // silently at the first packet that cannot be taken, whose length field is 0,
 // or whose data reach beyond the image; the result is still 0.
 [[nodiscard]] int CrtReadBuf(std::unique_ptr<CrtHeader>& out, Bytes image);
+
+// CrtReadBuf for a file that starts with the signature of any system
+// (CrtSignatureSystem), which it stores in the header's `system`. The same
+// codes; -1 no signature of any system.
+[[nodiscard]] int CrtReadBufAnySystem(std::unique_ptr<CrtHeader>& out, Bytes image);
 
 // The data of all packets, concatenated in list order, into `out` (owned by
 // the caller). Returns 0; 1 when there are no data bytes (`out` untouched);

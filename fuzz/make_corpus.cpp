@@ -342,6 +342,9 @@ void ImageSeeds(const Files& files) {
     Put("file_tool", name + "_image", Concat({Blob{3}, image}));
     Put("image_dump", name, Concat({Blob{3}, image}));
     Put("image_dump", name + "_named", Concat({Blob{3 | 8 | 16}, image}));
+    // report: the raw image and the CRT file as they are.
+    Put("report", name, image);
+    Put("report", name + "_crt", crt);
     if (name == "zq1") Put("file_tool", "zq1_crt", Concat({Blob{3}, crt}));
   }
   Put("file_tool", "zqf", Concat({Blob{3}, files.zqf}));

@@ -9,6 +9,7 @@
 #include "core/verbosity.h"
 #include "image/bank_buffer.h"
 #include "image/cart_types.h"
+#include "image/loader_layout.h"
 #include "image/menu_layout.h"
 #include "image/menu_pages.h"
 
@@ -18,8 +19,8 @@ namespace {
 namespace ph = page_header;
 
 constexpr uint32_t k16K = 0x4000;
-constexpr uint32_t kVectorsAt = 0x3FFA;
-constexpr uint32_t kVectorsSize = 6;
+constexpr uint32_t kVectorsAt = loader::kUltimaxVectorsImageOffset;
+constexpr uint32_t kVectorsSize = loader::kUltimaxVectorsSize;
 constexpr uint32_t kOffsetLimit = 0xFFFF;  // menuOffset, browserOffset and programOffset are 16 bits
 
 // "%dK:" and the free bytes of a ROM of k KB (k above 8192 counts as bytes).

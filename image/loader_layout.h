@@ -76,5 +76,8 @@ static_assert(kGap0UB + 2 == kSize);
 inline constexpr size_t kUltimaxVectorsFromEnd = 10;
 inline constexpr size_t kUltimaxVectorsSize = 6;
 static_assert(kUltimaxVectorsFromEnd - kUltimaxVectorsSize == 4);
+// In the image the embedded EasyFlash loader's vectors lie at the top of
+// bank 0: $3FFA-$3FFF (the CPU sees them at $FFFA-$FFFF in Ultimax mode).
+inline constexpr uint32_t kUltimaxVectorsImageOffset = 0x3FFA;
 
 }  // namespace zq::loader

@@ -25,6 +25,11 @@ constexpr KeyInfo kKeys[] = {
     {"RESTORE", kRestoreColumn, 0},
 };
 
+constexpr KeyAlias kAliases[] = {
+    {"UP", "DOWN"}, {"LEFT", "RIGHT"}, {"INST", "DEL"}, {"CLR", "HOME"},
+    {"F2", "F1"},   {"F4", "F3"},      {"F6", "F5"},    {"F8", "F7"},
+};
+
 bool SameName(std::string_view given, const char* name) {
   size_t i = 0;
   for (; i < given.size(); ++i) {
@@ -41,6 +46,35 @@ const KeyInfo* FindKey(std::string_view name) {
     if (SameName(name, key.name)) return &key;
   }
   return nullptr;
+}
+
+std::span<const KeyAlias> KeyAliases() { return kAliases; }
+
+int KeyListParse(std::string_view text, std::vector<KeyChord>& out, std::string& unknown) {
+  std::vector<KeyChord> chords(1);
+  for (size_t start = 0;;) {
+    const size_t end = text.find_first_of(",+", start);
+    const std::string_view name = text.substr(start, end == std::string_view::npos ? end : end - start);
+    if (const KeyInfo* key = FindKey(name)) {
+      chords.back().push_back(key);
+    } else {
+      const KeyAlias* alias = nullptr;
+      for (const KeyAlias& a : kAliases) {
+        if (SameName(name, a.name)) alias = &a;
+      }
+      if (!alias) {
+        unknown = std::string(name);
+        return -1;
+      }
+      chords.back().push_back(FindKey("LSHIFT"));
+      chords.back().push_back(FindKey(alias->key));
+    }
+    if (end == std::string_view::npos) break;
+    if (text[end] == ',') chords.emplace_back();
+    start = end + 1;
+  }
+  out.insert(out.end(), chords.begin(), chords.end());
+  return 0;
 }
 
 uint8_t KeyboardPortA(const KeyMatrix& keys, uint8_t aOut, uint8_t bOut) {

@@ -1,12 +1,15 @@
 // The C64 keyboard: key names and their places in the CIA 1 matrix
-// (column = port A bit, row = port B bit), and the wired-AND of pressed keys
-// between the two ports. RESTORE is not in the matrix: it pulls /NMI.
+// (column = port A bit, row = port B bit), key lists as the driver types
+// them, and the wired-AND of pressed keys between the two ports. RESTORE is
+// not in the matrix: it pulls /NMI.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace zq::machine {
 
@@ -22,6 +25,23 @@ inline constexpr int8_t kRestoreColumn = -1;
 std::span<const KeyInfo> KeyTable();
 // The key of `name` (letters in any case), or null.
 const KeyInfo* FindKey(std::string_view name);
+
+// Keys pressed together ("LSHIFT+A").
+using KeyChord = std::vector<const KeyInfo*>;
+
+// Names for the keys the C64 has only as SHIFT and another key, each the
+// chord of left SHIFT and `key`: UP, LEFT, INST, CLR, F2, F4, F6, F8.
+struct KeyAlias {
+  const char* name;
+  const char* key;
+};
+std::span<const KeyAlias> KeyAliases();
+
+// Reads a key list: chords separated by ',', the keys of a chord by '+',
+// each a name of KeyTable (any case) or of KeyAliases ("DOWN,UP,LSHIFT+A").
+// 0 with the chords appended to `out`; -1 for a name that is neither (an
+// empty one too), which goes to `unknown` while `out` stays as it was.
+[[nodiscard]] int KeyListParse(std::string_view text, std::vector<KeyChord>& out, std::string& unknown);
 
 // Pressed keys as a bit per row for each column.
 using KeyMatrix = std::array<uint8_t, 8>;

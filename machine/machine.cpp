@@ -6,7 +6,9 @@
 
 #include "core/file_io.h"
 #include "formats/crt.h"
+#include "machine/basic_state.h"
 #include "machine/cpu6510_core.h"
+#include "machine/drive.h"
 #include "machine/rom_points.h"
 
 namespace zq::machine {
@@ -71,10 +73,31 @@ void ReleaseDueKeys(Machine& m) {
   RebuildKeys(m);
 }
 
+void Hold(Machine& m, const KeyInfo* key, uint64_t releaseAt) {
+  auto it = std::find_if(m.held.begin(), m.held.end(), [key](const HeldKey& h) { return h.key == key; });
+  if (it != m.held.end()) {
+    it->releaseAt = releaseAt;
+  } else {
+    m.held.push_back(HeldKey{key, releaseAt});
+  }
+}
+
+// Presses the typed chords whose time has come.
+void PressDueChords(Machine& m) {
+  while (!m.typing.empty() && m.typing.front().pressAt <= m.cpu.cycles) {
+    const TypedChord chord = std::move(m.typing.front());
+    m.typing.pop_front();
+    for (const KeyInfo* key : chord.keys) Hold(m, key, chord.releaseAt);
+  }
+  m.typeAt = m.typing.empty() ? UINT64_MAX : m.typing.front().pressAt;
+  RebuildKeys(m);
+}
+
 void Advance(Machine& m, int cycles) {
   VicAdvance(m.vic, cycles);
   CiaAdvance(m.cia1, cycles);
   CiaAdvance(m.cia2, cycles);
+  if (m.cpu.cycles >= m.typeAt) PressDueChords(m);
   if (!m.held.empty()) ReleaseDueKeys(m);
   UpdateInterrupts(m);
 }
@@ -86,6 +109,17 @@ const RomServe* FindService(const Machine& m, uint16_t address) {
     if (at == address) return &serve;
   }
   return nullptr;
+}
+
+// The SID's registers as the CPU reads them: the paddle inputs (no paddles:
+// $FF) and voice 3's oscillator and envelope (silent: 0) are readable; every
+// other register is write-only and reads as open bus.
+uint8_t SidRead(uint8_t reg) {
+  switch (reg) {
+    case 0x19: case 0x1A: return 0xFF;
+    case 0x1B: case 0x1C: return 0x00;
+    default: return kOpenBus;
+  }
 }
 
 // Returns to the caller of a served routine as its RTS would.
@@ -106,7 +140,7 @@ uint8_t Machine::ReadSlow(uint16_t address) {
     case 0x0: case 0x1: case 0x2: case 0x3:
       return VicRead(vic, static_cast<uint8_t>(address));
     case 0x4: case 0x5: case 0x6: case 0x7:
-      return sid[address & 0x1F];
+      return SidRead(static_cast<uint8_t>(address & 0x1F));
     case 0x8: case 0x9: case 0xA: case 0xB:
       return static_cast<uint8_t>(0xF0 | colour[address & 0x3FF]);
     case 0xC: {
@@ -177,6 +211,10 @@ std::string MachineEventText(const MachineEvent& e) {
     case EventKind::kHandOver:
       std::snprintf(text, sizeof text, "%s at $%04X", e.name ? e.name : "system entry", e.address);
       break;
+    case EventKind::kBadBasicState:
+      std::snprintf(text, sizeof text, "%s at $%04X with a bad BASIC state: ", e.name ? e.name : "system entry",
+                    e.address);
+      return text + e.problems;
     case EventKind::kUnmodelledRom:
       if (e.name) {
         std::snprintf(text, sizeof text, "unmodelled ROM routine %s at $%04X", e.name, e.address);
@@ -195,6 +233,7 @@ int MachineNew(std::unique_ptr<Machine>& out) {
   auto m = std::make_unique<Machine>();
   for (size_t a = 0; a < m->ram.size(); ++a) m->ram[a] = (a & 0x40) ? 0xFF : 0x00;
   CpuPowerOn(m->cpu);
+  DriveBusInstall(*m);
   MachineReset(*m);
   out = std::move(m);
   return 0;
@@ -208,6 +247,7 @@ void MachineReset(Machine& m) {
   VicReset(m.vic);
   m.sid.fill(0);
   if (m.cart) m.cart->Reset();
+  DriveBusReset(m);
   RebuildMap(m);
   UpdateInterrupts(m);
   m.cpu.nmiPending = false;
@@ -265,18 +305,27 @@ EventKind MachineRun(Machine& m, uint64_t cycles, MachineEvent& event) {
       const uint8_t opcode = MachinePeek(m, pc);
       event.opcode = opcode;
       if (IsRom(m.map[pc >> 12]) && opcode == kRomFill) {
-        if (const RomServe* serve = FindService(m, pc)) {
-          (*serve)(m);
+        const RomPoint* point = FindRomPoint(pc);
+        const RomServe* serve = FindService(m, pc);
+        // An attached service may decline the call; the built-in one of a
+        // served point (CLALL, CLRCHN) stands in while none is attached.
+        bool served = false;
+        if (serve) {
+          served = (*serve)(m);
+        } else if (point && point->builtin) {
+          point->builtin(m);
+          served = true;
+        }
+        if (served) {
           ReturnFromService(m);
           m.cpu.cycles += kServiceCycles;
           Advance(m, kServiceCycles);
           continue;
         }
-        const RomPoint* point = FindRomPoint(pc);
         event.name = point ? point->name : nullptr;
-        return stop(point && point->kind == RomPointKind::kHandOver ? EventKind::kHandOver
-                                                                   : EventKind::kUnmodelledRom,
-                    pc);
+        if (!point || point->kind != RomPointKind::kHandOver) return stop(EventKind::kUnmodelledRom, pc);
+        event.problems = BasicStateProblems(m, point->checks);
+        return stop(event.problems.empty() ? EventKind::kHandOver : EventKind::kBadBasicState, pc);
       }
       return stop(EventKind::kUndocumented, pc);
     }
@@ -299,13 +348,7 @@ void MachineServe(Machine& m, uint16_t address, RomServe serve) {
 int MachinePressKey(Machine& m, std::string_view name, uint64_t holdCycles) {
   const KeyInfo* key = FindKey(name);
   if (!key) return -1;
-  const uint64_t releaseAt = holdCycles ? m.cpu.cycles + holdCycles : 0;
-  auto it = std::find_if(m.held.begin(), m.held.end(), [key](const HeldKey& h) { return h.key == key; });
-  if (it != m.held.end()) {
-    it->releaseAt = releaseAt;
-  } else {
-    m.held.push_back(HeldKey{key, releaseAt});
-  }
+  Hold(m, key, holdCycles ? m.cpu.cycles + holdCycles : 0);
   RebuildKeys(m);
   UpdateInterrupts(m);
   return 0;
@@ -320,6 +363,27 @@ int MachineReleaseKey(Machine& m, std::string_view name) {
   UpdateInterrupts(m);
   return 0;
 }
+
+int MachineTypeChords(Machine& m, std::span<const KeyChord> chords, uint64_t holdCycles, uint64_t gapCycles) {
+  if (holdCycles == 0) return -1;
+  uint64_t at = std::max(m.cpu.cycles, m.typedUntil);
+  for (const KeyChord& chord : chords) {
+    m.typing.push_back(TypedChord{chord, at, at + holdCycles});
+    at += holdCycles + gapCycles;
+  }
+  m.typedUntil = at;
+  if (!m.typing.empty()) m.typeAt = m.typing.front().pressAt;
+  return 0;
+}
+
+int MachineTypeKeys(Machine& m, std::string_view keys, uint64_t holdCycles, uint64_t gapCycles) {
+  std::vector<KeyChord> chords;
+  std::string unknown;
+  if (KeyListParse(keys, chords, unknown) != 0) return -1;
+  return MachineTypeChords(m, chords, holdCycles, gapCycles);
+}
+
+bool MachineTyping(const Machine& m) { return m.cpu.cycles < m.typedUntil; }
 
 CartState MachineCartState(const Machine& m) {
   if (m.cart) return m.cart->State();

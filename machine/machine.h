@@ -1,15 +1,23 @@
 // The headless C64: CPU, 64K RAM, colour RAM, the processor port and PLA,
 // VIC-II registers and raster, two CIAs with the keyboard, SID registers,
-// the synthetic ROM and a cartridge. The driver API below is what tests and
-// the command-line runner use: attach a CRT, reset, run for a number of
-// cycles or until an event, press keys, read RAM, the screen and the
-// cartridge's state.
+// the synthetic ROM, a cartridge and disk drives 8-11 (machine/drive.h:
+// served at the level of the KERNAL's file calls; the serial bus is not
+// modelled). The driver API below is what tests and the command-line
+// runner use: attach a CRT, reset, run for a number of cycles or until an
+// event, press keys or type key lists, serve ROM routines in C++, read RAM,
+// the screen and the cartridge's state.
+//
+// A run stops at the system's hand-over points (BASIC RUN and READY, the
+// KERNAL reset, ...); at the BASIC ones it checks the state a real BASIC
+// needs there and reports a bad one as its own event.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +36,7 @@ enum class EventKind : uint8_t {
   kCycles,         // the cycles asked for have run
   kBreakpoint,     // PC reached a breakpoint
   kHandOver,       // PC reached a named system entry (BASIC RUN, READY, KERNAL reset ...)
+  kBadBasicState,  // PC reached a BASIC entry whose state a real BASIC would choke on
   kUnmodelledRom,  // PC reached a ROM address the synthetic ROM does not model
   kUndocumented,   // an undocumented opcode
 };
@@ -36,25 +45,46 @@ struct MachineEvent {
   EventKind kind = EventKind::kCycles;
   uint16_t address = 0;        // PC at the stop (the instruction is not executed)
   uint8_t opcode = 0;          // kUndocumented
-  const char* name = nullptr;  // kHandOver, kUnmodelledRom (null: no name known)
+  const char* name = nullptr;  // kHandOver, kBadBasicState, kUnmodelledRom (null: no name known)
   uint64_t cycle = 0;          // the CPU's cycle count at the stop
+  std::string problems;        // kBadBasicState: what is wrong (see BasicStateProblems)
 };
 
-// One line describing the event, e.g. "KERNAL reset at $FCE2" or
-// "undocumented opcode $02 at $0812".
+// One line describing the event, e.g. "KERNAL reset at $FCE2",
+// "undocumented opcode $02 at $0812" or "BASIC run program at $A7AE with a
+// bad BASIC state: vector $0318 is $1234, not $FE47".
 std::string MachineEventText(const MachineEvent& event);
 
 // A ROM routine the machine serves in C++ (the disk drive's file calls,
-// say): when the CPU reaches `address` in the synthetic ROM (which holds
-// the fill byte there), `serve` runs with the machine — it sets the
-// registers, flags and memory the routine's caller expects — and the CPU
-// then returns as from an RTS.
-using RomServe = std::function<void(struct Machine&)>;
+// machine/drive.h): when the CPU reaches `address` in the synthetic ROM
+// (which holds the fill byte there), `serve` runs with the machine — it
+// sets the registers, flags and memory the routine's caller expects — and
+// returns true; the CPU then returns as from an RTS. A serve that returns
+// false declines the call (a case it does not model) and must leave the
+// machine as it was: the run then stops there as at any unmodelled routine.
+// The points of kind RomPointKind::kServed (the default targets of the
+// KERNAL's file vectors) are the routines meant for it; CLALL and CLRCHN
+// have built-in services until one is attached.
+using RomServe = std::function<bool(struct Machine&)>;
+
+struct DriveBus;  // machine/drive.h
 
 struct HeldKey {
   const KeyInfo* key;
   uint64_t releaseAt;  // CPU cycle; 0 = until released
 };
+
+// A chord of a typed key list, waiting for its time.
+struct TypedChord {
+  KeyChord keys;
+  uint64_t pressAt, releaseAt;  // CPU cycles
+};
+
+// How long MachineTypeKeys holds each chord and waits after it: each spans
+// two of the KERNAL's keyboard scans (one every 1/60 s, 16421 cycles on
+// PAL) and stays below its repeat delay.
+inline constexpr uint64_t kKeyHoldCycles = 40'000;
+inline constexpr uint64_t kKeyGapCycles = 40'000;
 
 struct Machine final : CpuBus {
   Cpu cpu;
@@ -67,8 +97,12 @@ struct Machine final : CpuBus {
   std::unique_ptr<Cartridge> cart;
   KeyMatrix keys{};
   std::vector<HeldKey> held;
+  std::deque<TypedChord> typing;     // in order of pressAt
+  uint64_t typeAt = UINT64_MAX;      // pressAt of the first, or none
+  uint64_t typedUntil = 0;           // the end of the last chord's gap
   std::array<bool, 0x10000> breakpoints{};
   std::vector<std::pair<uint16_t, RomServe>> services;  // see MachineServe
+  std::shared_ptr<DriveBus> drives;  // the disk drives and the KERNAL's open files
   // Derived from the port, the cartridge and its registers.
   PlaMap map{};
   std::array<const uint8_t*, 16> readPage{};
@@ -102,7 +136,9 @@ struct Machine final : CpuBus {
 
 // A powered-on machine without a cartridge: RAM holds its power-up pattern
 // (bytes $00 where address bit 6 is clear, $FF where it is set), the chips
-// are in their reset state, and the CPU has read the reset vector. 0.
+// are in their reset state, and the CPU has read the reset vector. Its
+// drives 8-11 are empty (machine/drive.h: they serve the KERNAL's file
+// routines; a disk is attached with MachineAttachDisk). 0.
 [[nodiscard]] int MachineNew(std::unique_ptr<Machine>& out);
 
 // Plugs in the cartridge a CRT file image describes (the data is copied).
@@ -115,9 +151,10 @@ struct Machine final : CpuBus {
 // Unplugs the cartridge and resets. Never fails.
 void MachineDetach(Machine& m);
 
-// The hardware reset line: CPU, processor port, CIAs, VIC, SID and the
-// cartridge's registers; RAM and colour RAM keep their contents. Keys stay
-// held. Never fails.
+// The hardware reset line: CPU, processor port, CIAs, VIC, SID, the
+// cartridge's registers and the drives (every file and channel closed; the
+// disks stay in); RAM and colour RAM keep their contents. Keys stay held.
+// Never fails.
 void MachineReset(Machine& m);
 
 // Runs until `cycles` more cycles have passed (the last instruction may
@@ -142,6 +179,21 @@ void MachineSetBreakpoint(Machine& m, uint16_t address, bool on);
 [[nodiscard]] int MachinePressKey(Machine& m, std::string_view name, uint64_t holdCycles);
 // Releases the key. 0, or -1 for an unknown name (a key not held is fine).
 [[nodiscard]] int MachineReleaseKey(Machine& m, std::string_view name);
+
+// Types `chords` one after another: each chord's keys are pressed together
+// for `holdCycles`, then released for `gapCycles`. The first starts now, or
+// when the chords typed earlier are done; MachineRun presses and releases
+// them as the cycles pass (a run that stops leaves the rest for the next).
+// 0; -1 for a hold of 0 cycles (nothing is typed).
+[[nodiscard]] int MachineTypeChords(Machine& m, std::span<const KeyChord> chords,
+                                    uint64_t holdCycles = kKeyHoldCycles, uint64_t gapCycles = kKeyGapCycles);
+// The same for a key list as KeyListParse reads it ("DOWN,DOWN,RETURN",
+// "LSHIFT+A"). 0; -1 for an unknown key name or a hold of 0 (nothing is
+// typed).
+[[nodiscard]] int MachineTypeKeys(Machine& m, std::string_view keys, uint64_t holdCycles = kKeyHoldCycles,
+                                  uint64_t gapCycles = kKeyGapCycles);
+// True until the last typed chord's gap is over.
+bool MachineTyping(const Machine& m);
 
 // The cartridge's state; a record with model "none" without a cartridge.
 CartState MachineCartState(const Machine& m);

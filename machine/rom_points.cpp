@@ -3,36 +3,50 @@
 #include <algorithm>
 #include <array>
 
+#include "machine/machine.h"
+#include "machine/system_cells.h"
+
 namespace zq::machine {
 
 namespace {
+
+// CLRCHN, and CLALL with no file open (there is no drive without a
+// service): input from the keyboard, output to the screen.
+void ChannelsToDefault(Machine& m) {
+  m.ram[kDfltn] = 0;
+  m.ram[kDflto] = 3;
+}
+
 using K = RomPointKind;
-// Addresses of the default vector targets must match machine/rom/rom.s.
+constexpr uint8_t kBasicStarted = kCheckRoms | kCheckKernalVectors | kCheckBasicVectors | kCheckChrget;
+constexpr uint8_t kProgramReady = kBasicStarted | kCheckProgram | kCheckCleared;
+// The default vector targets must match machine/rom/rom.s.
 constexpr RomPoint kPoints[] = {
-    {0xA474, K::kHandOver, "BASIC READY"},
-    {0xA7AE, K::kHandOver, "BASIC run program"},
-    {0xA871, K::kHandOver, "BASIC RUN"},
-    {0xE37B, K::kHandOver, "BASIC warm start"},
-    {0xE394, K::kHandOver, "BASIC cold start"},
+    {0xA474, K::kHandOver, "BASIC READY", kProgramReady},
+    {0xA483, K::kHandOver, "BASIC main loop (vector $0302)", kProgramReady},
+    {0xA57C, K::kUnmodelled, "BASIC tokenise (vector $0304)"},
+    {0xA71A, K::kUnmodelled, "BASIC list token (vector $0306)"},
+    {0xA7AE, K::kHandOver, "BASIC run program", kProgramReady | kCheckRunPointer},
+    {0xA7E4, K::kUnmodelled, "BASIC execute (vector $0308)"},
+    {0xA871, K::kHandOver, "BASIC RUN", kBasicStarted | kCheckProgram},
+    {0xAE86, K::kUnmodelled, "BASIC evaluate (vector $030A)"},
+    {0xB1AA, K::kUnmodelled, "BASIC float to integer (vector $0003)"},
+    {0xB248, K::kUnmodelled, "BASIC USR function (vector $0311)"},
+    {0xB391, K::kUnmodelled, "BASIC integer to float (vector $0005)"},
+    {0xE37B, K::kHandOver, "BASIC warm start", kBasicStarted},
+    {0xE38B, K::kUnmodelled, "BASIC error (vector $0300)"},
+    {0xE394, K::kHandOver, "BASIC cold start", kCheckRoms | kCheckKernalVectors},
     {0xE422, K::kUnmodelled, "BASIC banner and NEW"},
-    {0xF000, K::kUnmodelled, "KERNAL OPEN (vector $031A)"},
-    {0xF002, K::kUnmodelled, "KERNAL CLOSE (vector $031C)"},
-    {0xF004, K::kUnmodelled, "KERNAL CHKIN (vector $031E)"},
-    {0xF006, K::kUnmodelled, "KERNAL CHKOUT (vector $0320)"},
-    {0xF008, K::kUnmodelled, "KERNAL CLRCHN (vector $0322)"},
-    {0xF00A, K::kUnmodelled, "KERNAL CHRIN (vector $0324)"},
-    {0xF00C, K::kUnmodelled, "KERNAL CHROUT (vector $0326)"},
-    {0xF00E, K::kUnmodelled, "KERNAL STOP (vector $0328)"},
-    {0xF010, K::kUnmodelled, "KERNAL GETIN (vector $032A)"},
-    {0xF012, K::kUnmodelled, "KERNAL CLALL (vector $032C)"},
-    {0xF014, K::kUnmodelled, "KERNAL LOAD (vector $0330)"},
-    {0xF016, K::kUnmodelled, "KERNAL SAVE (vector $0332)"},
-    {0xF040, K::kUnmodelled, "BASIC error (vector $0300)"},
-    {0xF042, K::kHandOver, "BASIC main loop (vector $0302)"},
-    {0xF044, K::kUnmodelled, "BASIC tokenise (vector $0304)"},
-    {0xF046, K::kUnmodelled, "BASIC list token (vector $0306)"},
-    {0xF048, K::kUnmodelled, "BASIC execute (vector $0308)"},
-    {0xF04A, K::kUnmodelled, "BASIC evaluate (vector $030A)"},
+    {0xF157, K::kServed, "KERNAL CHRIN (vector $0324)"},
+    {0xF1CA, K::kUnmodelled, "KERNAL CHROUT (vector $0326)"},
+    {0xF20E, K::kServed, "KERNAL CHKIN (vector $031E)"},
+    {0xF250, K::kUnmodelled, "KERNAL CHKOUT (vector $0320)"},
+    {0xF291, K::kServed, "KERNAL CLOSE (vector $031C)"},
+    {0xF32F, K::kServed, "KERNAL CLALL (vector $032C)", 0, ChannelsToDefault},
+    {0xF333, K::kServed, "KERNAL CLRCHN (vector $0322)", 0, ChannelsToDefault},
+    {0xF34A, K::kServed, "KERNAL OPEN (vector $031A)"},
+    {0xF4A5, K::kServed, "KERNAL LOAD (vector $0330)"},
+    {0xF5ED, K::kUnmodelled, "KERNAL SAVE (vector $0332)"},
     {0xFCE2, K::kHandOver, "KERNAL reset"},
     {0xFE66, K::kHandOver, "KERNAL warm start (BRK)"},
     {0xFF8D, K::kUnmodelled, "KERNAL VECTOR"},
@@ -41,7 +55,6 @@ constexpr RomPoint kPoints[] = {
     {0xFF96, K::kUnmodelled, "KERNAL TKSA"},
     {0xFF99, K::kUnmodelled, "KERNAL MEMTOP"},
     {0xFF9C, K::kUnmodelled, "KERNAL MEMBOT"},
-    {0xFF9F, K::kUnmodelled, "KERNAL SCNKEY"},
     {0xFFA2, K::kUnmodelled, "KERNAL SETTMO"},
     {0xFFA5, K::kUnmodelled, "KERNAL ACPTR"},
     {0xFFA8, K::kUnmodelled, "KERNAL CIOUT"},
@@ -49,26 +62,10 @@ constexpr RomPoint kPoints[] = {
     {0xFFAE, K::kUnmodelled, "KERNAL UNLSN"},
     {0xFFB1, K::kUnmodelled, "KERNAL LISTEN"},
     {0xFFB4, K::kUnmodelled, "KERNAL TALK"},
-    {0xFFB7, K::kUnmodelled, "KERNAL READST"},
-    {0xFFBA, K::kUnmodelled, "KERNAL SETLFS"},
-    {0xFFBD, K::kUnmodelled, "KERNAL SETNAM"},
-    {0xFFC0, K::kUnmodelled, "KERNAL OPEN"},
-    {0xFFC3, K::kUnmodelled, "KERNAL CLOSE"},
-    {0xFFC6, K::kUnmodelled, "KERNAL CHKIN"},
-    {0xFFC9, K::kUnmodelled, "KERNAL CHKOUT"},
-    {0xFFCC, K::kUnmodelled, "KERNAL CLRCHN"},
-    {0xFFCF, K::kUnmodelled, "KERNAL CHRIN"},
-    {0xFFD2, K::kUnmodelled, "KERNAL CHROUT"},
-    {0xFFD5, K::kUnmodelled, "KERNAL LOAD"},
     {0xFFD8, K::kUnmodelled, "KERNAL SAVE"},
     {0xFFDB, K::kUnmodelled, "KERNAL SETTIM"},
     {0xFFDE, K::kUnmodelled, "KERNAL RDTIM"},
-    {0xFFE1, K::kUnmodelled, "KERNAL STOP"},
-    {0xFFE4, K::kUnmodelled, "KERNAL GETIN"},
-    {0xFFE7, K::kUnmodelled, "KERNAL CLALL"},
-    {0xFFEA, K::kUnmodelled, "KERNAL UDTIM"},
     {0xFFED, K::kUnmodelled, "KERNAL SCREEN"},
-    {0xFFF0, K::kUnmodelled, "KERNAL PLOT"},
     {0xFFF3, K::kUnmodelled, "KERNAL IOBASE"},
 };
 
@@ -89,6 +86,12 @@ const std::array<uint8_t, 0x1000> kCharRom = MakeCharRom();
 }  // namespace
 
 std::span<const RomPoint> RomPoints() { return kPoints; }
+
+uint8_t RomByte(uint16_t address) {
+  if (address >= kKernalStart) return SyntheticRom()[kRomHalfSize + (address - kKernalStart)];
+  if (address >= kBasicStart && address < kBasicStart + kRomHalfSize) return SyntheticRom()[address - kBasicStart];
+  return kRomFill;
+}
 
 const RomPoint* FindRomPoint(uint16_t address) {
   const RomPoint* end = std::end(kPoints);

@@ -1,11 +1,15 @@
 // The synthetic ROM (BASIC at $A000, KERNAL at $E000, the project's own
-// code) and the ROM addresses the machine names when a run reaches them.
+// code), the places in it the machine reads, and the ROM addresses the
+// machine names, serves or checks when a run reaches them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
 namespace zq::machine {
+
+struct Machine;
 
 inline constexpr uint16_t kBasicStart = 0xA000;
 inline constexpr uint16_t kKernalStart = 0xE000;
@@ -13,8 +17,17 @@ inline constexpr size_t kRomHalfSize = 0x2000;
 
 // 16K: the BASIC half, then the KERNAL half (assembled from machine/rom/).
 std::span<const uint8_t> SyntheticRom();
+// The ROM byte at CPU address `address` ($A000-$BFFF or $E000-$FFFF; any
+// other address gives the fill byte).
+uint8_t RomByte(uint16_t address);
 // The byte every unmodelled ROM address holds.
 inline constexpr uint8_t kRomFill = 0x02;
+
+// Tables of the ROM the machine's checks read (placed by machine/rom/rom.s).
+inline constexpr uint16_t kKernalVectorDefaults = 0xFD30;  // 16 words RESTOR copies to $0314
+inline constexpr uint16_t kBasicVectorDefaults = 0xE447;   // 6 words $E453 copies to $0300
+inline constexpr uint16_t kChrgetSource = 0xE3A2;          // CHRGET as $E3BF copies it to $73
+inline constexpr size_t kChrgetLength = 24;
 
 // 4K character generator stand-in (no Commodore glyphs): glyph g of each 2K
 // set is eight copies of g, bytes $0800-$0FFF repeat the first set. Only
@@ -24,12 +37,32 @@ std::span<const uint8_t> SyntheticCharRom();
 enum class RomPointKind : uint8_t {
   kHandOver,    // the run leaves the cartridge's code for the system's
   kUnmodelled,  // a known routine this ROM does not model
+  kServed,      // a routine served in C++: by the service MachineServe
+                // attached, else by the point's built-in one; with neither
+                // it stops the run as an unmodelled routine
 };
+
+// What a hand-over point checks of the state a real BASIC needs there
+// (bits of RomPoint::checks; BasicStateProblems says what each finds).
+enum BasicCheck : uint8_t {
+  kCheckRoms = 0x01,           // BASIC, KERNAL and I/O visible
+  kCheckKernalVectors = 0x02,  // $0314-$0333 as RESTOR sets them
+  kCheckBasicVectors = 0x04,   // $0300-$030B as $E453 sets them
+  kCheckChrget = 0x08,         // CHRGET at $73 as $E3BF copies it
+  kCheckProgram = 0x10,        // 0 before TXTTAB; TXTTAB < VARTAB <= MEMSIZ, all of it RAM
+  kCheckCleared = 0x20,        // as CLR leaves it: no variables, arrays, strings or DATA read
+  kCheckRunPointer = 0x40,     // TXTPTR = TXTTAB - 1, as $A659 sets it
+};
+
+// A routine the machine runs in C++ (see MachineServe).
+using RomBuiltin = void (*)(Machine&);
 
 struct RomPoint {
   uint16_t address;
   RomPointKind kind;
   const char* name;
+  uint8_t checks = 0;            // kHandOver: BasicCheck bits
+  RomBuiltin builtin = nullptr;  // kServed: the service without an attached one
 };
 
 // Every named address, sorted by address.

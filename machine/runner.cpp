@@ -10,7 +10,9 @@
 
 #include "core/number.h"
 #include "core/verbosity.h"
+#include "machine/drive.h"
 #include "machine/machine.h"
+#include "machine/rom_points.h"
 #include "machine/screen.h"
 
 namespace zq::machine {
@@ -18,7 +20,12 @@ namespace zq::machine {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: zq-machine FILE.crt [--keys K1,K2,...] [--cycles N] [--wait N]\n";
+    "usage: zq-machine FILE.crt [--disk D.d64] [--disk9 D.d64] [--disk10 D.d64] [--disk11 D.d64]\n"
+    "                  [--keys K1,K2,...] [--cycles N] [--wait N] [--follow]\n";
+
+// The disk options: the value getopt_long returns for each drive is
+// kDiskOption + the device number.
+constexpr int kDiskOption = 0x100;
 
 // A positive number in the project's number syntax, nothing after it.
 bool ParseCount(const char* text, unsigned long& out) {
@@ -29,22 +36,16 @@ bool ParseCount(const char* text, unsigned long& out) {
   return true;
 }
 
-std::vector<std::string> Split(std::string_view text, char separator) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (start <= text.size()) {
-    const size_t end = text.find(separator, start);
-    const size_t stop = end == std::string_view::npos ? text.size() : end;
-    parts.emplace_back(text.substr(start, stop - start));
-    if (end == std::string_view::npos) break;
-    start = end + 1;
+// Runs until the CPU's cycle count reaches `end` or an event stops the run,
+// going on through the KERNAL reset when `follow` is set; true when an
+// event stopped it (`event` tells which).
+bool RunUntil(Machine& m, uint64_t end, bool follow, MachineEvent& event) {
+  while (m.cpu.cycles < end) {
+    const EventKind kind = MachineRun(m, end - m.cpu.cycles, event);
+    if (kind == EventKind::kCycles) return false;
+    if (!(follow && kind == EventKind::kHandOver && event.address == kKernalReset)) return true;
   }
-  return parts;
-}
-
-// Runs up to `cycles`; true when an event other than the cycle limit stopped it.
-bool RunFor(Machine& m, uint64_t cycles, MachineEvent& event) {
-  return cycles > 0 && MachineRun(m, cycles, event) != EventKind::kCycles;
+  return false;
 }
 
 }  // namespace
@@ -54,12 +55,20 @@ int MachineRunnerMain(int argc, char** argv) {
       {"keys", required_argument, nullptr, 'k'},
       {"cycles", required_argument, nullptr, 'c'},
       {"wait", required_argument, nullptr, 'w'},
+      {"disk", required_argument, nullptr, kDiskOption + 8},
+      {"disk8", required_argument, nullptr, kDiskOption + 8},
+      {"disk9", required_argument, nullptr, kDiskOption + 9},
+      {"disk10", required_argument, nullptr, kDiskOption + 10},
+      {"disk11", required_argument, nullptr, kDiskOption + 11},
+      {"follow", no_argument, nullptr, 'f'},
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
   unsigned long cycles = kRunnerDefaultCycles;
   unsigned long wait = kRunnerDefaultWait;
-  std::vector<std::vector<std::string>> keys;
+  std::vector<KeyChord> keys;
+  bool follow = false;
+  std::vector<std::pair<int, std::string>> disks;  // device, image file
   optind = 1;
   opterr = 0;
   for (;;) {
@@ -67,16 +76,13 @@ int MachineRunnerMain(int argc, char** argv) {
     if (opt == -1) break;
     switch (opt) {
       case 'k':
-        for (const std::string& group : Split(optarg, ',')) {
-          std::vector<std::string> chord = Split(group, '+');
-          for (const std::string& name : chord) {
-            if (!FindKey(name)) {
-              Err(0, "zq-machine: unknown key \"%s\"\n", name.c_str());
-              return 1;
-            }
-          }
-          keys.push_back(std::move(chord));
+        if (std::string unknown; KeyListParse(optarg, keys, unknown) != 0) {
+          Err(0, "zq-machine: unknown key \"%s\"\n", unknown.c_str());
+          return 1;
         }
+        break;
+      case 'f':
+        follow = true;
         break;
       case 'c':
       case 'w':
@@ -89,6 +95,10 @@ int MachineRunnerMain(int argc, char** argv) {
         Out(0, "%s", kUsage);
         return 0;
       default:
+        if (opt >= kDiskOption + kFirstDrive && opt <= kDiskOption + kLastDrive) {
+          disks.emplace_back(opt - kDiskOption, optarg);
+          break;
+        }
         Err(0, "%s", kUsage);
         return 1;
     }
@@ -105,20 +115,21 @@ int MachineRunnerMain(int argc, char** argv) {
     Err(0, "zq-machine: cannot attach %s (rc=%d)\n", path, rc);
     return 1;
   }
+  for (const auto& [device, image] : disks) {
+    if (int rc = MachineAttachDiskFile(*m, device, image); rc != 0) {
+      Err(0, "zq-machine: cannot attach disk %s to drive %d (rc=%d)\n", image.c_str(), device, rc);
+      return 1;
+    }
+  }
 
-  // Boot, then type the keys one group after another, then run out the rest.
+  // Boot, then type the keys, then run out the rest.
   MachineEvent event;
   const uint64_t start = m->cpu.cycles;
-  const auto left = [&]() -> uint64_t {
-    const uint64_t used = m->cpu.cycles - start;
-    return used < cycles ? cycles - used : 0;
-  };
-  bool stopped = RunFor(*m, std::min<uint64_t>(wait, left()), event);
-  for (size_t i = 0; i < keys.size() && !stopped && left() > 0; ++i) {
-    for (const std::string& name : keys[i]) (void)MachinePressKey(*m, name, kRunnerKeyHold);
-    stopped = RunFor(*m, std::min<uint64_t>(kRunnerKeyHold + kRunnerKeyGap, left()), event);
+  bool stopped = RunUntil(*m, start + std::min<uint64_t>(wait, cycles), follow, event);
+  if (!stopped) {
+    if (MachineTypeChords(*m, keys) != 0) return 1;
+    stopped = RunUntil(*m, start + cycles, follow, event);
   }
-  if (!stopped && left() > 0) stopped = RunFor(*m, left(), event);
   if (!stopped) {
     event = MachineEvent{};
     event.address = m->cpu.pc;

@@ -1,12 +1,22 @@
 // The command-line runner: boots a cartridge, optionally types keys, and
 // prints the screen with the event that ended the run.
 //
-//   zq-machine FILE.crt [--keys K1,K2,...] [--cycles N] [--wait N]
+//   zq-machine FILE.crt [--disk D.d64] [--disk9 D.d64] ... [--keys K1,K2,...]
+//              [--cycles N] [--wait N] [--follow]
 //
+// --disk F    a D64 image in drive 8 (also --disk8); --disk9, --disk10 and
+//             --disk11 for the other drives (machine/drive.h; the serial
+//             bus is not modelled, the KERNAL's file calls are served)
 // --cycles N  total cycles to run (default 10000000, about ten PAL seconds)
 // --wait N    cycles before the first key (default 3000000)
-// --keys L    key names separated by commas, each held for 40000 cycles
-//             and followed by 40000 released; "LSHIFT+A" holds both
+// --keys L    a key list (machine/keyboard.h: KeyListParse): key names
+//             separated by commas, each held for kKeyHoldCycles and
+//             followed by kKeyGapCycles released; "LSHIFT+A" holds both,
+//             UP, LEFT, INST, CLR and F2-F8 are SHIFT chords. Given more
+//             than once, the lists are typed one after the other.
+// --follow    go on through the KERNAL reset hand-over ($FCE2) instead of
+//             ending the run there, so that the code it starts (a ROM
+//             started by a menu, a menu booted through Ultimax) shows
 //
 // Output: the 25 screen lines (trailing blanks cut), then "colours: border
 // B, background G", "cartridge: MODEL, mode MODE, bank N", "event: TEXT"
@@ -17,8 +27,6 @@ namespace zq::machine {
 
 inline constexpr unsigned long kRunnerDefaultCycles = 10'000'000;
 inline constexpr unsigned long kRunnerDefaultWait = 3'000'000;
-inline constexpr unsigned long kRunnerKeyHold = 40'000;
-inline constexpr unsigned long kRunnerKeyGap = 40'000;
 
 // Runs the command line; returns the exit code: 0 after a run (whatever
 // event ended it), 1 for a usage error, a file that cannot be attached or a

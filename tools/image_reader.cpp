@@ -5,6 +5,7 @@
 
 #include "core/file_io.h"
 #include "core/verbosity.h"
+#include "formats/crt.h"
 #include "image/loader_code.h"
 #include "image/loader_layout.h"
 #include "image/menu_layout.h"
@@ -120,10 +121,23 @@ int ImageFindLoader(ImageReader& reader) {
 int ImageOpen(ImageReader& reader) {
   reader.data.clear();
   reader.size = 0;
-  int rc = ImageReadFile(reader.fileName, reader.data);
-  reader.size = static_cast<uint32_t>(reader.data.size());
   reader.loaderBase = 0;
-  if (rc != 0) return rc;
+  std::vector<uint8_t> bytes;
+  int rc = ImageReadFile(reader.fileName, bytes);
+  if (rc != 0 && rc != -95) return rc;
+  return ImageOpenBuf(reader, std::move(bytes));
+}
+
+int ImageOpenBuf(ImageReader& reader, std::vector<uint8_t> bytes) {
+  reader.data = std::move(bytes);
+  reader.size = static_cast<uint32_t>(std::min<size_t>(reader.data.size(), UINT32_MAX));
+  reader.loaderBase = 0;
+  if (reader.data.size() > UINT32_MAX) {  // more than the offsets of an image can address
+    reader.data.clear();
+    reader.size = 0;
+    return -92;
+  }
+  if (reader.size < kMinImageSize) return -95;
   if (ImageFindLoader(reader) == 0) return 0;
 
   if (reader.size < kMinReversedSize || reader.size % kReverseBankSize != 0) return -88;
@@ -149,7 +163,12 @@ int ImageOpen(ImageReader& reader) {
   return 0;
 }
 
-int ImageReadEntry(ImageReader& reader, bool keep) {
+namespace {
+
+// Reads one entry record at `readPos` into a new ImageEntry (not numbered).
+// 0; -2 no memory; -3 too short for its fixed part and the name's NUL
+// (nothing made; `readPos` is past what the record claims to hold).
+int ReadRecord(ImageReader& reader, std::unique_ptr<ImageEntry>& out) {
   const uint32_t start = reader.readPos;
   int first = ImageGetByte(reader);
   const size_t length = first < 0 ? 0xFF : static_cast<size_t>(first);
@@ -176,6 +195,16 @@ int ImageReadEntry(ImageReader& reader, bool keep) {
   const uint32_t bankSizeP = reader.cprop ? reader.cprop->bankSizeP : 0;
   e->imageOffset = static_cast<uint32_t>(e->bank) * bankSizeP + e->offset;
   e->hardwareType = e->record[entry_record::kSystem];
+  out = std::move(e);
+  return 0;
+}
+
+}  // namespace
+
+int ImageReadEntry(ImageReader& reader, bool keep) {
+  std::unique_ptr<ImageEntry> e;
+  int rc = ReadRecord(reader, e);
+  if (rc != 0) return rc;
   if (!keep) return 0;
   e->index = static_cast<int32_t>(reader.nextIndex++);
   ListInsert(reader, std::move(e));
@@ -191,6 +220,7 @@ int ImageReadHeader(ImageReader& reader) {
     return kResultFatal;
   }
   reader.cprop.reset();
+  reader.pages.clear();
   Out(3, "reading image header.\n");
 
   for (;;) {
@@ -241,13 +271,34 @@ int ImageReadHeader(ImageReader& reader) {
       ReadBankGeometry(reader);
     }
 
+    ImagePage page;
+    page.magicOffset = reader.magicOffset;
+    page.number = pageNumber;
+    page.count = pageCount;
+    page.entries = reader.pageEntries;
+    page.size = Le16(Bytes(header), page_header::kPageSize);
+    page.firstIndex = static_cast<int32_t>(reader.nextIndex);
+    try {
+      reader.pages.push_back(std::move(page));
+    } catch (const std::bad_alloc&) {
+      return -2;
+    }
+
     reader.entryOffset = reader.magicOffset + reader.magicSize;
     reader.readPos = reader.entryOffset;
     const int records = reader.pageEntries + (reader.hasFb != 0 ? 1 : 0);
     for (int i = 0; i < records; ++i) {
-      const bool keep = !(reader.hasFb != 0 && i == 0);
+      const bool browser = reader.hasFb != 0 && i == 0;
       const uint32_t at = reader.readPos;
-      int rc = ImageReadEntry(reader, keep);
+      int rc;
+      if (browser) {
+        // The browser record takes no number; the page keeps it.
+        std::unique_ptr<ImageEntry> e;
+        rc = ReadRecord(reader, e);
+        if (rc == 0) reader.pages.back().browser = std::move(*e);
+      } else {
+        rc = ImageReadEntry(reader, true);
+      }
       if (rc == -3) {
         Out(0, "** bad ZQ image, entry record too short: offset=$%X; size=%d\n", at,
             at < reader.data.size() ? reader.data[at] : 0xFF);
@@ -269,8 +320,10 @@ int ImageReadHeader(ImageReader& reader) {
   }
 }
 
-int ImageRead(ImageReader& reader) {
-  int rc = ImageOpen(reader);
+namespace {
+
+// The part of ImageRead after the opening, which gave `rc`.
+int ReadOpened(ImageReader& reader, int rc) {
   if (rc != 0) {
     Err(0, "error opening image file: %s\n", reader.fileName.c_str());
     return rc;
@@ -283,6 +336,40 @@ int ImageRead(ImageReader& reader) {
     return -90;
   }
   return 0;
+}
+
+}  // namespace
+
+int ImageFromCrtBuf(Bytes crtFile, std::vector<uint8_t>& out) {
+  std::unique_ptr<CrtHeader> crt;
+  int rc = CrtReadBufAnySystem(crt, crtFile);
+  if (rc == -9) return -9;
+  if (rc != 0 || !crt) return -1;
+  std::vector<const CrtChip*> chips;
+  size_t total = 0;
+  try {
+    for (const CrtChip& chip : crt->chips) {
+      chips.push_back(&chip);
+      total += chip.data.size();
+    }
+    std::stable_sort(chips.begin(), chips.end(), [](const CrtChip* a, const CrtChip* b) {
+      return a->bank != b->bank ? a->bank < b->bank : a->loadAddr < b->loadAddr;
+    });
+    if (total == 0) return -2;
+    std::vector<uint8_t> image;
+    image.reserve(total);
+    for (const CrtChip* chip : chips) image.insert(image.end(), chip->data.begin(), chip->data.end());
+    out = std::move(image);
+  } catch (const std::bad_alloc&) {
+    return -9;
+  }
+  return 0;
+}
+
+int ImageRead(ImageReader& reader) { return ReadOpened(reader, ImageOpen(reader)); }
+
+int ImageReadBuf(ImageReader& reader, std::vector<uint8_t> bytes) {
+  return ReadOpened(reader, ImageOpenBuf(reader, std::move(bytes)));
 }
 
 uint8_t EntryByte(const ImageEntry& entry, size_t offset) {
@@ -363,17 +450,32 @@ void PetsciiToAscii(std::string& text) {
 
 int ImageReadProgram(ImageReader& reader, const ImageEntry& entry, std::vector<uint8_t>& out) {
   out.assign(entry.size, 0);
-  const ImageBankGeometry& g = reader.geometry;
-  if (!g.gapped) {
-    reader.readPos = entry.imageOffset;
-    return ImageGetBytes(reader, out.data(), out.size());
+  std::vector<ImageRun> runs;
+  const int rc = ImageRuns(reader, entry.imageOffset, entry.size, runs);
+  size_t done = 0;
+  for (const ImageRun& run : runs) {
+    std::copy_n(reader.data.begin() + static_cast<std::ptrdiff_t>(run.offset), run.size, out.begin() + done);
+    done += run.size;
   }
-  // Follow the bank position the builder stored the program with: step over
+  return rc;
+}
+
+int ImageRuns(const ImageReader& reader, uint32_t offset, uint32_t size, std::vector<ImageRun>& out) {
+  const size_t end = reader.data.size();
+  const ImageBankGeometry& g = reader.geometry;
+  if (size == 0) return 0;
+  if (!g.gapped || !reader.cprop || reader.cprop->bankSizeP == 0) {
+    if (offset >= end) return -2;
+    const uint32_t run = static_cast<uint32_t>(std::min<size_t>(size, end - offset));
+    out.push_back({offset, run});
+    return run == size ? 0 : -2;
+  }
+  // Follow the bank position the builder stored the bytes with: step over
   // the hole inside a bank and over the unusable bank tail.
   const uint32_t bankSizeP = reader.cprop->bankSizeP;
-  uint64_t pos = entry.imageOffset;
-  size_t done = 0;
-  while (done < out.size()) {
+  uint64_t pos = offset;
+  uint32_t done = 0;
+  while (done < size) {
     // After the hole the tail may follow, and after the tail a hole that
     // opens the next bank.
     uint32_t off = static_cast<uint32_t>(pos % bankSizeP);
@@ -388,9 +490,11 @@ int ImageReadProgram(ImageReader& reader, const ImageEntry& entry, std::vector<u
       off = static_cast<uint32_t>(pos % bankSizeP);
     }
     const uint32_t room = (g.gapSize > 0 && off < g.gapStart) ? g.gapStart - off : g.windowEnd - off;
-    const size_t run = std::min<size_t>(room, out.size() - done);
-    if (!InBounds(reader.data.size(), pos, run)) return -2;
-    std::copy_n(reader.data.begin() + static_cast<std::ptrdiff_t>(pos), run, out.begin() + done);
+    const uint32_t run = std::min(room, size - done);
+    if (pos >= end) return -2;
+    const uint32_t have = static_cast<uint32_t>(std::min<uint64_t>(run, end - pos));
+    out.push_back({static_cast<uint32_t>(pos), have});
+    if (have < run) return -2;
     done += run;
     pos += run;
   }

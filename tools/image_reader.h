@@ -30,6 +30,23 @@ struct ImageEntry {
   std::vector<uint8_t> record;  // the record as stored, its length byte first
 };
 
+// One menu page as read: where its header lies and what follows it.
+struct ImagePage {
+  uint32_t magicOffset = 0;   // the page header's offset in `data`
+  uint8_t number = 0;         // page number (header byte 66)
+  uint8_t count = 0;          // number of pages (header byte 65)
+  uint8_t entries = 0;        // entry records announced (browser record not counted)
+  uint16_t size = 0;          // distance to the next page header (header bytes 63-64)
+  int32_t firstIndex = 0;     // `index` the page's first kept entry has (or would have)
+  std::optional<ImageEntry> browser;  // the file-browser record, when the page has one
+};
+
+// A run of bytes of one item in `data`: `size` bytes from `offset`.
+struct ImageRun {
+  uint32_t offset = 0;
+  uint32_t size = 0;
+};
+
 // How programs lie in the banks when the cartridge has an unusable hole or
 // bank tail (taken from the loader's property block); `gapped` false means
 // programs are stored in one run.
@@ -66,6 +83,7 @@ struct ImageReader : ListHead<ImageEntry> {
   uint32_t nextIndex = 0;
   uint32_t systemType = 0;
   ImageBankGeometry geometry;
+  std::vector<ImagePage> pages;  // every page header read, in order (also those of a failed walk)
 };
 
 // A reader as the tools create it: the given names and mode, bank size 16384,
@@ -98,6 +116,11 @@ int ImageGetByte(ImageReader& reader);
 // holds the file as read; on -99, -92 and -90 it is empty.
 [[nodiscard]] int ImageOpen(ImageReader& reader);
 
+// ImageOpen over bytes already in memory (taken over by the reader): the
+// same steps and codes after the file was read. 0; -95 fewer than 2048
+// bytes (`data` holds them all the same); -88; -87; -2.
+[[nodiscard]] int ImageOpenBuf(ImageReader& reader, std::vector<uint8_t> bytes);
+
 // Walks the page headers from `magicOffset` and reads every entry record into
 // the entry list. 0; -90 a header without signature, of another version or
 // size, a chain that does not advance, or an entry record too short to hold
@@ -118,6 +141,17 @@ int ImageGetByte(ImageReader& reader);
 // that cannot be opened on the error stream, bad page headers on standard
 // output.
 [[nodiscard]] int ImageRead(ImageReader& reader);
+
+// The raw image that a CRT file of the builder holds (a file with the
+// signature of any computer): the data of its CHIP packets in the order of
+// their bank numbers and, within a bank, of their load addresses, which is
+// the order the raw image file holds them in. 0; -1 not a CRT file; -2 no
+// packet data; -9 no memory.
+[[nodiscard]] int ImageFromCrtBuf(Bytes crtFile, std::vector<uint8_t>& out);
+
+// ImageRead over bytes in memory (ImageOpenBuf, then ImageReadHeader), with
+// the same codes and messages; `fileName` names the data in them.
+[[nodiscard]] int ImageReadBuf(ImageReader& reader, std::vector<uint8_t> bytes);
 
 // Prints the debug description of one entry (levels 3 and 4). Returns 0.
 int ImagePrintEntry(const ImageEntry& entry);
@@ -140,5 +174,12 @@ bool EntryText(const ImageEntry& entry, int n, size_t maxLength, std::string& ou
 // the hole and bank tail where the reader's geometry has them). 0, or -2 when
 // the program runs past the end of the data (`out` then holds what was read).
 [[nodiscard]] int ImageReadProgram(ImageReader& reader, const ImageEntry& entry, std::vector<uint8_t>& out);
+
+// Where `size` bytes stored from the image offset `offset` lie in `data`, as
+// the builder stores every block: in one run, or stepping over the hole and
+// the bank tail of the reader's geometry. Appends the runs to `out`, in
+// order. 0, or -2 when the bytes run past the end of the data (`out` then
+// holds the runs up to it, the last one cut there).
+[[nodiscard]] int ImageRuns(const ImageReader& reader, uint32_t offset, uint32_t size, std::vector<ImageRun>& out);
 
 }  // namespace zq

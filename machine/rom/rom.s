@@ -1,10 +1,16 @@
 ; The test machine's own stand-in for the BASIC and KERNAL ROMs. It models
-; the entry points that cartridge code uses while it starts up: the hardware
-; vectors, the KERNAL reset with its autostart check, IOINIT, RAMTAS, RESTOR
-; and CINT, the interrupt entries, and the BASIC pieces that prepare and
-; relink a program before it is run. Everything else is left as the fill
-; byte $02, so that a jump there ends the run with an event naming the
-; address. The addresses marked "fixed" are the ones programs call.
+; what cartridge code relies on while it starts up, reads keys and hands
+; over: the hardware vectors, the KERNAL reset with its autostart check,
+; IOINIT, RAMTAS, RESTOR and CINT, the interrupt entries, the keyboard (the
+; IRQ's jiffy clock and STOP key, SCNKEY with its decode tables and key
+; repeat, the buffer, GETIN, STOP), PLOT, SETLFS, SETNAM, READST, the LOAD
+; entry, the vectored jump-table entries, and the BASIC pieces that prepare,
+; clear and relink a program before it is run. Everything else is left as
+; the fill byte $02, so that a jump there ends the run with an event naming
+; the address; the machine serves some of those addresses in C++ (see
+; machine/rom_points.cpp) and checks the BASIC state at the hand-over
+; points. The addresses placed with `at` are fixed: programs call them, or
+; the reference names them (tables included).
 
 ; Put the next byte at `addr`, filling the gap; stops on an overlap.
 .macro at addr
@@ -14,29 +20,66 @@
   .res addr - *, $02
 .endmacro
 
-; Default targets of the $0314-$0333 vectors and of the BASIC vectors at
-; $0300: unmodelled points of this ROM, named by the machine.
-OPEN_DEFAULT   = $F000
-CLOSE_DEFAULT  = $F002
-CHKIN_DEFAULT  = $F004
-CHKOUT_DEFAULT = $F006
-CLRCHN_DEFAULT = $F008
-CHRIN_DEFAULT  = $F00A
-CHROUT_DEFAULT = $F00C
-STOP_DEFAULT   = $F00E
-GETIN_DEFAULT  = $F010
-CLALL_DEFAULT  = $F012
-LOAD_DEFAULT   = $F014
-SAVE_DEFAULT   = $F016
-BERROR_DEFAULT = $F040
-BMAIN_DEFAULT  = $F042
-BCRNCH_DEFAULT = $F044
-BQPLOP_DEFAULT = $F046
-BGONE_DEFAULT  = $F048
-BEVAL_DEFAULT  = $F04A
-
 .include "kernal.inc"
 .include "c64_io.inc"
+
+; Default targets of the vectors RESTOR sets ($0314-$0333). Those without
+; 6502 code here are points the machine names or serves in C++.
+OPEN_DEFAULT   = $F34A
+CLOSE_DEFAULT  = $F291
+CHKIN_DEFAULT  = $F20E
+CHKOUT_DEFAULT = $F250
+CLRCHN_DEFAULT = $F333
+CHRIN_DEFAULT  = $F157
+CHROUT_DEFAULT = $F1CA
+STOP_DEFAULT   = $F6ED
+GETIN_DEFAULT  = $F13E
+CLALL_DEFAULT  = $F32F
+LOAD_DEFAULT   = $F4A5
+SAVE_DEFAULT   = $F5ED
+; Default targets of the BASIC vectors $E453 sets ($0300-$030B).
+BERROR_DEFAULT = $E38B
+BMAIN_DEFAULT  = $A483
+BCRNCH_DEFAULT = $A57C
+BQPLOP_DEFAULT = $A71A
+BGONE_DEFAULT  = $A7E4
+BEVAL_DEFAULT  = $AE86
+; What $E3BF points the USR function and the two number-conversion
+; vectors ($03/$04, $05/$06) at: unmodelled points.
+USR_DEFAULT    = $B248
+FLTINT_DEFAULT = $B1AA
+INTFLT_DEFAULT = $B391
+
+; Fixed places of this ROM's own tables and routines.
+BVECTAB    = $E447      ; the BASIC vector defaults, copied by $E453
+PLOT_BODY  = $E50A
+TAKEKEY    = $E5B4      ; A = the first key of the buffer, the rest moves down
+SCNKEY_BODY = $EA87
+NEWKEY     = $EAE0      ; where a decode routine ($028F) goes on
+KEYLOG_DEFAULT = $EB48
+KEYTABS    = $EB79      ; pointers to the four decode tables
+TAB_NORMAL = $EB81
+TAB_SHIFT  = $EBC2
+TAB_CBM    = $EC03
+TAB_CTRL   = $EC78
+VICTAB     = $ECB9      ; CINT's values for $D000-$D02E
+LOAD_ENTRY = $F49E
+UDTIM_BODY = $F69B
+KVECTAB    = $FD30      ; the defaults RESTOR copies to $0314-$0333
+SETNAM_BODY = $FDF9
+SETLFS_BODY = $FE00
+READST_BODY = $FE07
+
+; Key numbers (column * 8 + row) of the keys that change the decoding.
+KEY_LSHIFT = $0F
+KEY_RSHIFT = $34
+KEY_CTRL   = $3A
+KEY_CBM    = $3D
+KEY_NONE   = $40
+; Key repeat: jiffies before the first repeat and between repeats.
+REPEAT_FIRST = 16
+REPEAT_NEXT  = 4
+NO_CHAR    = $FF        ; a decode table entry that gives no key code
 
 ; Zero page and system variables used here.
 TXTTAB = C64_TXTTAB
@@ -48,17 +91,35 @@ MEMSIZ = C64_MEMSIZ
 TXTPTR = C64_TXTPTR
 LINKP  = $22    ; relink pointer
 LINKHI = $24
-PNT    = $D1    ; current screen line
-PNTR   = $D3    ; cursor column
-TBLX   = $D6    ; cursor row
-USER   = $F3    ; current colour RAM line
+ADRAY1 = $03    ; number conversion vectors
+ADRAY2 = $05
+LOADVF = $93    ; 0 load, 1 verify
+MEMUSS = $C3    ; LOAD's address for secondary address 0
 TAPE1  = $B2
 MEMTEST = $C1   ; RAM test pointer
+PNT    = C64_PNT
+PNTR   = C64_PNTR
+TBLX   = C64_TBLX
+USER   = C64_USER
+KEYTAB = C64_KEYTAB
+LSTX   = C64_LSTX
+SFDX   = C64_SFDX
+NDX    = C64_NDX
+KEYD   = C64_KEYD
+STKEY  = C64_STKEY
+TIME   = C64_TIME
 MEMSTR = C64_MEMSTR
 MEMHI  = C64_MEMHI
 HIBASE = C64_HIBASE
 COLOR  = C64_COLOR
 XMAX   = C64_XMAX
+RPTFLG = C64_RPTFLG
+KOUNT  = C64_KOUNT
+DELAY  = C64_DELAY
+SHFLAG = C64_SHFLAG
+LSTSHF = C64_LSTSHF
+KEYLOG = C64_KEYLOG
+MODE   = C64_MODE
 PALNTS = C64_PALNTS
 DFLTN  = C64_DFLTN
 DFLTO  = C64_DFLTO
@@ -101,8 +162,11 @@ relink: lda TXTTAB
         jmp @next
 @done:  rts
 
-; TXTPTR = TXTTAB - 1, then CLR; the stack restarts at $FA below the
-; caller's return address (fixed $A659).
+; TXTPTR = TXTTAB - 1, then CLR: every file closed through ($032C), the
+; DATA pointer at TXTTAB - 1, the string descriptor stack empty, no
+; variables or arrays (ARYTAB = STREND = VARTAB), no strings (FRETOP =
+; MEMSIZ); the stack restarts at $FA below the caller's return address
+; (fixed $A659).
 at C64_BASIC_RUNCLR
 runclr: sec
         lda TXTTAB
@@ -111,6 +175,13 @@ runclr: sec
         lda TXTTAB+1
         sbc #0
         sta TXTPTR+1
+        jsr CLALL_ENTRY
+        lda TXTPTR
+        sta C64_DATPTR
+        lda TXTPTR+1
+        sta C64_DATPTR+1
+        lda #C64_TEMPST
+        sta C64_TEMPPT
         lda MEMSIZ
         sta FRETOP
         lda MEMSIZ+1
@@ -135,10 +206,386 @@ runclr: sec
 .segment "KERNAL"
 .org $E000
 
-; BASIC start-up: TXTTAB from the bottom of memory with a 0 before the first
-; line, MEMSIZ and FRETOP from the top (fixed $E3BF).
+; CHRGET as $E3BF copies it to $73: TXTPTR ($7A/$7B) is the operand of the
+; LDA at $79 (CHRGOT). It steps to the next character, skips blanks and
+; returns it in A with carry clear for a digit and Z = 1 for ':' or 0.
+at $E3A2
+chrget_src:
+.org C64_CHRGET
+chrget: inc TXTPTR
+        bne chrgot
+        inc TXTPTR+1
+chrgot: lda $FFFF               ; the address is TXTPTR
+        cmp #':'
+        bcs @done               ; ':' and above: not a digit (Z for ':')
+        cmp #' '
+        beq chrget              ; a blank: the next one
+        eor #'0'                ; the digits become 0-9 ...
+        cmp #10                 ; ... carry clear for them
+        eor #'0'                ; A back, Z = 1 for 0
+@done:  rts
+CHRGET_LEN = * - chrget
+.org chrget_src + CHRGET_LEN
+.assert CHRGET_LEN = 24, error, "CHRGET is $73-$8A"
+.assert chrgot = C64_CHRGOT, error, "CHRGOT is $79"
+
+; BASIC start-up: CHRGET to $73, the USR and number-conversion vectors,
+; TXTTAB from the bottom of memory with a 0 before the first line, MEMSIZ
+; and FRETOP from the top (fixed $E3BF).
 at C64_BASIC_INIT
-binit:  ldx MEMSTR
+binit:  jmp binit_body
+
+; The BASIC vectors (fixed $E447) and their copy to $0300-$030B (fixed $E453).
+at BVECTAB
+bvectab:
+        .word BERROR_DEFAULT, BMAIN_DEFAULT, BCRNCH_DEFAULT
+        .word BQPLOP_DEFAULT, BGONE_DEFAULT, BEVAL_DEFAULT
+at C64_BASIC_VECS
+bvecs:  ldx #11
+:       lda bvectab,x
+        sta C64_IERROR,x
+        dex
+        bpl :-
+        rts
+
+; PLOT (fixed $E50A): carry set reads the cursor (X = row, Y = column);
+; carry clear sets it from X and Y with the line pointers of that row on
+; the screen ($0288) and in colour RAM. A is kept.
+at PLOT_BODY
+plot:   bcc @set
+        ldx TBLX
+        ldy PNTR
+        rts
+@set:   pha
+        stx TBLX
+        sty PNTR
+        lda #0
+        sta PNT+1
+        txa                     ; row * 40 = row * 8 + row * 32
+        asl a
+        asl a
+        asl a
+        sta PNT
+        asl a
+        rol PNT+1
+        asl a
+        rol PNT+1
+        clc
+        adc PNT
+        sta PNT
+        sta USER
+        bcc :+
+        inc PNT+1
+:       lda PNT+1
+        clc
+        adc #>COLOUR_RAM
+        sta USER+1
+        lda PNT+1
+        clc
+        adc HIBASE
+        sta PNT+1
+        pla
+        rts
+
+; A = the first key in the buffer, which moves down one (fixed $E5B4).
+; Needs NDX > 0; called with interrupts off. X changes.
+at TAKEKEY
+takekey:
+        lda KEYD
+        pha
+        ldx #0
+:       lda KEYD+1,x
+        sta KEYD,x
+        inx
+        cpx NDX
+        bne :-
+        dec NDX
+        pla
+        rts
+
+; Default IRQ handler (fixed $EA31): the jiffy clock and the STOP key, the
+; keyboard scan, then acknowledge CIA 1 (fixed $EA7E) and restore the
+; registers the IRQ entry saved (fixed $EA81).
+at C64_IRQ_DEFAULT
+irqdef: jsr UDTIM
+        jsr scnkey
+        jmp irqack
+at C64_IRQ_ACK
+irqack: lda CIA1_ICR
+at C64_IRQ_EXIT
+irqexit:
+        pla
+        tay
+        pla
+        tax
+        pla
+        rti
+
+; SCNKEY (fixed $EA87): walks the eight columns, rows 0-7 of each, reading
+; every column until two reads agree. SHIFT (either), C= and CTRL set bits
+; 0, 1 and 2 of SHFLAG; the last other key down goes to SFDX ($40: none).
+; The decode pointer starts at the unshifted table; then JMP ($028F).
+; Leaves column 7 (the STOP key's) selected.
+at SCNKEY_BODY
+scnkey: lda #0
+        sta SHFLAG
+        lda #KEY_NONE
+        sta SFDX
+        lda #<TAB_NORMAL
+        sta KEYTAB
+        lda #>TAB_NORMAL
+        sta KEYTAB+1
+        ldx #0                  ; key number
+        lda #$FE                ; column 0
+@col:   sta CIA1_PRA
+        pha
+@read:  lda CIA1_PRB
+        cmp CIA1_PRB
+        bne @read
+        ldy #8
+@row:   lsr a                   ; the next row into carry: 0 = down
+        bcs @up
+        pha
+        jsr keydown
+        pla
+@up:    inx
+        dey
+        bne @row
+        pla
+        sec
+        rol a                   ; the next column; carry clear after column 7
+        bcs @col
+        lda #$7F
+        sta CIA1_PRA
+        jmp (KEYLOG)
+
+; Where a decode routine goes on (fixed $EAE0): the code of key SFDX in
+; the table at KEYTAB goes to the buffer when the key is new (not LSTX) or
+; repeats, while the buffer holds fewer than XMAX keys. A key repeats as
+; RPTFLG says (bit 7 every key, bit 6 none, else INST/DEL, the cursor keys
+; and SPACE), first after REPEAT_FIRST jiffies, then every REPEAT_NEXT.
+at NEWKEY
+newkey: ldy SFDX
+        lda (KEYTAB),y
+        tax                     ; X = the code
+        cpy LSTX
+        beq @held
+        sty LSTX
+        lda #REPEAT_FIRST
+        sta DELAY
+        lda #REPEAT_NEXT
+        sta KOUNT
+        cpy #KEY_NONE
+        bne @put
+        rts
+@held:  cpy #KEY_NONE
+        beq @done
+        bit RPTFLG
+        bmi @repeat
+        bvs @done
+        jsr repeats
+        bne @done
+@repeat:
+        lda DELAY
+        beq @count
+        dec DELAY
+        bne @done
+        beq @again
+@count: dec KOUNT
+        bne @done
+@again: lda #REPEAT_NEXT
+        sta KOUNT
+@put:   cpx #NO_CHAR
+        beq @done
+        ldy NDX
+        cpy XMAX
+        bcs @done
+        txa
+        sta KEYD,y
+        inc NDX
+@done:  rts
+
+; The default decode routine (fixed $EB48): SHIFT+C= switches the
+; character set ($D018 bit 1) once per press unless MODE bit 7 is set; the
+; table is CTRL's when CTRL is down, else C='s when C= is down, else
+; SHIFT's when SHIFT is down, else the unshifted one.
+at KEYLOG_DEFAULT
+keylog: ldx SHFLAG
+        cpx #$03
+        bne @pick
+        cpx LSTSHF
+        beq @pick
+        bit MODE
+        bmi @pick
+        lda VIC_MEMORY
+        eor #$02
+        sta VIC_MEMORY
+@pick:  stx LSTSHF
+        ldy tabsel,x
+        lda KEYTABS,y
+        sta KEYTAB
+        lda KEYTABS+1,y
+        sta KEYTAB+1
+        jmp newkey
+
+; The decode tables: one code per key number (column * 8 + row of the
+; matrix), then one for "no key". NO_CHAR where a key gives no code
+; (SHIFT, C= and CTRL themselves, and the combinations the reference
+; gives no code for).
+at KEYTABS
+        .word TAB_NORMAL, TAB_SHIFT, TAB_CBM, TAB_CTRL
+at TAB_NORMAL
+        ;      DEL  RETURN CRSR> F7   F1   F3   F5   CRSRv
+        .byte $14, $0D, $1D, $88, $85, $86, $87, $11
+        ;      3    W    A    4    Z    S    E    LSHIFT
+        .byte $33, $57, $41, $34, $5A, $53, $45, NO_CHAR
+        ;      5    R    D    6    C    F    T    X
+        .byte $35, $52, $44, $36, $43, $46, $54, $58
+        ;      7    Y    G    8    B    H    U    V
+        .byte $37, $59, $47, $38, $42, $48, $55, $56
+        ;      9    I    J    0    M    K    O    N
+        .byte $39, $49, $4A, $30, $4D, $4B, $4F, $4E
+        ;      +    P    L    -    .    :    @    ,
+        .byte $2B, $50, $4C, $2D, $2E, $3A, $40, $2C
+        ;      POUND *   ;    HOME RSHIFT =  UP^  /
+        .byte $5C, $2A, $3B, $13, NO_CHAR, $3D, $5E, $2F
+        ;      1    <-   CTRL 2    SPACE C=  Q    STOP
+        .byte $31, $5F, NO_CHAR, $32, $20, NO_CHAR, $51, $03
+        .byte NO_CHAR
+at TAB_SHIFT
+        ;      INST SHIFT-RETURN CRSR< F8 F2 F4  F6   CRSR^
+        .byte $94, $8D, $9D, $8C, $89, $8A, $8B, $91
+        .byte NO_CHAR, $D7, $C1, NO_CHAR, $DA, $D3, $C5, NO_CHAR
+        .byte NO_CHAR, $D2, $C4, NO_CHAR, $C3, $C6, $D4, $D8
+        .byte NO_CHAR, $D9, $C7, NO_CHAR, $C2, $C8, $D5, $D6
+        .byte NO_CHAR, $C9, $CA, NO_CHAR, $CD, $CB, $CF, $CE
+        .byte NO_CHAR, $D0, $CC, NO_CHAR, NO_CHAR, NO_CHAR, NO_CHAR, NO_CHAR
+        ;      CLR
+        .byte NO_CHAR, NO_CHAR, NO_CHAR, $93, NO_CHAR, NO_CHAR, NO_CHAR, NO_CHAR
+        .byte NO_CHAR, NO_CHAR, NO_CHAR, NO_CHAR, NO_CHAR, NO_CHAR, $D1, NO_CHAR
+        .byte NO_CHAR
+at TAB_CBM
+        .res 65, NO_CHAR
+
+at TAB_CTRL
+        .res 65, NO_CHAR
+
+at VICTAB
+victab: .byte 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0   ; $D000 sprites
+        .byte 0, $9B, $37, 0, 0, 0, $08, 0                      ; $D010
+        .byte $14, $0F, 0, 0, 0, 0, 0, 0                        ; $D018
+        .byte $0E, $06, 1, 2, 3, 0, 0, 0                        ; $D020
+        .byte 0, 0, 0, 0, 0, 0, 0                               ; $D028-$D02E
+
+; Whether the held key Y repeats by default: Z = 1 for INST/DEL, the two
+; cursor keys and SPACE.
+repeats:
+        cpy #$00                ; INST/DEL
+        beq :+
+        cpy #$02                ; CRSR left/right
+        beq :+
+        cpy #$07                ; CRSR up/down
+        beq :+
+        cpy #$3C                ; SPACE
+:       rts
+
+; Key number X is down: a SHIFT, C= or CTRL key sets its SHFLAG bit, any
+; other key becomes SFDX. Y is kept.
+keydown:
+        cpx #KEY_LSHIFT
+        beq @shift
+        cpx #KEY_RSHIFT
+        beq @shift
+        cpx #KEY_CBM
+        beq @cbm
+        cpx #KEY_CTRL
+        beq @ctrl
+        stx SFDX
+        rts
+@shift: lda #$01
+        bne @set
+@cbm:   lda #$02
+        bne @set
+@ctrl:  lda #$04
+@set:   ora SHFLAG
+        sta SHFLAG
+        rts
+
+; The KEYTABS offset of the table for each SHFLAG value.
+tabsel: .byte 0, 2, 4, 4, 6, 6, 6, 6
+
+; GETIN (fixed $F13E, the default of $032A): from the keyboard (input
+; device 0) A = the first key of the buffer, which moves down, or 0 when
+; it is empty; N and Z follow A, carry is clear, X changes. Another input
+; device goes to CHRIN's default.
+at GETIN_DEFAULT
+getin:  lda DFLTN
+        bne @other
+        lda NDX
+        beq @none
+        php
+        sei
+        jsr takekey
+        plp
+        clc
+        and #$FF
+        rts
+@none:  clc
+        rts
+@other: jmp CHRIN_DEFAULT
+
+; The LOAD entry (fixed $F49E): X/Y to MEMUSS, A (0 load, 1 verify) to
+; LOADVF, then JMP ($0330).
+at LOAD_ENTRY
+        jmp load_body
+
+; UDTIM (fixed $F69B): counts the jiffy clock $A0-$A2 up and keeps the STOP
+; key's column (column 7, read until two reads agree) in STKEY.
+at UDTIM_BODY
+udtim:  inc TIME+2
+        bne :+
+        inc TIME+1
+        bne :+
+        inc TIME
+:       lda #$7F
+        sta CIA1_PRA
+:       lda CIA1_PRB
+        cmp CIA1_PRB
+        bne :-
+        sta STKEY
+        rts
+
+; STOP (fixed $F6ED, the default of $0328): Z = 1 when STKEY shows RUN/STOP
+; down.
+at STOP_DEFAULT
+stop:   lda STKEY
+        ora #$7F
+        cmp #$7F
+        rts
+
+; Routine bodies (their fixed entries jump here).
+at $F800
+binit_body:
+        ldx #CHRGET_LEN - 1
+:       lda chrget_src,x
+        sta C64_CHRGET,x
+        dex
+        bpl :-
+        lda #$4C                ; JMP
+        sta C64_USRPOK
+        lda #<USR_DEFAULT
+        sta C64_USRPOK+1
+        lda #>USR_DEFAULT
+        sta C64_USRPOK+2
+        lda #<FLTINT_DEFAULT
+        sta ADRAY1
+        lda #>FLTINT_DEFAULT
+        sta ADRAY1+1
+        lda #<INTFLT_DEFAULT
+        sta ADRAY2
+        lda #>INTFLT_DEFAULT
+        sta ADRAY2+1
+        ldx MEMSTR
         ldy MEMSTR+1
         stx TXTTAB
         sty TXTTAB+1
@@ -156,37 +603,6 @@ binit:  ldx MEMSTR
         inc TXTTAB+1
 :       rts
 
-; BASIC vectors $0300-$030B (fixed $E453).
-at C64_BASIC_VECS
-bvecs:  ldx #11
-:       lda bvectab,x
-        sta C64_IERROR,x
-        dex
-        bpl :-
-        rts
-
-; Default IRQ handler: the jiffy clock, then acknowledge CIA 1 (fixed $EA31).
-at C64_IRQ_DEFAULT
-irqdef: inc $A2
-        bne :+
-        inc $A1
-        bne :+
-        inc $A0
-:       lda CIA1_ICR
-        jmp irqexit
-
-; Restore the registers saved by the IRQ entry (fixed $EA81).
-at C64_IRQ_EXIT
-irqexit:
-        pla
-        tay
-        pla
-        tax
-        pla
-        rti
-
-; Routine bodies (their fixed entries jump here).
-at $F100
 ioinit_body:
         lda #$7F
         sta CIA1_ICR               ; mask every CIA interrupt
@@ -274,14 +690,11 @@ ramtas_body:
         sta HIBASE
         rts
 
-restor_body:
-        ldy #$1F
-:       lda kvectab,y
-        sta C64_CINV,y
-        dey
-        bpl :-
-        rts
-
+; CINT: the VIC registers, output to the screen and input from the
+; keyboard, the keyboard's buffer size, decode routine and table, no key
+; down, the repeat delays, light blue text, the screen cleared in that
+; colour and the cursor home; then it waits for raster line 0, takes PAL or
+; NTSC from whether line $137 was reached, and sets the IRQ timer for it.
 cint_body:
         ldx #$2E
 :       lda victab,x
@@ -294,6 +707,21 @@ cint_body:
         sta DFLTN               ; input from the keyboard
         lda #10
         sta XMAX                ; keyboard buffer size
+        lda #<KEYLOG_DEFAULT
+        sta KEYLOG
+        lda #>KEYLOG_DEFAULT
+        sta KEYLOG+1
+        lda #<TAB_NORMAL
+        sta KEYTAB
+        lda #>TAB_NORMAL
+        sta KEYTAB+1
+        lda #KEY_NONE
+        sta LSTX
+        sta SFDX
+        lda #REPEAT_FIRST
+        sta DELAY
+        lda #REPEAT_NEXT
+        sta KOUNT
         lda #$0E
         sta COLOR               ; light blue text
         lda #0                  ; clear 25 lines of 40 with the text colour
@@ -301,7 +729,7 @@ cint_body:
         sta USER
         lda HIBASE
         sta PNT+1
-        lda #$D8
+        lda #>COLOUR_RAM
         sta USER+1
         ldx #25
 @row:   ldy #39
@@ -325,50 +753,25 @@ cint_body:
         inc USER+1
 :       dex
         bne @row
-        lda #0                  ; home
-        sta PNT
-        sta USER
-        sta PNTR
-        sta TBLX
-        lda HIBASE
-        sta PNT+1
-        lda #$D8
-        sta USER+1
-@wait:  lda VIC_RASTER               ; line $137 only exists on PAL
+        ldx #0                  ; home
+        ldy #0
+        clc
+        jsr plot
+@wait:  lda VIC_RASTER          ; line $137 only exists on PAL
         bne @wait
         lda VIC_IRQ
         and #$01
         sta PALNTS
         jmp settimer
 
-; Z = 1 when $8004-$8008 hold the autostart signature.
-cbm80_body:
-        ldx #5
-:       lda cbm80sig-1,x
-        cmp $8003,x
-        bne :+
-        dex
-        bne :-
-:       rts
+load_body:
+        stx MEMUSS
+        sty MEMUSS+1
+        sta LOADVF
+        jmp (C64_ILOAD)
 
 cbm80sig:
         .byte $C3, $C2, $CD, $38, $30
-
-victab: .byte 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0   ; $D000 sprites
-        .byte 0, $9B, $37, 0, 0, 0, $08, 0                      ; $D010
-        .byte $14, $0F, 0, 0, 0, 0, 0, 0                        ; $D018
-        .byte $0E, $06, 1, 2, 3, 0, 0, 0                        ; $D020
-        .byte 0, 0, 0, 0, 0, 0, 0                               ; $D028-$D02E
-
-kvectab:
-        .word irqdef, C64_BRK_DEFAULT, nmidef
-        .word OPEN_DEFAULT, CLOSE_DEFAULT, CHKIN_DEFAULT, CHKOUT_DEFAULT
-        .word CLRCHN_DEFAULT, CHRIN_DEFAULT, CHROUT_DEFAULT, STOP_DEFAULT
-        .word GETIN_DEFAULT, CLALL_DEFAULT, C64_BRK_DEFAULT, LOAD_DEFAULT, SAVE_DEFAULT
-
-bvectab:
-        .word BERROR_DEFAULT, BMAIN_DEFAULT, BCRNCH_DEFAULT
-        .word BQPLOP_DEFAULT, BGONE_DEFAULT, BEVAL_DEFAULT
 
 ; KERNAL reset (fixed $FCE2, the target of the reset vector).
 at C64_KERNAL_RESET
@@ -387,21 +790,59 @@ reset:  ldx #$FF
         cli
         jmp ($A000)
 
+; Z = 1 when $8004-$8008 hold the autostart signature (fixed $FD02).
 at C64_CBM80_CHECK
-cbm80:  jmp cbm80_body
+cbm80:  ldx #5
+:       lda cbm80sig-1,x
+        cmp $8003,x
+        bne :+
+        dex
+        bne :-
+:       rts
+
+; RESTOR (fixed $FD15): the 16 default vectors of the table at $FD30 to
+; $0314-$0333.
 at C64_RESTOR_BODY
-restor: jmp restor_body
+restor: ldy #$1F
+:       lda kvectab,y
+        sta C64_CINV,y
+        dey
+        bpl :-
+        rts
+at KVECTAB
+kvectab:
+        .word C64_IRQ_DEFAULT, C64_BRK_DEFAULT, C64_NMI_DEFAULT
+        .word OPEN_DEFAULT, CLOSE_DEFAULT, CHKIN_DEFAULT, CHKOUT_DEFAULT
+        .word CLRCHN_DEFAULT, CHRIN_DEFAULT, CHROUT_DEFAULT, STOP_DEFAULT
+        .word GETIN_DEFAULT, CLALL_DEFAULT, C64_BRK_DEFAULT, LOAD_DEFAULT, SAVE_DEFAULT
+
 at C64_RAMTAS_BODY
 ramtas: jmp ramtas_body
 at C64_IOINIT_BODY
 ioinit: jmp ioinit_body
+
+; SETNAM (fixed $FDF9), SETLFS (fixed $FE00) and READST (fixed $FE07).
+at SETNAM_BODY
+        sta C64_FNLEN
+        stx C64_FNADR
+        sty C64_FNADR+1
+        rts
+at SETLFS_BODY
+        sta C64_LA
+        stx C64_FA
+        sty C64_SA
+        rts
+at READST_BODY
+        lda C64_STATUS
+        rts
 
 ; NMI entry (fixed $FE43) and the default handler (fixed $FE47): a RESTORE
 ; with an autostart cartridge goes to its warm start; otherwise, and for
 ; CIA 2 interrupts, the registers are restored.
 at C64_NMI_ENTRY
 nmi:    sei
-        jmp ($0318)
+        jmp (C64_NMINV)
+at C64_NMI_DEFAULT
 nmidef: pha
         txa
         pha
@@ -427,18 +868,40 @@ irq:    pha
         lda $0104,x
         and #$10
         beq :+
-        jmp ($0316)
-:       jmp ($0314)
+        jmp (C64_CBINV)
+:       jmp (C64_CINV)
 
 at C64_CINT_BODY
 cint:   jmp cint_body
 
-; The jump table entries that are modelled.
+; The jump table entries that are modelled; the others hold the fill byte.
 at CINT
         jmp cint
         jmp ioinit
         jmp ramtas
         jmp restor
+at SCNKEY
+        jmp scnkey
+at READST
+        jmp READST_BODY
+        jmp SETLFS_BODY
+        jmp SETNAM_BODY
+        jmp (C64_IOPEN)         ; $FFC0 OPEN
+        jmp (C64_ICLOSE)        ; $FFC3 CLOSE
+        jmp (C64_ICHKIN)        ; $FFC6 CHKIN
+        jmp (C64_ICKOUT)        ; $FFC9 CHKOUT
+        jmp (C64_ICLRCH)        ; $FFCC CLRCHN
+        jmp (C64_IBASIN)        ; $FFCF CHRIN
+        jmp (C64_IBSOUT)        ; $FFD2 CHROUT
+        jmp LOAD_ENTRY          ; $FFD5 LOAD
+at STOP
+        jmp (C64_ISTOP)
+        jmp (C64_IGETIN)        ; $FFE4 GETIN
+CLALL_ENTRY:
+        jmp (C64_ICLALL)        ; $FFE7 CLALL
+        jmp udtim               ; $FFEA UDTIM
+at PLOT
+        jmp plot
 
 at $FFFA
         .word nmi, reset, irq

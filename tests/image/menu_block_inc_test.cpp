@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 
 #include "image/menu_layout.h"
@@ -19,17 +18,45 @@ namespace {
 namespace ph = page_header;
 namespace er = entry_record;
 
+// One "NAME = value ; comment" line: a name of capitals, digits and "_",
+// then a number ("$" and hexadecimal digits, or decimal digits). False for
+// any other line. (Read by hand: GCC 12's <regex> does not build with the
+// sanitizers and warnings as errors.)
+bool ParseDefinition(const std::string& text, std::string& name, std::string& number) {
+  size_t i = 0;
+  auto blanks = [&] {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  };
+  auto upper = [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; };
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  auto hex = [&](char c) { return digit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); };
+  blanks();
+  const size_t nameStart = i;
+  if (i >= text.size() || !upper(text[i])) return false;
+  while (i < text.size() && (upper(text[i]) || digit(text[i]))) ++i;
+  name = text.substr(nameStart, i - nameStart);
+  blanks();
+  if (i >= text.size() || text[i] != '=') return false;
+  ++i;
+  blanks();
+  const size_t numberStart = i;
+  if (i < text.size() && text[i] == '$') ++i;
+  const size_t digits = i;
+  while (i < text.size() && hex(text[i])) ++i;
+  if (i == digits) return false;
+  number = text.substr(numberStart, i - numberStart);
+  blanks();
+  return i == text.size() || text[i] == ';';
+}
+
 std::map<std::string, long> ReadDefinitions(const std::string& path) {
   std::map<std::string, long> values;
   std::ifstream in(path);
-  const std::regex line(R"(^\s*([A-Z_][A-Z0-9_]*)\s*=\s*(\$?[0-9A-Fa-f]+)\s*(;.*)?$)");
-  std::string text;
+  std::string text, name, number;
   while (std::getline(in, text)) {
-    std::smatch m;
-    if (!std::regex_match(text, m, line)) continue;
-    if (std::string(m[1]).ends_with("_INC")) continue;  // the include guard
-    const std::string number = m[2];
-    values[m[1]] = number[0] == '$' ? std::stol(number.substr(1), nullptr, 16) : std::stol(number);
+    if (!ParseDefinition(text, name, number)) continue;
+    if (name.ends_with("_INC")) continue;  // the include guard
+    values[name] = number[0] == '$' ? std::stol(number.substr(1), nullptr, 16) : std::stol(number);
   }
   return values;
 }

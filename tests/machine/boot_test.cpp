@@ -64,10 +64,24 @@ TEST(Boot, Cbm80CartridgeRunsTheKernalInitialisation) {
   for (uint16_t a : {0x0840, 0x7FFF}) EXPECT_EQ(m->ram[a], 0xFF) << std::hex << a;
   EXPECT_EQ(m->ram[0x02A6], 1);  // PAL
   EXPECT_EQ(m->ram[0x0286], 0x0E);
-  EXPECT_EQ(Word(*m, 0x0314), 0xEA31);
-  EXPECT_EQ(Word(*m, 0x0316), 0xFE66);
-  EXPECT_EQ(Word(*m, 0x0318), 0xFE47);
-  for (uint16_t v = 0x031A; v < 0x0334; v += 2) EXPECT_NE(FindRomPoint(Word(*m, v)), nullptr) << std::hex << v;
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(Word(*m, 0x0314 + 2 * i), zqtest::kRestorVectors[i]) << i;
+  // CINT: screen output, keyboard input, the keyboard's buffer size,
+  // decode routine and table, no key, the repeat delays, the cursor home
+  // with its line pointers.
+  EXPECT_EQ(m->ram[0x9A], 3);
+  EXPECT_EQ(m->ram[0x99], 0);
+  EXPECT_EQ(m->ram[0x0289], 10);
+  EXPECT_EQ(Word(*m, 0x028F), 0xEB48);
+  EXPECT_EQ(Word(*m, 0xF5), 0xEB81);
+  EXPECT_EQ(m->ram[0xC5], 0x40);
+  EXPECT_EQ(m->ram[0xCB], 0x40);
+  EXPECT_EQ(m->ram[0xC6], 0);
+  EXPECT_EQ(m->ram[0x028C], 16);
+  EXPECT_EQ(m->ram[0x028B], 4);
+  EXPECT_EQ(m->ram[0xD3], 0);
+  EXPECT_EQ(m->ram[0xD6], 0);
+  EXPECT_EQ(Word(*m, 0xD1), 0x0400);
+  EXPECT_EQ(Word(*m, 0xF3), 0xD800);
   EXPECT_EQ(m->Read(0xD011) & 0x7F, 0x1B);
   EXPECT_EQ(m->Read(0xD016), 0xC8);
   EXPECT_EQ(m->Read(0xD018), 0x15);
@@ -162,7 +176,11 @@ TEST(Boot, BasicStartSequence) {
   EXPECT_EQ(Word(*m, 0x37), 0x8000);    // MEMSIZ from RAMTAS
   EXPECT_EQ(Word(*m, 0x33), 0x8000);    // FRETOP
   EXPECT_EQ(m->cpu.sp, 0xFA);
-  for (uint16_t v = 0x0300; v < 0x030C; v += 2) EXPECT_NE(FindRomPoint(Word(*m, v)), nullptr) << std::hex << v;
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(Word(*m, 0x0300 + 2 * i), zqtest::kBasicVectors[i]) << i;
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(Word(*m, 0x0314 + 2 * i), zqtest::kRestorVectors[i]) << i;
+  EXPECT_EQ(m->ram[0x0310], 0x4C);  // USR: JMP
+  EXPECT_EQ(m->ram[0x16], 0x19);
+  EXPECT_EQ(Word(*m, 0x41), 0x0800);
 }
 
 // A CBM80 cartridge whose code at $8009 is `code`.
@@ -180,24 +198,30 @@ TEST(Events, WhereARunStops) {
     const char* text;
   };
   const std::vector<EventCase> cases = {
-      {"BASIC RUN", {0x4C, 0x71, 0xA8}, EventKind::kHandOver, "BASIC RUN at $A871"},
-      {"READY", {0x4C, 0x74, 0xA4}, EventKind::kHandOver, "BASIC READY at $A474"},
       {"KERNAL reset", {0x4C, 0xE2, 0xFC}, EventKind::kHandOver, "KERNAL reset at $FCE2"},
       {"reset through the vector", {0x6C, 0xFC, 0xFF}, EventKind::kHandOver, "KERNAL reset at $FCE2"},
       {"BRK through the KERNAL", {0x58, 0x00}, EventKind::kHandOver, "KERNAL warm start (BRK) at $FE66"},
-      {"a jump-table routine", {0x20, 0xD2, 0xFF}, EventKind::kUnmodelledRom,
-       "unmodelled ROM routine KERNAL CHROUT at $FFD2"},
+      {"a jump-table routine", {0x20, 0xDB, 0xFF}, EventKind::kUnmodelledRom,
+       "unmodelled ROM routine KERNAL SETTIM at $FFDB"},
+      {"a vectored one", {0x20, 0xD2, 0xFF}, EventKind::kUnmodelledRom,
+       "unmodelled ROM routine KERNAL CHROUT (vector $0326) at $F1CA"},
+      {"a file call without a service", {0x20, 0xC0, 0xFF}, EventKind::kUnmodelledRom,
+       "unmodelled ROM routine KERNAL OPEN (vector $031A) at $F34A"},
+      {"BASIC without its start", {0x4C, 0x74, 0xA4}, EventKind::kBadBasicState, nullptr},
       {"any other ROM address", {0x4C, 0xA0, 0xE5}, EventKind::kUnmodelledRom, "unmodelled ROM address $E5A0"},
       {"an undocumented opcode", {0xEA, 0x02}, EventKind::kUndocumented, "undocumented opcode $02 at $800A"},
   };
   for (const EventCase& c : cases) {
     SCOPED_TRACE(c.what);
     auto m = zqtest::MachineWith(Cbm80(c.code));
-    // BRK goes through ($0316), which only RESTOR sets.
-    for (int i = 0; i < 0x20; ++i) m->ram[0x0314 + i] = i % 2 ? 0xFE : 0x66;
+    // BRK and the vectored entries go through $0314-$0333, which only
+    // RESTOR sets.
+    for (int i = 0; i < 16; ++i) PutLe16(m->ram, 0x0314 + 2 * i, zqtest::kRestorVectors[i]);
     MachineEvent event;
     ASSERT_EQ(MachineRun(*m, 100'000, event), c.kind) << MachineEventText(event);
-    EXPECT_EQ(MachineEventText(event), c.text);
+    if (c.text) {
+      EXPECT_EQ(MachineEventText(event), c.text);
+    }
     EXPECT_EQ(m->cpu.pc, event.address);
   }
 }
@@ -221,8 +245,10 @@ TEST(Events, RomPointTableIsOrderedAndTheBytesAreUnmodelled) {
   for (const RomPoint& p : RomPoints()) {
     ASSERT_TRUE(p.address >= kBasicStart && (p.address < 0xC000 || p.address >= kKernalStart));
     const size_t offset = p.address >= kKernalStart ? p.address - kKernalStart + kRomHalfSize : p.address - kBasicStart;
-    // Only the KERNAL reset is real code; every other named point is fill.
+    // Only the KERNAL reset is real code; every other named point is fill,
+    // which is what a run stops at (or a service serves).
     EXPECT_EQ(SyntheticRom()[offset] == kRomFill, p.address != kKernalReset) << p.name;
+    EXPECT_EQ(RomByte(p.address), SyntheticRom()[offset]);
   }
 }
 

@@ -38,7 +38,8 @@ uint64_t RunRam(Machine& m, const std::vector<uint8_t>& code, uint64_t limit = 1
 }
 
 // A served ROM routine runs in C++ and returns to its caller as from an
-// RTS; without a service the same address stops the run.
+// RTS; without a service, or with one that declines the call, the same
+// address stops the run.
 TEST(RomService, RunsAndReturnsToTheCaller) {
   auto m = Bare();
   constexpr uint16_t kRoutine = 0xF34A;  // a KERNAL address that holds the ROM's fill byte
@@ -46,6 +47,7 @@ TEST(RomService, RunsAndReturnsToTheCaller) {
   MachineServe(*m, kRoutine, [&calls](Machine& machine) {
     ++calls;
     machine.cpu.a = static_cast<uint8_t>(machine.cpu.x + 1);
+    return true;
   });
   // LDX #$41, JSR $F34A, STA $C100, JMP *
   RunRam(*m, {0xA2, 0x41, 0x20, 0x4A, 0xF3, 0x8D, 0x00, 0xC1, 0x4C, 0x08, 0xC0});
@@ -59,6 +61,20 @@ TEST(RomService, RunsAndReturnsToTheCaller) {
   MachineEvent event;
   EXPECT_EQ(MachineRun(*m, 1000, event), EventKind::kUnmodelledRom);
   EXPECT_EQ(event.address, kRoutine);
+
+  int declined = 0;
+  MachineServe(*m, kRoutine, [&declined](Machine&) {
+    ++declined;
+    return false;
+  });
+  m->ram[0xC100] = 0;
+  m->cpu.pc = 0xC000;
+  m->resumeAt = -1;
+  EXPECT_EQ(MachineRun(*m, 1000, event), EventKind::kUnmodelledRom);
+  EXPECT_EQ(event.address, kRoutine);
+  EXPECT_EQ(declined, 1);
+  EXPECT_EQ(m->cpu.pc, kRoutine) << "the routine is not left";
+  EXPECT_EQ(m->ram[0xC100], 0) << "nor its caller resumed";
 }
 
 TEST(Vic, RegistersReadBackWithUnusedBitsSet) {
@@ -71,16 +87,32 @@ TEST(Vic, RegistersReadBackWithUnusedBitsSet) {
       {0xD000, 0x5A, 0x5A}, {0xD016, 0x08, 0xC8}, {0xD018, 0x14, 0x15}, {0xD01A, 0x00, 0xF0},
       {0xD020, 0x0E, 0xFE}, {0xD021, 0x06, 0xF6}, {0xD02E, 0x07, 0xF7}, {0xD02F, 0x00, 0xFF},
       {0xD03F, 0x00, 0xFF}, {0xD060, 0x03, 0xF3},  // $D060 is $D020 again
-      // SID as plain registers, imaged through $D7FF; colour RAM as nybbles.
-      {0xD418, 0x0F, 0x0F}, {0xD7F8, 0x3C, 0x3C}, {0xD800, 0x5A, 0xFA}, {0xDBFF, 0x07, 0xF7},
+      // Colour RAM as nybbles.
+      {0xD800, 0x5A, 0xFA}, {0xDBFF, 0x07, 0xF7},
   };
   for (const Reg& r : regs) {
     m->Write(r.addr, r.write);
     EXPECT_EQ(m->Read(r.addr), r.read) << std::hex << r.addr;
   }
   EXPECT_EQ(m->Read(0xD020), 0xF3);  // written through the mirror
-  EXPECT_EQ(m->Read(0xD418), 0x3C);  // and the SID through its image
   EXPECT_EQ(m->colour[0], 0x0A);
+}
+
+// The SID's voice, filter and volume registers are write-only: a read gives
+// open bus, never the value written; the paddle inputs and voice 3's
+// oscillator and envelope read as the chip has them (no paddles, voice 3
+// silent). The registers repeat every $20 through $D7FF.
+TEST(Sid, OnlyThePaddleAndVoiceThreeRegistersAreReadable) {
+  auto m = Bare();
+  for (uint16_t image : {0xD400, 0xD7E0}) {
+    for (uint16_t reg = 0; reg < 0x20; ++reg) {
+      const uint16_t at = static_cast<uint16_t>(image + reg);
+      m->Write(at, static_cast<uint8_t>(0x11 + reg));
+      const uint8_t want = reg == 0x19 || reg == 0x1A ? 0xFF : reg == 0x1B || reg == 0x1C ? 0x00 : 0xFF;
+      EXPECT_EQ(m->Read(at), want) << std::hex << at;
+    }
+  }
+  EXPECT_EQ(m->sid[0x18], 0x11 + 0x18);  // written all the same
 }
 
 TEST(Vic, RasterMovesWithTheCyclesAndRaisesItsInterrupt) {

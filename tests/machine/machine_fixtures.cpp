@@ -16,4 +16,46 @@ std::unique_ptr<zq::machine::Machine> MachineWith(const std::vector<uint8_t>& cr
   return m;
 }
 
+std::unique_ptr<zq::machine::Machine> Booted(const std::string& program, uint64_t cycles) {
+  const std::vector<uint8_t> rom = Program(program);
+  EXPECT_EQ(rom.size(), 0x2000u) << program;
+  auto m = MachineWith(MakeCrt(0, 0, 1, 0, {{0, 0x8000, rom}}));
+  RunCycles(*m, cycles);
+  return m;
+}
+
+void RunCycles(zq::machine::Machine& m, uint64_t cycles) {
+  zq::machine::MachineEvent event;
+  EXPECT_EQ(zq::machine::MachineRun(m, cycles, event), zq::machine::EventKind::kCycles)
+      << zq::machine::MachineEventText(event);
+}
+
+CallResult CallRoutine(zq::machine::Machine& m, uint16_t routine, Regs in) {
+  namespace zm = zq::machine;
+  constexpr uint16_t kCode = 0xC100, kResults = 0xC1F0;
+  // LDA #a, LDX #x, LDY #y, CLC/SEC, JSR routine, PHP, STA/STX/STY results,
+  // PLA, STA results+3, JMP *
+  std::vector<uint8_t> code = {0xA9, in.a, 0xA2, in.x, 0xA0, in.y, static_cast<uint8_t>(in.carry ? 0x38 : 0x18),
+                               0x20, static_cast<uint8_t>(routine), static_cast<uint8_t>(routine >> 8), 0x08};
+  for (uint8_t op : {0x8D, 0x8E, 0x8C}) {
+    const uint16_t at = static_cast<uint16_t>(kResults + (op == 0x8D ? 0 : op == 0x8E ? 1 : 2));
+    code.insert(code.end(), {op, static_cast<uint8_t>(at), static_cast<uint8_t>(at >> 8)});
+  }
+  code.insert(code.end(), {0x68, 0x8D, static_cast<uint8_t>(kResults + 3), static_cast<uint8_t>(kResults >> 8)});
+  const uint16_t end = static_cast<uint16_t>(kCode + code.size());
+  code.insert(code.end(), {0x4C, static_cast<uint8_t>(end), static_cast<uint8_t>(end >> 8)});
+  std::copy(code.begin(), code.end(), m.ram.begin() + kCode);
+  m.cpu.pc = kCode;
+  m.resumeAt = -1;
+  zm::MachineSetBreakpoint(m, end, true);
+  CallResult r;
+  r.returned = zm::MachineRun(m, 1'000'000, r.event) == zm::EventKind::kBreakpoint && r.event.address == end;
+  zm::MachineSetBreakpoint(m, end, false);
+  r.a = m.ram[kResults];
+  r.x = m.ram[kResults + 1];
+  r.y = m.ram[kResults + 2];
+  r.p = m.ram[kResults + 3];
+  return r;
+}
+
 }  // namespace zqtest

@@ -62,4 +62,31 @@ std::vector<uint8_t> Program(const std::string& name);
 // A machine with the CRT plugged in (and reset); fails the test otherwise.
 std::unique_ptr<zq::machine::Machine> MachineWith(const std::vector<uint8_t>& crt);
 
+// An 8K cartridge from tests/machine/ (`program`, CBM80 at $8000) plugged
+// in and run through its start for `cycles`; the run must not stop.
+std::unique_ptr<zq::machine::Machine> Booted(const std::string& program, uint64_t cycles = 3'000'000);
+
+// The default vectors the reference gives: RESTOR's for $0314-$0333 and
+// $E453's for $0300-$030B.
+inline constexpr uint16_t kRestorVectors[16] = {0xEA31, 0xFE66, 0xFE47, 0xF34A, 0xF291, 0xF20E, 0xF250, 0xF333,
+                                                0xF157, 0xF1CA, 0xF6ED, 0xF13E, 0xF32F, 0xFE66, 0xF4A5, 0xF5ED};
+inline constexpr uint16_t kBasicVectors[6] = {0xE38B, 0xA483, 0xA57C, 0xA71A, 0xA7E4, 0xAE86};
+
+struct Regs {
+  uint8_t a = 0, x = 0, y = 0;
+  bool carry = false;
+};
+struct CallResult {
+  bool returned = false;  // false: an event ended the run first
+  zq::machine::MachineEvent event;
+  uint8_t a = 0, x = 0, y = 0, p = 0;  // after the routine
+};
+
+// Calls `routine` with the registers `in` from code at $C100 (the I flag as
+// it is), running until it returns or an event stops the run.
+CallResult CallRoutine(zq::machine::Machine& m, uint16_t routine, Regs in = {});
+
+// Runs a machine for `cycles`; the run must not stop.
+void RunCycles(zq::machine::Machine& m, uint64_t cycles);
+
 }  // namespace zqtest

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "core/byte_order.h"
+#include "disk_fixtures.h"
+#include "machine/keyboard.h"
 #include "machine_fixtures.h"
+#include "petscii_keys.h"
 #include "support/test_support.h"
 
 namespace zq::machine {
@@ -90,11 +93,107 @@ TEST(Runner, EndsAtAHandOver) {
   EXPECT_EQ(got[27], "event: BASIC run program at $A7AE");
 }
 
+// Screen codes of upper-case text: A-Z are 1-26, the blank 32.
+std::vector<uint8_t> ScreenCodes(const std::string& text) {
+  std::vector<uint8_t> codes;
+  for (char c : text) codes.push_back(c == ' ' ? 0x20 : static_cast<uint8_t>(c - 'A' + 1));
+  return codes;
+}
+
+// --disk and --diskN put D64 images in the drives: the test cartridge loads
+// the file "LINE" of drives 8 and 9 onto the first two screen rows, and
+// shows the error code of a LOAD that fails.
+TEST(Runner, AttachesDisksToTheDrives) {
+  zqtest::TempDir dir, eight, nine;
+  const std::string crt = dir.File("drive.crt");
+  zqtest::WriteFile(crt, zqtest::MakeCrt(0, 0, 1, 0, {{0, 0x8000, zqtest::Program("drive_boot")}}));
+  zqtest::WriteFile(dir.File("eight.d64"),
+                    zqtest::MakeDisk(eight, "eight", "08 2a", {{"line", zqtest::Prg(0x0400, ScreenCodes("DISK EIGHT"))}}));
+  zqtest::WriteFile(dir.File("nine.d64"),
+                    zqtest::MakeDisk(nine, "nine", "09 2a", {{"line", zqtest::Prg(0x0400, ScreenCodes("DISK NINE"))}}));
+  struct Case {
+    std::vector<std::string> disks;
+    std::vector<std::string> rows;  // rows 0 to 4
+  };
+  const std::vector<Case> cases = {
+      {{"--disk", dir.File("eight.d64"), "--disk9", dir.File("nine.d64")}, {"DISK EIGHT", "DISK NINE", "", "", ""}},
+      {{"--disk8", dir.File("nine.d64")}, {"DISK NINE", "", "", "", "E05"}},
+      {{"--disk9", dir.File("eight.d64")}, {"", "DISK EIGHT", "", "E05", ""}},
+      {{"--disk11", dir.File("eight.d64")}, {"", "", "", "E05", "E05"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {crt, "--cycles", "2000000"};
+    args.insert(args.end(), c.disks.begin(), c.disks.end());
+    const RunnerOutput r = RunRunner(args);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    const std::vector<std::string> got = Lines(r.out);
+    ASSERT_GE(got.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + 5), c.rows) << c.disks[0];
+  }
+}
+
+// Every key of the key table, typed on a cartridge that reads GETIN and
+// shows each code as two hex digits (RESTORE, an NMI, as FF).
+TEST(Runner, TypesEveryKey) {
+  zqtest::TempDir dir;
+  const std::string crt = dir.File("keys.crt");
+  zqtest::WriteFile(crt, zqtest::MakeCrt(0, 0, 1, 0, {{0, 0x8000, zqtest::Program("kernal_keys")}}));
+  std::string list, shown;
+  std::vector<zqtest::TypedKey> codes = zqtest::kSingleKeys;
+  for (const auto& k : zqtest::LetterKeys("LSHIFT")) codes.push_back(k);
+  for (const KeyInfo& key : KeyTable()) {
+    list += (list.empty() ? "" : ",") + std::string(key.name);
+    char hex[3] = "FF";
+    for (const auto& k : codes) {
+      if (k.keys == key.name) std::snprintf(hex, sizeof hex, "%02X", k.code);
+    }
+    const std::string name = key.name;
+    if (name != "LSHIFT" && name != "RSHIFT" && name != "CBM" && name != "CTRL") shown += hex;
+  }
+  const RunnerOutput r = RunRunner({crt, "--keys", list, "--cycles", "9000000"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  const std::vector<std::string> got = Lines(r.out);
+  ASSERT_EQ(got.size(), 29u);
+  for (size_t row = 0; row < 25; ++row) {
+    const std::string want = row * 40 < shown.size() ? shown.substr(row * 40, 40) : "";
+    EXPECT_EQ(got[row], want) << row;
+  }
+  EXPECT_EQ(got[27].rfind("event: cycle limit reached at $", 0), 0u) << got[27];
+}
+
+// An EasyFlash menu boots in Ultimax and hands over through the KERNAL
+// reset: --follow goes on to what that reset starts.
+TEST(Runner, FollowsTheKernalReset) {
+  zqtest::TempDir dir;
+  zqtest::WriteText(dir.File("menu.csv"), "Name;Type;File;Start\n{B}Border;BIN;b.prg;SYS $C000\n");
+  zqtest::WriteFile(dir.File("b.prg"), zqtest::Prg(0xC000, std::vector<uint8_t>(32, 0x60)));
+  const zqtest::RunResult built = zqtest::RunBuilder({"--EF", "-m", "menu.csv"}, dir.Path());
+  ASSERT_EQ(built.exitCode, 0) << built.out << built.err;
+  const std::string crt = dir.File("menu.crt");
+  const RunnerOutput stops = RunRunner({crt});
+  ASSERT_EQ(stops.rc, 0) << stops.err;
+  std::vector<std::string> got = Lines(stops.out);
+  ASSERT_EQ(got.size(), 29u);
+  EXPECT_EQ(got[27], "event: KERNAL reset at $FCE2");
+  const RunnerOutput follows = RunRunner({crt, "--follow", "--cycles", "4000000"});
+  ASSERT_EQ(follows.rc, 0) << follows.err;
+  got = Lines(follows.out);
+  ASSERT_EQ(got.size(), 29u);
+  EXPECT_EQ(got[0].rfind("EasyFlash v1.16", 0), 0u) << got[0];  // the menu's first row
+  EXPECT_EQ(got[2], "B Border");
+  EXPECT_EQ(got[26], "cartridge: EasyFlash, mode 16K, bank 0");
+  EXPECT_EQ(got[27].rfind("event: cycle limit reached at $", 0), 0u) << got[27];
+}
+
 TEST(Runner, UsageAndSetupErrors) {
   zqtest::TempDir dir;
   const std::string crt = dir.File("ok.crt");
   zqtest::WriteFile(crt, zqtest::MakeCrt(0, 0, 1, 0, {{0, 0x8000, zqtest::Rom(0xEA)}}));
-  const std::string usage = "usage: zq-machine FILE.crt [--keys K1,K2,...] [--cycles N] [--wait N]\n";
+  const std::string usage =
+      "usage: zq-machine FILE.crt [--disk D.d64] [--disk9 D.d64] [--disk10 D.d64] [--disk11 D.d64]\n"
+      "                  [--keys K1,K2,...] [--cycles N] [--wait N] [--follow]\n";
+  const std::string badDisk = dir.File("bad.d64");
+  zqtest::WriteFile(badDisk, std::vector<uint8_t>(174849, 0));
   struct Case {
     std::vector<std::string> args;
     std::string err;
@@ -105,9 +204,16 @@ TEST(Runner, UsageAndSetupErrors) {
       {{crt, "--bogus"}, usage},
       {{crt, "--keys", "A,NOPE"}, "zq-machine: unknown key \"NOPE\"\n"},
       {{crt, "--keys", "LSHIFT+"}, "zq-machine: unknown key \"\"\n"},
+      {{crt, "--keys", "A,,B"}, "zq-machine: unknown key \"\"\n"},
+      {{crt, "--follow=1"}, usage},
       {{crt, "--cycles", "12x"}, "zq-machine: bad number \"12x\"\n"},
       {{crt, "--wait", "0"}, "zq-machine: bad number \"0\"\n"},
       {{dir.File("missing.crt")}, "zq-machine: cannot attach " + dir.File("missing.crt") + " (rc=-99)\n"},
+      {{crt, "--disk"}, usage},
+      {{crt, "--disk12", badDisk}, usage},
+      {{crt, "--disk10", dir.File("none.d64")},
+       "zq-machine: cannot attach disk " + dir.File("none.d64") + " to drive 10 (rc=-99)\n"},
+      {{crt, "--disk", badDisk}, "zq-machine: cannot attach disk " + badDisk + " to drive 8 (rc=-30)\n"},
   };
   for (const Case& c : cases) {
     const RunnerOutput r = RunRunner(c.args);

@@ -18,6 +18,7 @@ extern char** environ;
 namespace zqtest {
 
 std::string BuilderPath() { return ZQ_BUILDER_PATH; }
+std::string ReportPath() { return ZQ_REPORT_PATH; }
 std::string SourceDir() { return ZQ_SOURCE_DIR; }
 
 TempDir::TempDir() {

@@ -13,6 +13,7 @@ namespace zqtest {
 
 // Path of the built executable and of the source tree.
 std::string BuilderPath();
+std::string ReportPath();  // zq-report
 std::string SourceDir();
 
 // A fresh directory under the system's temporary directory, removed (with

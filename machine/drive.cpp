@@ -1,0 +1,513 @@
+#include "machine/drive.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "core/file_io.h"
+#include "machine/machine.h"
+
+namespace zq::machine {
+
+namespace {
+
+// System cells of the KERNAL's file calls.
+constexpr uint16_t kStatus = 0x90;     // I/O status byte
+constexpr uint16_t kLoadVerify = 0x93; // 0 load, 1 verify
+constexpr uint16_t kInput = 0x99;      // input device
+constexpr uint16_t kOutput = 0x9A;     // output device
+constexpr uint16_t kLoadEnd = 0xAE;    // end address + 1 after LOAD
+constexpr uint16_t kNameLength = 0xB7;
+constexpr uint16_t kLogical = 0xB8;
+constexpr uint16_t kSecondary = 0xB9;
+constexpr uint16_t kDevice = 0xBA;
+constexpr uint16_t kNameAddress = 0xBB;
+constexpr uint16_t kLoadStart = 0xC3;  // X/Y of LOAD, stored at $F49E
+
+// Status bits.
+constexpr uint8_t kStatusTimeOut = 0x02;
+constexpr uint8_t kStatusEoi = 0x40;
+constexpr uint8_t kStatusAbsent = 0x80;
+
+// KERNAL error codes in A (carry set).
+constexpr uint8_t kErrTooManyFiles = 1;
+constexpr uint8_t kErrFileOpen = 2;
+constexpr uint8_t kErrNotOpen = 3;
+constexpr uint8_t kErrNotFound = 4;
+constexpr uint8_t kErrNotPresent = 5;
+constexpr uint8_t kErrNoName = 8;
+constexpr uint8_t kErrIllegalDevice = 9;
+
+constexpr size_t kMaxFiles = 10;
+constexpr int kFirstSerialDevice = 4;
+constexpr int kErrorChannel = 15;
+constexpr uint8_t kNoSecondary = 0x80;  // bit 7 of a secondary address: none given
+constexpr uint8_t kSaveChannel = 1;     // secondary address 1 writes a file
+constexpr uint8_t kReturn = 0x0D;
+
+// The directory listing: a BASIC program for $0401.
+constexpr uint16_t kListingAddress = 0x0401;
+constexpr size_t kListingLineSize = 32;  // a file line with link, number and the 0
+constexpr size_t kNameColumns = 16;
+constexpr int kBlocksColumns = 4;        // the block count and the blanks before the '"'
+constexpr uint8_t kReverseOn = 0x12;
+
+// The drive's messages, by the code of what happened.
+constexpr int kFileNotFound = -1;
+struct DosMessage {
+  int code;  // 0, kFileNotFound or a D64 read code
+  int number;
+  const char* text;
+};
+constexpr DosMessage kMessages[] = {
+    {0, 0, " OK"},
+    {kFileNotFound, 62, "FILE NOT FOUND"},
+    {kD64Outside, 66, "ILLEGAL TRACK OR SECTOR"},
+    {kD64Missing, 20, "READ ERROR"},
+    {kD64Loop, 20, "READ ERROR"},
+    {kD64BadOffset, 20, "READ ERROR"},
+};
+
+// The three letters of a file type, by its kind (type & 7).
+constexpr const char* kTypeNames[] = {"DEL", "SEQ", "PRG", "USR", "REL", "???", "???", "???"};
+static_assert(std::size(kTypeNames) == d64::kTypeKind + 1);
+
+// PETSCII of the name syntax.
+constexpr uint8_t kDollar = '$', kColon = ':', kComma = ',', kDrive0 = '0', kStar = '*', kQuery = '?';
+
+DriveBus& Bus(Machine& m) {
+  if (!m.drives) m.drives = std::make_shared<DriveBus>();
+  return *m.drives;
+}
+
+DiskDrive* DriveOf(Machine& m, int device) {
+  if (device < kFirstDrive || device > kLastDrive) return nullptr;
+  return &Bus(m).drives[static_cast<size_t>(device - kFirstDrive)];
+}
+
+// The drive with a disk at `device`, or null: an absent device.
+DiskDrive* PresentDrive(Machine& m, int device) {
+  DiskDrive* drive = DriveOf(m, device);
+  return drive && drive->hasDisk ? drive : nullptr;
+}
+
+void SetMessage(DiskDrive& drive, int code, int track = 0, int sector = 0) {
+  const DosMessage* msg = &kMessages[0];
+  for (const DosMessage& row : kMessages) {
+    if (row.code == code) msg = &row;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%02d,%s,%02d,%02d\r", msg->number, msg->text, track, sector);
+  drive.message = text;
+  drive.messagePos = 0;
+}
+
+void CloseChannels(DiskDrive& drive) {
+  for (DriveChannel& c : drive.channels) c = DriveChannel{};
+}
+
+uint8_t Peek(Machine& m, uint16_t address) { return m.Read(address); }
+uint16_t Peek16(Machine& m, uint16_t address) {
+  return static_cast<uint16_t>(m.Read(address) | (m.Read(static_cast<uint16_t>(address + 1)) << 8));
+}
+void Poke16(Machine& m, uint16_t address, uint16_t value) {
+  m.Write(address, static_cast<uint8_t>(value));
+  m.Write(static_cast<uint16_t>(address + 1), static_cast<uint8_t>(value >> 8));
+}
+void AddStatus(Machine& m, uint8_t bits) { m.Write(kStatus, static_cast<uint8_t>(m.Read(kStatus) | bits)); }
+
+void SetCarry(Machine& m, bool on) {
+  m.cpu.p = static_cast<uint8_t>(on ? (m.cpu.p | kFlagC) : (m.cpu.p & ~kFlagC));
+}
+// Carry set with a KERNAL error code in A.
+bool Fail(Machine& m, uint8_t code) {
+  m.cpu.a = code;
+  SetCarry(m, true);
+  return true;
+}
+bool Succeed(Machine& m) {
+  SetCarry(m, false);
+  return true;
+}
+
+// The file name SETNAM gave, read through the CPU's view of memory.
+std::vector<uint8_t> FileName(Machine& m) {
+  const uint8_t length = Peek(m, kNameLength);
+  const uint16_t address = Peek16(m, kNameAddress);
+  std::vector<uint8_t> name(length);
+  for (uint8_t i = 0; i < length; ++i) name[i] = Peek(m, static_cast<uint16_t>(address + i));
+  return name;
+}
+
+bool StartsWith(std::span<const uint8_t> text, std::initializer_list<uint8_t> prefix) {
+  return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin());
+}
+
+// A name as the drive reads it: "$" with an optional drive number and
+// ":pattern" for the directory; else an optional "0:", the pattern and
+// ",type" / ",mode" parts.
+struct ParsedName {
+  bool directory = false;
+  std::vector<uint8_t> pattern;
+  bool write = false;  // a ",W" or ",A" mode
+};
+
+ParsedName ParseName(std::span<const uint8_t> name) {
+  ParsedName parsed;
+  if (!name.empty() && name[0] == kDollar) {
+    parsed.directory = true;
+    std::span<const uint8_t> rest = name.subspan(1);
+    if (!rest.empty() && rest[0] == kDrive0) rest = rest.subspan(1);
+    if (!rest.empty() && rest[0] == kColon) {
+      parsed.pattern.assign(rest.begin() + 1, rest.end());
+    } else {
+      parsed.pattern = {kStar};
+    }
+    return parsed;
+  }
+  if (StartsWith(name, {kDrive0, kColon})) name = name.subspan(2);
+  const auto comma = std::find(name.begin(), name.end(), kComma);
+  parsed.pattern.assign(name.begin(), comma);
+  for (auto it = comma; it != name.end(); ++it) {
+    if (*it == kComma && it + 1 != name.end() && (it[1] == 'W' || it[1] == 'A')) parsed.write = true;
+  }
+  return parsed;
+}
+
+int Digits(unsigned value) {
+  int digits = 1;
+  while (value >= 10) {
+    value /= 10;
+    ++digits;
+  }
+  return digits;
+}
+
+uint8_t Shown(uint8_t c) { return c == d64::kPad ? ' ' : c; }
+
+// Appends one BASIC line and sets its link to the address of the next.
+void AppendLine(std::vector<uint8_t>& out, uint16_t number, const std::vector<uint8_t>& text) {
+  const size_t start = out.size();
+  out.resize(start + 4);
+  PutLe16(out, start + 2, number);
+  out.insert(out.end(), text.begin(), text.end());
+  out.push_back(0);
+  PutLe16(out, start, static_cast<uint16_t>(kListingAddress + out.size() - 2));
+}
+
+void AppendText(std::vector<uint8_t>& text, const char* s) {
+  while (*s) text.push_back(static_cast<uint8_t>(*s++));
+}
+
+std::vector<uint8_t> HeaderText(const D64Header& h) {
+  std::vector<uint8_t> text{kReverseOn, '"'};
+  for (uint8_t c : h.name) text.push_back(Shown(c));
+  text.push_back('"');
+  text.push_back(' ');
+  for (uint8_t c : h.tail) text.push_back(Shown(c));
+  return text;
+}
+
+std::vector<uint8_t> FileText(const D64Entry& e) {
+  std::vector<uint8_t> text(static_cast<size_t>(std::max(0, kBlocksColumns - Digits(e.blocks))), ' ');
+  text.push_back('"');
+  text.insert(text.end(), e.name.begin(), e.name.end());
+  text.push_back('"');
+  text.insert(text.end(), kNameColumns - std::min(kNameColumns, e.name.size()), ' ');
+  text.push_back((e.type & d64::kTypeClosed) ? ' ' : '*');
+  AppendText(text, kTypeNames[e.type & d64::kTypeKind]);
+  text.push_back((e.type & d64::kTypeLocked) ? '<' : ' ');
+  const size_t used = 4 + text.size() + 1;
+  if (used < kListingLineSize) text.insert(text.end(), kListingLineSize - used, ' ');
+  return text;
+}
+
+// Puts what a read of `name` gives into `channel` and the outcome into the
+// drive's message: the listing or the file's bytes, cut at a read error;
+// nothing (cut at once) for a file not found.
+void OpenForReading(DiskDrive& drive, const ParsedName& name, DriveChannel& channel) {
+  channel = DriveChannel{};
+  channel.open = true;
+  D64Fault fault;
+  D64Header header;
+  if (D64ReadHeader(drive.disk, header, fault) != 0) {
+    channel.cut = true;
+    SetMessage(drive, fault.code, fault.track, fault.sector);
+    return;
+  }
+  std::vector<D64Entry> entries;
+  const int dirRc = D64ReadDirectory(drive.disk, entries, fault);
+  if (name.directory) {
+    channel.bytes = {static_cast<uint8_t>(kListingAddress), static_cast<uint8_t>(kListingAddress >> 8)};
+    AppendLine(channel.bytes, 0, HeaderText(header));
+    for (const D64Entry& e : entries) {
+      if (DriveNameMatches(name.pattern, e.name)) AppendLine(channel.bytes, e.blocks, FileText(e));
+    }
+    if (dirRc != 0) {
+      channel.cut = true;
+      SetMessage(drive, fault.code, fault.track, fault.sector);
+      return;
+    }
+    std::vector<uint8_t> text;
+    AppendText(text, "BLOCKS FREE.");
+    text.insert(text.end(), 13, ' ');
+    AppendLine(channel.bytes, static_cast<uint16_t>(header.blocksFree), text);
+    channel.bytes.push_back(0);
+    channel.bytes.push_back(0);
+    SetMessage(drive, 0);
+    return;
+  }
+  const auto match = std::find_if(entries.begin(), entries.end(),
+                                  [&name](const D64Entry& e) { return DriveNameMatches(name.pattern, e.name); });
+  if (match == entries.end()) {
+    channel.cut = true;
+    if (dirRc != 0) {
+      SetMessage(drive, fault.code, fault.track, fault.sector);
+    } else {
+      SetMessage(drive, kFileNotFound);
+    }
+    return;
+  }
+  if (D64ReadChain(drive.disk, match->track, match->sector, channel.bytes, fault) != 0) {
+    channel.cut = true;
+    SetMessage(drive, fault.code, fault.track, fault.sector);
+    return;
+  }
+  SetMessage(drive, 0);
+}
+
+// A command on the error channel: "I" and "UJ" clear the message; the
+// others are not modelled and change nothing.
+void RunCommand(DiskDrive& drive, std::span<const uint8_t> command) {
+  if (!command.empty() && command.back() == kReturn) command = command.first(command.size() - 1);
+  if (StartsWith(command, {'I'}) || StartsWith(command, {'U', 'J'})) SetMessage(drive, 0);
+}
+
+KernalFile* FindFile(DriveBus& bus, uint8_t logical) {
+  for (KernalFile& f : bus.files) {
+    if (f.logical == logical) return &f;
+  }
+  return nullptr;
+}
+
+// The channel number a secondary address selects, or -1 for none.
+int ChannelOf(uint8_t secondary) { return (secondary & kNoSecondary) ? -1 : (secondary & 0x0F); }
+
+void CloseFile(Machine& m, const KernalFile& file) {
+  DriveBus& bus = Bus(m);
+  const int channel = ChannelOf(file.secondary);
+  if (DiskDrive* drive = DriveOf(m, file.device); drive && channel >= 0 && channel != kErrorChannel) {
+    drive->channels[static_cast<size_t>(channel)] = DriveChannel{};
+  }
+  if (bus.inputDevice == file.device && bus.inputChannel == channel) bus.inputDevice = bus.inputChannel = -1;
+}
+
+void Clrchn(Machine& m) {
+  m.Write(kInput, 0);
+  m.Write(kOutput, 3);
+  DriveBus& bus = Bus(m);
+  bus.inputDevice = bus.inputChannel = -1;
+}
+
+// ---------------------------------------------------------------- served routines
+
+bool ServeOpen(Machine& m) {
+  const uint8_t logical = Peek(m, kLogical), secondary = Peek(m, kSecondary), device = Peek(m, kDevice);
+  if (device < kFirstSerialDevice) return false;  // keyboard, tape, RS-232, screen
+  const std::vector<uint8_t> name = FileName(m);
+  const int channel = ChannelOf(secondary);
+  const ParsedName parsed = ParseName(name);
+  DiskDrive* drive = PresentDrive(m, device);
+  if (drive && channel != kErrorChannel && !name.empty() && channel >= 0 &&
+      (channel == kSaveChannel || (!parsed.directory && parsed.write))) {
+    return false;  // writing is not modelled
+  }
+  DriveBus& bus = Bus(m);
+  if (FindFile(bus, logical)) return Fail(m, kErrFileOpen);
+  if (bus.files.size() >= kMaxFiles) return Fail(m, kErrTooManyFiles);
+  m.Write(kStatus, 0);
+  bus.files.push_back(KernalFile{logical, device, secondary});
+  if (!drive) {
+    AddStatus(m, kStatusAbsent);
+    return Fail(m, kErrNotPresent);
+  }
+  if (channel == kErrorChannel) {
+    RunCommand(*drive, name);
+  } else if (channel >= 0) {
+    DriveChannel& c = drive->channels[static_cast<size_t>(channel)];
+    if (name.empty()) {
+      c = DriveChannel{};  // no name: nothing is opened on the drive
+      c.open = true;
+      c.cut = true;
+    } else {
+      OpenForReading(*drive, parsed, c);
+    }
+  }
+  return Succeed(m);
+}
+
+bool ServeClose(Machine& m) {
+  DriveBus& bus = Bus(m);
+  const uint8_t logical = m.cpu.a;
+  const auto it = std::find_if(bus.files.begin(), bus.files.end(),
+                               [logical](const KernalFile& f) { return f.logical == logical; });
+  if (it != bus.files.end()) {
+    const KernalFile file = *it;
+    bus.files.erase(it);
+    CloseFile(m, file);
+  }
+  return Succeed(m);
+}
+
+bool ServeChkin(Machine& m) {
+  DriveBus& bus = Bus(m);
+  const KernalFile* file = FindFile(bus, m.cpu.x);
+  if (!file) return Fail(m, kErrNotOpen);
+  if (!PresentDrive(m, file->device)) {
+    AddStatus(m, kStatusAbsent);
+    return Fail(m, kErrNotPresent);
+  }
+  bus.inputDevice = file->device;
+  bus.inputChannel = ChannelOf(file->secondary);
+  m.Write(kInput, file->device);
+  return Succeed(m);
+}
+
+bool ServeClrchn(Machine& m) {
+  Clrchn(m);
+  return Succeed(m);
+}
+
+bool ServeClall(Machine& m) {
+  DriveBus& bus = Bus(m);
+  for (const KernalFile& file : bus.files) CloseFile(m, file);
+  bus.files.clear();
+  Clrchn(m);
+  return Succeed(m);
+}
+
+// The next byte of the current input and the status bits it brings.
+uint8_t ReadByte(Machine& m, uint8_t device) {
+  DriveBus& bus = Bus(m);
+  DiskDrive* drive = PresentDrive(m, device);
+  if (drive && bus.inputDevice == device && bus.inputChannel == kErrorChannel) {
+    if (drive->messagePos >= drive->message.size()) SetMessage(*drive, 0);
+    const uint8_t c = static_cast<uint8_t>(drive->message[drive->messagePos++]);
+    if (drive->messagePos == drive->message.size()) {
+      AddStatus(m, kStatusEoi);
+      SetMessage(*drive, 0);
+    }
+    return c;
+  }
+  if (drive && bus.inputDevice == device && bus.inputChannel >= 0) {
+    DriveChannel& c = drive->channels[static_cast<size_t>(bus.inputChannel)];
+    if (c.open && c.pos < c.bytes.size()) {
+      const uint8_t b = c.bytes[c.pos++];
+      if (c.pos == c.bytes.size() && !c.cut) AddStatus(m, kStatusEoi);
+      return b;
+    }
+  }
+  AddStatus(m, kStatusEoi | kStatusTimeOut);
+  return kReturn;
+}
+
+bool ServeChrin(Machine& m) {
+  const uint8_t device = Peek(m, kInput);
+  if (device < kFirstSerialDevice) return false;  // keyboard, tape, RS-232, screen
+  m.cpu.a = ReadByte(m, device);
+  return Succeed(m);
+}
+
+bool ServeLoad(Machine& m) {
+  if (Peek(m, kLoadVerify) != 0) return false;  // verify is not modelled
+  const uint8_t device = Peek(m, kDevice);
+  if (device < kFirstSerialDevice) return Fail(m, kErrIllegalDevice);
+  const std::vector<uint8_t> name = FileName(m);
+  if (name.empty()) return Fail(m, kErrNoName);
+  m.Write(kStatus, 0);
+  DiskDrive* drive = PresentDrive(m, device);
+  if (!drive) {
+    AddStatus(m, kStatusAbsent);
+    return Fail(m, kErrNotPresent);
+  }
+  DriveChannel channel;
+  OpenForReading(*drive, ParseName(name), channel);
+  const std::vector<uint8_t>& bytes = channel.bytes;
+  if (bytes.size() < 2) {
+    AddStatus(m, kStatusEoi | kStatusTimeOut);
+    return Fail(m, kErrNotFound);
+  }
+  uint16_t address = Peek(m, kSecondary) == 0 ? Peek16(m, kLoadStart) : Le16(bytes, 0);
+  for (size_t i = 2; i < bytes.size(); ++i) m.Write(address++, bytes[i]);
+  Poke16(m, kLoadEnd, address);
+  m.cpu.x = static_cast<uint8_t>(address);
+  m.cpu.y = static_cast<uint8_t>(address >> 8);
+  AddStatus(m, channel.cut ? kStatusEoi | kStatusTimeOut : kStatusEoi);
+  return Succeed(m);
+}
+
+struct Service {
+  uint16_t address;
+  bool (*serve)(Machine&);
+};
+constexpr Service kServices[] = {
+    {kServeOpen, ServeOpen},     {kServeClose, ServeClose}, {kServeChkin, ServeChkin},
+    {kServeClrchn, ServeClrchn}, {kServeChrin, ServeChrin}, {kServeClall, ServeClall},
+    {kServeLoad, ServeLoad},
+};
+
+}  // namespace
+
+bool DriveNameMatches(std::span<const uint8_t> pattern, std::span<const uint8_t> name) {
+  size_t i = 0;
+  for (; i < pattern.size(); ++i) {
+    if (pattern[i] == kStar) return true;
+    if (i >= name.size()) return false;
+    if (pattern[i] != kQuery && pattern[i] != name[i]) return false;
+  }
+  return i == name.size();
+}
+
+int MachineAttachDisk(Machine& m, int device, Bytes d64) {
+  DiskDrive* drive = DriveOf(m, device);
+  if (!drive) return kDriveBadDevice;
+  D64Disk disk;
+  if (int rc = D64ReadBuf(disk, d64); rc != 0) return rc;
+  drive->disk = std::move(disk);
+  drive->hasDisk = true;
+  CloseChannels(*drive);
+  SetMessage(*drive, 0);
+  return 0;
+}
+
+int MachineAttachDiskFile(Machine& m, int device, const std::string& path) {
+  if (!DriveOf(m, device)) return kDriveBadDevice;
+  std::vector<uint8_t> image;
+  if (int rc = ReadWholeFile(path, image); rc != 0) return rc;
+  return MachineAttachDisk(m, device, image);
+}
+
+int MachineDetachDisk(Machine& m, int device) {
+  DiskDrive* drive = DriveOf(m, device);
+  if (!drive) return kDriveBadDevice;
+  *drive = DiskDrive{};
+  return 0;
+}
+
+void DriveBusInstall(Machine& m) {
+  (void)Bus(m);
+  for (const Service& s : kServices) MachineServe(m, s.address, s.serve);
+}
+
+void DriveBusReset(Machine& m) {
+  if (!m.drives) return;
+  DriveBus& bus = *m.drives;
+  bus.files.clear();
+  bus.inputDevice = bus.inputChannel = -1;
+  for (DiskDrive& drive : bus.drives) {
+    CloseChannels(drive);
+    if (drive.hasDisk) SetMessage(drive, 0);
+  }
+}
+
+}  // namespace zq::machine
