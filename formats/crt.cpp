@@ -100,6 +100,14 @@ bool IsCrtHeader(Bytes bytes) { return StartsWith(bytes, kC64Signature, crt::kSi
 
 bool IsCrtChip(Bytes bytes) { return StartsWith(bytes, kChipTagText, 4); }
 
+int32_t CrtSystemOf(Bytes bytes) {
+  if (IsCrtHeader(bytes)) return kSystemC64;
+  for (const SignatureInfo& row : kSignatures) {
+    if (StartsWith(bytes, row.signature, crt::kSignatureSize)) return row.system;
+  }
+  return -1;
+}
+
 int CrtGetHeader(CrtHeader& header, Bytes bytes) {
   if (bytes.size() < crt::kHeaderSize) return -2;
   if (!IsCrtHeader(bytes)) return -1;

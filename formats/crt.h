@@ -90,6 +90,10 @@ const char* CrtChipTypeName(int32_t chipType);
 
 // True when `bytes` starts with "C64 CARTRIDGE   ".
 bool IsCrtHeader(Bytes bytes);
+// The computer a CRT file is made for, by its signature: kSystemC64,
+// kSystemC128 ("C128 CARTRIDGE  ") or kSystem264 ("PLUS4 CARTRIDGE "); -1
+// when `bytes` start with none of them.
+int32_t CrtSystemOf(Bytes bytes);
 // True when `bytes` starts with "CHIP".
 bool IsCrtChip(Bytes bytes);
 

@@ -118,12 +118,21 @@ int ImageFindLoader(ImageReader& reader) {
 }
 
 int ImageOpen(ImageReader& reader) {
+  std::vector<uint8_t> bytes;
+  int rc = ImageReadFile(reader.fileName, bytes);
+  if (rc == 0 || rc == -95) return ImageOpenBuf(reader, std::move(bytes));
   reader.data.clear();
   reader.size = 0;
-  int rc = ImageReadFile(reader.fileName, reader.data);
+  reader.loaderBase = 0;
+  return rc;
+}
+
+int ImageOpenBuf(ImageReader& reader, std::vector<uint8_t> image) {
+  if (image.size() > UINT32_MAX) return -92;
+  reader.data = std::move(image);
   reader.size = static_cast<uint32_t>(reader.data.size());
   reader.loaderBase = 0;
-  if (rc != 0) return rc;
+  if (reader.size < kMinImageSize) return -95;
   if (ImageFindLoader(reader) == 0) return 0;
 
   if (reader.size < kMinReversedSize || reader.size % kReverseBankSize != 0) return -88;

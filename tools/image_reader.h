@@ -97,6 +97,9 @@ int ImageGetByte(ImageReader& reader);
 // end; -2 no memory for the reordered copy. On 0, -95, -88, -87 and -2 `data`
 // holds the file as read; on -99, -92 and -90 it is empty.
 [[nodiscard]] int ImageOpen(ImageReader& reader);
+// The same for an image in memory (a CRT file's content, say), which the
+// reader takes over: 0, -95, -88, -87 and -2 as above, -92 more than 4 GiB.
+[[nodiscard]] int ImageOpenBuf(ImageReader& reader, std::vector<uint8_t> image);
 
 // Walks the page headers from `magicOffset` and reads every entry record into
 // the entry list. 0; -90 a header without signature, of another version or
