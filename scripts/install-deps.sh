@@ -3,7 +3,7 @@
 # missing. Needs root (or sudo) only when something has to be installed.
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev cc65 clang libclang-rt-14-dev)
+packages=(cmake g++ make libgtest-dev cc65 clang libclang-rt-14-dev libpng-dev libfreetype-dev fonts-sixtyfour pkg-config)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
