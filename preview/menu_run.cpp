@@ -60,7 +60,10 @@ void WatchGetin(const Machine& m, KeyWatch& watch) {
 
 void KeyWatchInstall(Machine& m, KeyWatch& watch) {
   watch = KeyWatch{};
-  watch.served = machine::MachinePeek(m, kGetinEntry) == machine::kRomFill;
+  // The ROM's own byte, whatever the cartridge maps over it now (EasyFlash
+  // boots in Ultimax mode, its ROM in the KERNAL's place).
+  watch.served = machine::SyntheticRom()[machine::kRomHalfSize + (kGetinEntry - machine::kKernalStart)] ==
+                 machine::kRomFill;
   if (watch.served) {
     machine::MachineServe(m, kGetinEntry, [&watch](Machine& machine) { ServeGetin(machine, watch); });
   } else {

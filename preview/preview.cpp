@@ -32,8 +32,10 @@ namespace {
 constexpr const char* kUsage =
     "usage: zq-preview FILE.crt [--page N] [--png DIR] [--text] [--ansi] [--chargen FILE]\n";
 
-// The computers a CRT file can be made for. The machine models the C64;
-// the C128's and the 264's rows name their models once the machine has them.
+// The computers a CRT file can be made for, and whether the machine boots
+// their cartridges. It is a C64 for now: the C128's and the 264's rows turn
+// true when it models them, and their machines start where the C64's does
+// in PreviewMain.
 struct PreviewModel {
   int32_t system;
   const char* name;
@@ -190,6 +192,7 @@ int PreviewMain(int argc, char** argv) {
     return 1;
   }
 
+  // The C64's machine (the only model so far).
   std::unique_ptr<machine::Machine> m;
   if (machine::MachineNew(m) != 0) return 1;
   if (int rc = machine::MachineAttachCrt(*m, crt); rc != 0) {

@@ -73,6 +73,17 @@ TEST(ServedGetin, TakesTheFirstKeyOfTheBuffer) {
   EXPECT_EQ(watch.emptyPolls, 0u);
 }
 
+TEST(ServedGetin, ServedWhateverTheCartridgeMapsAtTheStart) {
+  // An Ultimax cartridge shows its ROM at $E000-$FFFF after the reset.
+  std::unique_ptr<Machine> m;
+  ASSERT_EQ(machine::MachineNew(m), 0);
+  ASSERT_EQ(machine::MachineAttachCrt(*m, zqtest::MakeCrt(0, 1, 0, 0, {{0, 0xE000, zqtest::Rom(0xEA)}})), 0);
+  ASSERT_EQ(machine::MachinePeek(*m, 0xFFE4), 0xEA);
+  KeyWatch watch;
+  KeyWatchInstall(*m, watch);
+  EXPECT_TRUE(watch.served);
+}
+
 TEST(ServedGetin, GivesZeroForAnEmptyBuffer) {
   auto m = Running(kGetinOnce);
   KeyWatch watch;
