@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 
 #include "image/menu_layout.h"
@@ -19,16 +18,45 @@ namespace {
 namespace ph = page_header;
 namespace er = entry_record;
 
+// One "NAME = value ; comment" line: NAME of capitals, digits and '_' (not
+// starting with a digit), the value "$" and hex digits or decimal digits.
+// False for any other line.
+bool ParseDefinition(const std::string& text, std::string& name, long& value) {
+  size_t i = 0;
+  const auto blanks = [&] {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  };
+  const auto upper = [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; };
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const auto hex = [&](char c) { return digit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); };
+  blanks();
+  const size_t nameStart = i;
+  if (i >= text.size() || !upper(text[i])) return false;
+  while (i < text.size() && (upper(text[i]) || digit(text[i]))) ++i;
+  name = text.substr(nameStart, i - nameStart);
+  blanks();
+  if (i >= text.size() || text[i] != '=') return false;
+  ++i;
+  blanks();
+  const bool dollar = i < text.size() && text[i] == '$';
+  if (dollar) ++i;
+  const size_t numberStart = i;
+  while (i < text.size() && hex(text[i])) ++i;
+  if (i == numberStart) return false;
+  const std::string number = text.substr(numberStart, i - numberStart);
+  blanks();
+  if (i < text.size() && text[i] != ';') return false;
+  value = dollar ? std::stol(number, nullptr, 16) : std::stol(number);
+  return true;
+}
+
 std::map<std::string, long> ReadDefinitions(const std::string& path) {
   std::map<std::string, long> values;
   std::ifstream in(path);
-  const std::regex line(R"(^\s*([A-Z_][A-Z0-9_]*)\s*=\s*(\$?[0-9A-Fa-f]+)\s*(;.*)?$)");
-  std::string text;
+  std::string text, name;
+  long value = 0;
   while (std::getline(in, text)) {
-    std::smatch m;
-    if (!std::regex_match(text, m, line)) continue;
-    const std::string number = m[2];
-    values[m[1]] = number[0] == '$' ? std::stol(number.substr(1), nullptr, 16) : std::stol(number);
+    if (ParseDefinition(text, name, value)) values[name] = value;
   }
   return values;
 }
