@@ -24,8 +24,9 @@ constexpr uint64_t kSlice = 10'000;
 
 // The KERNAL's GETIN from the keyboard: A = 0 when the buffer is empty;
 // otherwise A = the first key, the buffer moves down one and its count
-// goes down. Carry clear. Z and N follow A, as for the load of A the
-// routine returns with. X and Y are left as they were.
+// goes down. Carry clear. Z and N follow A, which key loops test after the
+// call (the hardware reference names A and the carry only); X and Y are
+// left as they were.
 void ServeGetin(Machine& m, KeyWatch& watch) {
   auto& cpu = m.cpu;
   uint8_t a = 0;
