@@ -2,31 +2,6 @@
 
 namespace zq::machine {
 
-namespace {
-// Screen codes $00-$7F per character set.
-constexpr std::array<char, 128> BuildTable(Charset set) {
-  std::array<char, 128> table{};
-  for (int code = 0; code < 128; ++code) {
-    char c = '~';
-    if (code == 0x00) {
-      c = '@';
-    } else if (code <= 0x1A) {
-      c = static_cast<char>((set == Charset::kLowerUpper ? 'a' : 'A') + code - 1);
-    } else if (code <= 0x1F) {
-      c = "[\\]^_"[code - 0x1B];
-    } else if (code <= 0x3F) {
-      c = static_cast<char>(code);
-    } else if (set == Charset::kLowerUpper && code >= 0x41 && code <= 0x5A) {
-      c = static_cast<char>('A' + code - 0x41);
-    }
-    table[code] = c;
-  }
-  return table;
-}
-constexpr std::array<char, 128> kUpperGraphics = BuildTable(Charset::kUpperGraphics);
-constexpr std::array<char, 128> kLowerUpper = BuildTable(Charset::kLowerUpper);
-}  // namespace
-
 ScreenInfo ScreenLayout(const Machine& m) {
   ScreenInfo info;
   const uint8_t bankBits = CiaPortAOut(m.cia2) & 0x03;
@@ -36,6 +11,7 @@ ScreenInfo ScreenLayout(const Machine& m) {
   const uint16_t charOffset = static_cast<uint16_t>(((d018 >> 1) & 7) * 0x800);
   info.charBase = static_cast<uint16_t>(info.vicBank + charOffset);
   info.charset = (charOffset & 0x800) ? Charset::kLowerUpper : Charset::kUpperGraphics;
+  info.charRom = (info.vicBank & 0x4000) == 0 && (charOffset & 0x3000) == 0x1000;
   return info;
 }
 
@@ -44,10 +20,6 @@ std::array<uint8_t, kScreenCells> ScreenCodes(const Machine& m) {
   std::array<uint8_t, kScreenCells> codes{};
   for (int i = 0; i < kScreenCells; ++i) codes[i] = m.ram[static_cast<uint16_t>(info.screenBase + i)];
   return codes;
-}
-
-char ScreenCodeToAscii(uint8_t code, Charset charset) {
-  return (charset == Charset::kLowerUpper ? kLowerUpper : kUpperGraphics)[code & 0x7F];
 }
 
 std::vector<std::string> ScreenText(const Machine& m) {

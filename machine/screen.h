@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "machine/screen_codes.h"
 
 namespace zq::machine {
 
@@ -16,29 +17,22 @@ inline constexpr int kScreenColumns = 40;
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenCells = kScreenColumns * kScreenRows;
 
-// The character set $D018 selects: the odd 2K ($0800 bit of the character
-// base: $1800 in banks 0 and 2, the ROM's lower/upper set) gives the
-// lower/upper decoding, the even 2K the upper-case/graphics one. A RAM
-// character set is decoded by the same rule.
-enum class Charset : uint8_t { kUpperGraphics, kLowerUpper };
-
 struct ScreenInfo {
   uint16_t vicBank;     // $0000, $4000, $8000 or $C000
   uint16_t screenBase;  // CPU address of the first cell
   uint16_t charBase;    // CPU address of the character data
-  Charset charset;
+  Charset charset;      // the decoding (machine/screen_codes.h)
+  // The VIC reads the glyphs from the character ROM: in banks 0 and 2 it
+  // sees the ROM's upper-case/graphics set at $1000 and its lower/upper set
+  // at $1800 of the bank; elsewhere the glyphs are the 2K of RAM at charBase.
+  bool charRom;
 };
 ScreenInfo ScreenLayout(const Machine& m);
 
 // The screen code of each cell (bit 7 = reverse video), row by row.
 std::array<uint8_t, kScreenCells> ScreenCodes(const Machine& m);
 
-// ASCII for a screen code in a character set (bit 7 ignored): letters,
-// digits and punctuation as they look; the pound sign, up arrow and left
-// arrow as '\\', '^' and '_'; graphics glyphs as '~'.
-char ScreenCodeToAscii(uint8_t code, Charset charset);
-
-// The 25 lines of 40 characters each.
+// The 25 lines of 40 characters each, in ASCII (ScreenCodeToAscii).
 std::vector<std::string> ScreenText(const Machine& m);
 
 struct ScreenColours {

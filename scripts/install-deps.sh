@@ -3,7 +3,8 @@
 # missing. Needs root (or sudo) only when something has to be installed.
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev cc65 cc1541 clang libclang-rt-14-dev libpng-dev nlohmann-json3-dev pkg-config)
+packages=(cmake g++ make libgtest-dev cc65 cc1541 clang libclang-rt-14-dev libpng-dev nlohmann-json3-dev
+          libfreetype-dev fonts-sixtyfour pkg-config)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

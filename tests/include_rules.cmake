@@ -2,7 +2,10 @@
 # a test with cmake -P:
 #   core/     includes only core/
 #   machine/  includes only core/, formats/ and machine/
-#   driver/   is the top floor: no library folder includes it
+#   preview/  includes only core/, formats/, image/menu_layout.h, tools/
+#             and machine/; nothing includes it
+#   driver/   is the top floor: no library folder includes it; it includes
+#             no preview/ either
 # Fails with the file, the line and the rule broken.
 #
 #   SOURCE_DIR  the project root
@@ -13,7 +16,13 @@ set(rules
   "menu|core menu formats image"
   "formats|core formats image"
   "image|core menu formats image"
-  "tools|core menu formats image tools")
+  "tools|core menu formats image tools"
+  "preview|core formats tools machine preview"
+  "driver|core menu formats image tools machine driver")
+
+# Single headers a folder may include from a folder it otherwise may not.
+set(allowed_headers
+  "preview|image/menu_layout.h")
 
 set(broken "")
 foreach(rule ${rules})
@@ -26,8 +35,10 @@ foreach(rule ${rules})
     file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+/")
     foreach(line ${includes})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"/]+)/.*$" "\\1" target "${line}")
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" header "${line}")
       list(FIND allowed ${target} at)
-      if(at EQUAL -1)
+      list(FIND allowed_headers "${folder}|${header}" single)
+      if(at EQUAL -1 AND single EQUAL -1)
         file(RELATIVE_PATH where ${SOURCE_DIR} ${source})
         list(APPEND broken "${where}: ${line} (${folder}/ may include only: ${allowed})")
       endif()

@@ -115,11 +115,9 @@ int ImageGetByte(ImageReader& reader);
 // end; -2 no memory for the reordered copy. On 0, -95, -88, -87 and -2 `data`
 // holds the file as read; on -99, -92 and -90 it is empty.
 [[nodiscard]] int ImageOpen(ImageReader& reader);
-
-// ImageOpen over bytes already in memory (taken over by the reader): the
-// same steps and codes after the file was read. 0; -95 fewer than 2048
-// bytes (`data` holds them all the same); -88; -87; -2.
-[[nodiscard]] int ImageOpenBuf(ImageReader& reader, std::vector<uint8_t> bytes);
+// The same for an image in memory (a CRT file's content, say), which the
+// reader takes over: 0, -95, -88, -87 and -2 as above, -92 more than 4 GiB.
+[[nodiscard]] int ImageOpenBuf(ImageReader& reader, std::vector<uint8_t> image);
 
 // Walks the page headers from `magicOffset` and reads every entry record into
 // the entry list. 0; -90 a header without signature, of another version or

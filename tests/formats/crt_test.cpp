@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fprop.h"
 #include "formats/fixtures.h"
 
 namespace zq {
@@ -170,6 +171,22 @@ TEST(Crt, SignaturesAndSizes) {
     EXPECT_EQ(CrtReadBuf(read, c.bytes), c.read) << c.bytes.size();
     EXPECT_EQ(read != nullptr, c.read == 0);
   }
+}
+
+TEST(Crt, SystemFromTheSignature) {
+  struct Case {
+    const char* signature;
+    int32_t system;
+  } cases[] = {
+      {"C64 CARTRIDGE   ", kSystemC64},  {"C128 CARTRIDGE  ", kSystemC128}, {"PLUS4 CARTRIDGE ", kSystem264},
+      {"C64 CARTRIDGE  X", 0},           {"C16 CARTRIDGE   ", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CrtSignatureSystem(CrtHeaderBytes({.signature = c.signature})), c.system) << c.signature;
+  }
+  // The signature must be whole.
+  EXPECT_EQ(CrtSignatureSystem(Cut(CrtHeaderBytes({.signature = "C128 CARTRIDGE  "}), 15)), 0);
+  EXPECT_EQ(CrtSignatureSystem({}), 0);
 }
 
 TEST(Crt, SixteenKFromTwoPacketsReadsBackInFileOrder) {

@@ -251,13 +251,17 @@ TEST(Screen, LayoutFollowsD018AndTheVicBank) {
     uint8_t dd00, d018;
     uint16_t screen, chars;
     Charset set;
+    bool charRom;  // banks 0 and 2 show the character ROM at $1000-$1FFF
   };
   const Layout layouts[] = {
-      {0x03, 0x14, 0x0400, 0x1000, Charset::kUpperGraphics},
-      {0x03, 0x16, 0x0400, 0x1800, Charset::kLowerUpper},
-      {0x02, 0x25, 0x4800, 0x5000, Charset::kUpperGraphics},
-      {0x01, 0x17, 0x8400, 0x9800, Charset::kLowerUpper},
-      {0x00, 0xF0, 0xFC00, 0xC000, Charset::kUpperGraphics},
+      {0x03, 0x14, 0x0400, 0x1000, Charset::kUpperGraphics, true},
+      {0x03, 0x16, 0x0400, 0x1800, Charset::kLowerUpper, true},
+      {0x03, 0x18, 0x0400, 0x2000, Charset::kUpperGraphics, false},
+      {0x02, 0x25, 0x4800, 0x5000, Charset::kUpperGraphics, false},
+      {0x01, 0x17, 0x8400, 0x9800, Charset::kLowerUpper, true},
+      {0x01, 0x1C, 0x8400, 0xB000, Charset::kUpperGraphics, false},
+      {0x00, 0xF0, 0xFC00, 0xC000, Charset::kUpperGraphics, false},
+      {0x00, 0x14, 0xC400, 0xD000, Charset::kUpperGraphics, false},
   };
   m->Write(0xDD02, 0x03);
   for (const Layout& l : layouts) {
@@ -267,6 +271,7 @@ TEST(Screen, LayoutFollowsD018AndTheVicBank) {
     EXPECT_EQ(info.screenBase, l.screen) << std::hex << int(l.d018);
     EXPECT_EQ(info.charBase, l.chars) << std::hex << int(l.d018);
     EXPECT_EQ(info.charset, l.set) << std::hex << int(l.d018);
+    EXPECT_EQ(info.charRom, l.charRom) << std::hex << int(l.d018);
   }
   // With $DD00's bits as inputs the VIC sees bank 0.
   m->Write(0xDD02, 0x00);

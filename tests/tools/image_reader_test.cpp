@@ -89,6 +89,11 @@ TEST_F(ImageReaderTest, OpenFindsTheLoaderOrRefuses) {
     // The data stays for the caller to classify.
     EXPECT_EQ(reader->data, c.bytes) << c.what;
     EXPECT_EQ(reader->size, c.bytes.size()) << c.what;
+    // The same from memory.
+    auto fromMemory = ImageReaderNew(std::string(), std::nullopt, 1);
+    EXPECT_EQ(ImageOpenBuf(*fromMemory, c.bytes), c.rc) << c.what;
+    EXPECT_EQ(fromMemory->data, c.bytes) << c.what;
+    EXPECT_EQ(fromMemory->magicOffset, reader->magicOffset) << c.what;
   }
   auto missing = ImageReaderNew(dir.File("none.bin"), std::nullopt, 1);
   EXPECT_EQ(ImageOpen(*missing), -99);
@@ -113,6 +118,10 @@ TEST_F(ImageReaderTest, ReversedImageIsReorderedAndRead) {
   EXPECT_EQ(reader->bankSize, 8192u);
   EXPECT_EQ(reader->loaderBase, 40960u - 8192u);
   EXPECT_EQ(reader->data, natural);
+  auto fromMemory = ImageReaderNew(std::string(), std::nullopt, 1);
+  ASSERT_EQ(ImageOpenBuf(*fromMemory, reversed), 0);
+  EXPECT_EQ(fromMemory->loaderBase, 40960u - 8192u);
+  EXPECT_EQ(fromMemory->data, natural);
 
   std::string err;
   ASSERT_EQ(Read(*reader, err), 0) << err;

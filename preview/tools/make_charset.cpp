@@ -1,0 +1,194 @@
+// make_charset: renders the preview's 8x8 character set from the C-64 font
+// of Debian's fonts-sixtyfour (C-64-Regular.ttf, SIL Open Font License 1.1)
+// through FreeType and writes it as a C++ source:
+//
+//   zq-make-charset FONT.ttf OUTPUT.cpp
+//
+// The font is drawn on the C64's grid: 1024 units to the em, 128 units a
+// pixel, the baseline one pixel above the bottom of the 8x8 cell. Rendered
+// at 8 pixels to the em without hinting, every outline edge lies on a pixel
+// edge, so the monochrome rasteriser gives each glyph exactly.
+//
+// Each screen code's glyph is the font's drawing of the character the
+// screen decoding gives it (machine/screen_codes.h); kFontStandIns names
+// the font's own code point where it has no glyph for that character: its
+// heavy box-drawing lines stand for the light ones, and its Private Use
+// Area (U+E000-U+E09D) holds the rest. Its first twenty code points are
+// the graphics of $40-$7F without an equivalent before Unicode's legacy
+// computing block, in screen-code order; the others are reverse-video
+// glyphs, which the set does not take from the font: codes $80-$FF are the
+// inverted glyphs of $00-$7F, as in a character ROM.
+//
+// Exit code 0, or 1 with a message when the font cannot be read, lacks a
+// glyph, draws outside the cell or the output cannot be written.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "machine/screen_codes.h"
+
+namespace {
+
+using zq::machine::Charset;
+
+struct FontStandIn {
+  char32_t ch;    // the character of the screen decoding
+  char32_t font;  // the font's code point drawing it
+};
+constexpr FontStandIn kFontStandIns[] = {
+    {U'\u2500', U'\u2501'},      {U'\u2502', U'\u2503'},      {U'\u250C', U'\u250F'},
+    {U'\u2510', U'\u2513'},      {U'\u2514', U'\u2517'},      {U'\u2518', U'\u251B'},
+    {U'\u251C', U'\u2523'},      {U'\u2524', U'\u252B'},      {U'\u252C', U'\u2533'},
+    {U'\u2534', U'\u253B'},      {U'\u253C', U'\u254B'},      {U'\u2592', U'\u2593'},
+    {U'\U0001FB78', U'\uE000'},  // $43
+    {U'\U0001FB77', U'\uE001'},  // $44
+    {U'\U0001FB76', U'\uE002'},  // $45
+    {U'\U0001FB7A', U'\uE003'},  // $46
+    {U'\U0001FB71', U'\uE004'},  // $47
+    {U'\U0001FB74', U'\uE005'},  // $48
+    {U'\U0001FB7C', U'\uE006'},  // $4C
+    {U'\U0001FB7D', U'\uE007'},  // $4F
+    {U'\U0001FB7E', U'\uE008'},  // $50
+    {U'\U0001FB7B', U'\uE009'},  // $52
+    {U'\U0001FB70', U'\uE00A'},  // $54
+    {U'\U0001FB75', U'\uE00B'},  // $59
+    {U'\U0001FB8C', U'\uE00C'},  // $5C
+    {U'\U0001FB73', U'\uE00D'},  // $5D
+    {U'\U0001FB8F', U'\uE00E'},  // $68
+    {U'\U0001FB87', U'\uE00F'},  // $6A
+    {U'\U0001FB88', U'\uE010'},  // $76
+    {U'\U0001FB82', U'\uE011'},  // $77
+    {U'\U0001FB83', U'\uE012'},  // $78
+    {U'\U0001FB7F', U'\uE013'},  // $7A
+    // The lower/upper set's own shades: the font draws them as the square
+    // fills and, for the inverse checker board, as the reversed medium shade.
+    {U'\U0001FB96', U'\uE06F'},  {U'\U0001FB98', U'\u25A7'},  {U'\U0001FB99', U'\u25A8'},
+};
+
+constexpr int kCell = 8;
+constexpr int kBaselineRow = 7;  // the first row below the baseline
+constexpr size_t kSetBytes = 2048;
+
+char32_t FontCodePoint(char32_t ch) {
+  for (const FontStandIn& s : kFontStandIns) {
+    if (s.ch == ch) return s.font;
+  }
+  return ch;
+}
+
+// Renders `cp` into 8 rows. 0; 1 with a message.
+int RenderGlyph(FT_Face face, char32_t cp, std::array<uint8_t, kCell>& rows) {
+  rows.fill(0);
+  const FT_UInt index = FT_Get_Char_Index(face, cp);
+  if (index == 0) {
+    std::fprintf(stderr, "zq-make-charset: the font has no glyph for U+%04X\n", static_cast<unsigned>(cp));
+    return 1;
+  }
+  if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_TARGET_MONO) != 0 ||
+      FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0) {
+    std::fprintf(stderr, "zq-make-charset: cannot render U+%04X\n", static_cast<unsigned>(cp));
+    return 1;
+  }
+  const FT_GlyphSlot slot = face->glyph;
+  const FT_Bitmap& bitmap = slot->bitmap;
+  for (unsigned r = 0; r < bitmap.rows; ++r) {
+    for (unsigned c = 0; c < bitmap.width; ++c) {
+      const uint8_t byte = bitmap.buffer[static_cast<size_t>(r) * static_cast<size_t>(bitmap.pitch) + c / 8];
+      if (!(byte & (0x80 >> (c % 8)))) continue;
+      const int y = kBaselineRow - slot->bitmap_top + static_cast<int>(r);
+      const int x = slot->bitmap_left + static_cast<int>(c);
+      if (y < 0 || y >= kCell || x < 0 || x >= kCell) {
+        std::fprintf(stderr, "zq-make-charset: U+%04X draws outside the 8x8 cell\n", static_cast<unsigned>(cp));
+        return 1;
+      }
+      rows[y] |= static_cast<uint8_t>(0x80 >> x);
+    }
+  }
+  return 0;
+}
+
+const char* const kHeader =
+    "// The 8x8 character set the preview draws the character ROM with, in a\n"
+    "// character ROM's layout (preview/charset.h). GENERATED by\n"
+    "// preview/tools/make_charset.cpp (cmake --build build --target\n"
+    "// charset-rebuild) from C-64-Regular.ttf of Debian's fonts-sixtyfour; do\n"
+    "// not edit.\n"
+    "//\n"
+    "// The glyphs are derived from the font: Copyright 2019 The Homecomputer\n"
+    "// Fonts Project Authors, 2019 Jens Kutilek; licensed under the SIL Open\n"
+    "// Font License, Version 1.1 (the text is in preview/charset.LICENSE).\n"
+    "#include \"preview/charset.h\"\n"
+    "\n"
+    "namespace zq::preview {\n"
+    "\n"
+    "const Chargen kFontChargen = {\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: zq-make-charset FONT.ttf OUTPUT.cpp\n");
+    return 1;
+  }
+  FT_Library library;
+  if (FT_Init_FreeType(&library) != 0) {
+    std::fprintf(stderr, "zq-make-charset: cannot start FreeType\n");
+    return 1;
+  }
+  FT_Face face;
+  if (FT_New_Face(library, argv[1], 0, &face) != 0 || FT_Set_Pixel_Sizes(face, 0, kCell) != 0) {
+    std::fprintf(stderr, "zq-make-charset: cannot read the font %s\n", argv[1]);
+    FT_Done_FreeType(library);
+    return 1;
+  }
+
+  std::string text = kHeader;
+  int failures = 0;
+  const Charset sets[] = {Charset::kUpperGraphics, Charset::kLowerUpper};
+  const char* const setNames[] = {"upper-case/graphics set", "lower/upper set"};
+  for (int s = 0; s < 2; ++s) {
+    std::vector<std::array<uint8_t, kCell>> glyphs(zq::machine::kGlyphCodes);
+    for (int code = 0; code < zq::machine::kGlyphCodes; ++code) {
+      const char32_t ch = zq::machine::ScreenCodeToUnicode(static_cast<uint8_t>(code), sets[s]);
+      failures += RenderGlyph(face, FontCodePoint(ch), glyphs[code]);
+    }
+    char line[160];
+    std::snprintf(line, sizeof line, "    // %s, $%04zX\n", setNames[s], s * kSetBytes);
+    text += line;
+    for (int code = 0; code < 2 * zq::machine::kGlyphCodes; ++code) {
+      const bool reverse = code >= zq::machine::kGlyphCodes;
+      const auto& rows = glyphs[code & 0x7F];
+      text += "    ";
+      for (int r = 0; r < kCell; ++r) {
+        std::snprintf(line, sizeof line, "0x%02X,%s", reverse ? static_cast<uint8_t>(~rows[r]) : rows[r],
+                      r + 1 < kCell ? " " : "");
+        text += line;
+      }
+      const char32_t ch = zq::machine::ScreenCodeToUnicode(static_cast<uint8_t>(code), sets[s]);
+      std::snprintf(line, sizeof line, "  // $%02X U+%04X%s\n", code, static_cast<unsigned>(ch),
+                    reverse ? " reversed" : "");
+      text += line;
+    }
+  }
+  text += "};\n\n}  // namespace zq::preview\n";
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  if (failures != 0) return 1;
+
+  std::FILE* out = std::fopen(argv[2], "wb");
+  if (!out) {
+    std::fprintf(stderr, "zq-make-charset: cannot create %s\n", argv[2]);
+    return 1;
+  }
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  if (std::fclose(out) != 0 || !written) {
+    std::fprintf(stderr, "zq-make-charset: cannot write %s\n", argv[2]);
+    return 1;
+  }
+  return 0;
+}

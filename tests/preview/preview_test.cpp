@@ -1,0 +1,229 @@
+// zq-preview end to end: the real executable on CRT files in a temporary
+// directory — the pages of the tests' two-page menu as text, ANSI and PNG
+// files, one page, the errors — and the page count read from images the
+// builder writes.
+#include "preview/preview.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "machine/machine.h"
+#include "preview/charset.h"
+#include "preview/menu_run.h"
+#include "preview_fixtures.h"
+
+namespace zq::preview {
+namespace {
+
+using zqtest::RunResult;
+using zqtest::TempDir;
+
+std::vector<uint8_t> MenuCrt() { return zqtest::Crt8K(zqtest::PreviewProgram("menu_pages")); }
+
+// The 25 text lines of the test menu's pages.
+std::vector<std::string> PageLines(int page) {
+  std::vector<std::string> lines(25);
+  lines[0] = "Test Menu                       Page " + std::to_string(page) + "/2";
+  if (page == 1) {
+    lines[1] = "\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500";
+    lines[2] = "  Alpha \u253C \u2713";
+    lines[3] = "  Beta";
+    lines[24] = "F7 next page";
+  } else {
+    lines[2] = "  Gamma \u00A3 \U0001FB96";
+    lines[24] = "F5 previous page";
+  }
+  return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// The machine showing page `page` of the test menu, booted and turned as
+// the preview does it (with the watch the machine refers to).
+struct Shown {
+  std::unique_ptr<KeyWatch> watch = std::make_unique<KeyWatch>();
+  std::unique_ptr<machine::Machine> m;
+};
+Shown ShowingPage(int page) {
+  Shown shown;
+  EXPECT_EQ(machine::MachineNew(shown.m), 0);
+  EXPECT_EQ(machine::MachineAttachCrt(*shown.m, MenuCrt()), 0);
+  KeyWatchInstall(*shown.m, *shown.watch);
+  std::string why;
+  EXPECT_EQ(RunUntilWaiting(*shown.m, *shown.watch, kBootCycles, why), 0) << why;
+  for (int p = 2; p <= page; ++p) {
+    EXPECT_EQ(TypeKey(*shown.m, kPetsciiF7), 0);
+    EXPECT_EQ(RunUntilWaiting(*shown.m, *shown.watch, kPageCycles, why), 0) << why;
+  }
+  return shown;
+}
+
+TEST(PreviewTool, WritesEveryPageAsText) {
+  TempDir dir;
+  zqtest::WriteFile(dir.File("menu.crt"), MenuCrt());
+  const RunResult r = zqtest::RunPreview({"menu.crt", "--text"}, dir.Path());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "== page 1 of 2 ==\n" + Joined(PageLines(1)) + "== page 2 of 2 ==\n" + Joined(PageLines(2)));
+  // Standard output is not a terminal here: text is the default.
+  const RunResult plain = zqtest::RunPreview({"menu.crt"}, dir.Path());
+  EXPECT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_EQ(plain.out, r.out);
+}
+
+TEST(PreviewTool, OnePage) {
+  TempDir dir;
+  zqtest::WriteFile(dir.File("menu.crt"), MenuCrt());
+  const RunResult r = zqtest::RunPreview({"menu.crt", "--page", "2", "--text"}, dir.Path());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, Joined(PageLines(2)));
+  const RunResult missing = zqtest::RunPreview({"menu.crt", "--page=3"}, dir.Path());
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "zq-preview: menu.crt: the menu has 2 pages, no page 3\n");
+}
+
+TEST(PreviewTool, AnsiLinesColourThePage) {
+  TempDir dir;
+  zqtest::WriteFile(dir.File("menu.crt"), MenuCrt());
+  const RunResult r = zqtest::RunPreview({"menu.crt", "--page", "1", "--ansi"}, dir.Path());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string grey = "\x1b[38;2;108;108;108m", lightBlue = "\x1b[38;2;108;94;181m";
+  const std::string onBlack = "\x1b[48;2;0;0;0m";
+  std::string line1 = grey + onBlack;
+  for (int i = 0; i < 9; ++i) line1 += "\u2500";
+  line1 += lightBlue + std::string(31, ' ') + "\x1b[0m\n";
+  EXPECT_NE(r.out.find("\x1b[0m\n" + line1), std::string::npos) << r.out;
+  size_t lines = 0;
+  for (char c : r.out) lines += c == '\n';
+  EXPECT_EQ(lines, 25u);
+}
+
+TEST(PreviewTool, OnePngFilePerPageAsTheScreenShowsIt) {
+  TempDir dir;
+  zqtest::WriteFile(dir.File("menu.crt"), MenuCrt());
+  const RunResult r = zqtest::RunPreview({"menu.crt", "--png", "shots/menu"}, dir.Path());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "");  // --png alone writes no text
+  for (int page = 1; page <= 2; ++page) {
+    SCOPED_TRACE(page);
+    zqtest::Picture png;
+    ASSERT_TRUE(zqtest::DecodePng(zqtest::ReadFile(dir.File("shots/menu/page-" + std::to_string(page) + ".png")), png));
+    EXPECT_EQ(zqtest::FirstDifference(png, zqtest::ExpectedPicture(*ShowingPage(page).m, kFontChargen)), "");
+  }
+  EXPECT_FALSE(zqtest::FileExists(dir.File("shots/menu/page-3.png")));
+}
+
+TEST(PreviewTool, ACharacterRomImageGivesTheGlyphs) {
+  TempDir dir;
+  zqtest::WriteFile(dir.File("menu.crt"), MenuCrt());
+  std::vector<uint8_t> image(4096);
+  for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 29 + (i >> 9));
+  zqtest::WriteFile(dir.File("chargen.bin"), image);
+  const RunResult r = zqtest::RunPreview({"menu.crt", "--page", "2", "--png", ".", "--chargen", "chargen.bin"},
+                                         dir.Path());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  Chargen chargen;
+  std::copy(image.begin(), image.end(), chargen.begin());
+  zqtest::Picture png;
+  ASSERT_TRUE(zqtest::DecodePng(zqtest::ReadFile(dir.File("page-2.png")), png));
+  EXPECT_EQ(zqtest::FirstDifference(png, zqtest::ExpectedPicture(*ShowingPage(2).m, chargen)), "");
+  EXPECT_FALSE(zqtest::FileExists(dir.File("page-1.png")));
+}
+
+TEST(PreviewTool, FailuresEndWithExitCode1AndTheirMessage) {
+  TempDir dir;
+  zqtest::WriteFile(dir.File("menu.crt"), MenuCrt());
+  // Starts through CBM80 at $8009 with an undocumented opcode.
+  std::vector<uint8_t> rom = zqtest::Rom(0xFF, 0, {0x09, 0x80, 0x09, 0x80, 0xC3, 0xC2, 0xCD, 0x38, 0x30, 0x02});
+  zqtest::WriteFile(dir.File("crash.crt"), zqtest::Crt8K(rom));
+  // Waits in a jump to itself without asking for a key.
+  rom = zqtest::Rom(0xFF, 0, {0x09, 0x80, 0x09, 0x80, 0xC3, 0xC2, 0xCD, 0x38, 0x30, 0x4C, 0x09, 0x80});
+  zqtest::WriteFile(dir.File("loop.crt"), zqtest::Crt8K(rom));
+  std::vector<uint8_t> c128 = MenuCrt();
+  std::copy_n("C128 CARTRIDGE  ", 16, c128.begin());
+  zqtest::WriteFile(dir.File("c128.crt"), c128);
+  zqtest::WriteFile(dir.File("short.bin"), std::vector<uint8_t>(4095, 0));
+  zqtest::WriteFile(dir.File("menu.bin"), zqtest::PreviewProgram("menu_pages"));
+  struct Case {
+    std::vector<std::string> args;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"crash.crt"},
+       "zq-preview: crash.crt: no menu page header found, showing the first page only\n"
+       "zq-preview: no menu: undocumented opcode $02 at $8009\n"},
+      {{"loop.crt"},
+       "zq-preview: loop.crt: no menu page header found, showing the first page only\n"
+       "zq-preview: no menu: cycle limit reached at $8009\n"},
+      {{"c128.crt"}, "zq-preview: c128.crt: a C128 cartridge; the machine boots C64 cartridges only\n"},
+      {{"menu.bin"}, "zq-preview: menu.bin is not a CRT file\n"},
+      {{"none.crt"}, "zq-preview: cannot open none.crt\n"},
+      {{"menu.crt", "--chargen", "short.bin"},
+       "zq-preview: short.bin: a character ROM image has 4096 bytes, this file 4095\n"},
+      {{"menu.crt", "--chargen", "none.bin"}, "zq-preview: cannot open the character ROM image none.bin\n"},
+      {{"menu.crt", "--page", "0"}, "zq-preview: bad page number \"0\"\n"},
+      {{"menu.crt", "--png"},
+       "usage: zq-preview FILE.crt [--page N] [--png DIR] [--text] [--ansi] [--chargen FILE]\n"},
+      {{"menu.crt", "menu.crt"},
+       "usage: zq-preview FILE.crt [--page N] [--png DIR] [--text] [--ansi] [--chargen FILE]\n"},
+      {{"menu.crt", "--png", "menu.crt"}, "zq-preview: cannot create the directory menu.crt\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    const RunResult r = zqtest::RunPreview(c.args, dir.Path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// The pages of menus the builder writes, for cartridges whose raw images
+// keep their banks in order and in reverse (Hucky-64K): 42 rows a page
+// without help lines.
+TEST(PreviewPageCount, ReadFromTheFirstPageHeader) {
+  struct Case {
+    const char* option;
+    int entries;
+    int pages;
+  };
+  const Case cases[] = {{"-1", 1, 1}, {"-1", 43, 2}, {"-9", 85, 3}, {"-7", 43, 2}, {"-8", 42, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " " + std::to_string(c.entries));
+    TempDir dir;
+    std::string csv = "Name;Type;File;Start\n";
+    for (int i = 0; i < c.entries; ++i) csv += "Prog " + std::to_string(i) + ";BIN;p.prg;SYS $C000\n";
+    zqtest::WriteText(dir.File("menu.csv"), csv);
+    zqtest::WriteFile(dir.File("p.prg"), zqtest::Prg(0xC000, std::vector<uint8_t>(32, 0xEA)));
+    const RunResult r = zqtest::RunBuilder({c.option, "-m", "menu.csv"}, dir.Path());
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    int pages = 0;
+    EXPECT_EQ(PreviewPageCount(zqtest::ReadFile(dir.File("menu.crt")), pages), 0);
+    EXPECT_EQ(pages, c.pages);
+  }
+}
+
+TEST(PreviewPageCount, WithoutAPageHeaderOnePage) {
+  const std::vector<uint8_t> noLoader = zqtest::Crt8K(zqtest::Rom(0xEA));
+  std::vector<uint8_t> badHeader = zqtest::PreviewProgram("menu_pages");
+  // The test menu's header leads to its page header: spoil the signature.
+  const size_t at = static_cast<size_t>(badHeader[14] | badHeader[15] << 8) - 0x8000;
+  badHeader[at + 2] = 0x00;
+  std::vector<uint8_t> cut = MenuCrt();
+  cut.resize(200);
+  for (const std::vector<uint8_t>& crt : {noLoader, zqtest::Crt8K(badHeader), cut, std::vector<uint8_t>(80, 0)}) {
+    int pages = 0;
+    EXPECT_EQ(PreviewPageCount(crt, pages), 1);
+    EXPECT_EQ(pages, 1);
+  }
+}
+
+}  // namespace
+}  // namespace zq::preview
