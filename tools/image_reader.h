@@ -13,6 +13,7 @@
 
 #include "core/byte_order.h"
 #include "core/fprop.h"
+#include "image/bank_geometry.h"
 #include "image/cart_types.h"
 
 namespace zq {
@@ -28,17 +29,6 @@ struct ImageEntry {
   uint32_t hardwareType = 0;   // the record's hardware-type byte
   uint32_t recordOffset = 0;   // where the record was read in `data`
   std::vector<uint8_t> record;  // the record as stored, its length byte first
-};
-
-// How programs lie in the banks when the cartridge has an unusable hole or
-// bank tail (taken from the loader's property block); `gapped` false means
-// programs are stored in one run.
-struct ImageBankGeometry {
-  bool gapped = false;
-  uint16_t windowEnd = 0;  // end of the usable part of a bank, physical bytes
-  uint16_t gapStart = 0;   // hole inside the bank, physical bytes; gapSize 0 = none
-  uint16_t gapEnd = 0;
-  uint16_t gapSize = 0;
 };
 
 // The state of one reading; `head`/`count` (and the owning `nodes`) form the
@@ -65,7 +55,7 @@ struct ImageReader : ListHead<ImageEntry> {
   uint32_t entryOffset = 0;
   uint32_t nextIndex = 0;
   uint32_t systemType = 0;
-  ImageBankGeometry geometry;
+  BankGeometry geometry;  // from the loader's property block; not stepped: programs lie in one run
 };
 
 // A reader as the tools create it: the given names and mode, bank size 16384,
