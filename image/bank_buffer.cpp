@@ -231,31 +231,27 @@ int ImageWriteFiles(ImageWriter& w) {
   };
 
   if (files.progress) Err(0, files.progress, static_cast<int>(w.imageBanks), w.writePos);
-  switch (files.order) {
-    case BankOrder::kReversed:
-      for (uint32_t b = w.crtBanks; b-- > 0;)
-        if (CrtAddChip(*w.crt, bankData(b), kChipFlash, static_cast<uint16_t>(w.crtBanks - 1 - b), 0x8000) != 0)
-          return chipFailed();
-      for (uint32_t b = w.imageBanks; b-- > 0;)
-        if (w.imageFile.Write(bankData(b).data(), bankBytes) != 0) return rawFailed();
-      break;
-    case BankOrder::kFirstChipOnly:
-      if (w.crtBanks > 0 &&
-          CrtAddChip(*w.crt, buffer.first(std::min<size_t>(k8K, buffer.size())), kChipFlash, 0, 0x8000) != 0)
+  if (CrtStoresBanksReversed(*w.crt)) {
+    // Both files from the last bank down to the first.
+    for (uint32_t b = w.crtBanks; b-- > 0;)
+      if (CrtAddChip(*w.crt, bankData(b), kChipFlash, static_cast<uint16_t>(w.crtBanks - 1 - b), 0x8000) != 0)
         return chipFailed();
-      for (uint32_t b = 0; b < w.imageBanks; ++b)
-        if (w.imageFile.Write(bankData(b).data(), bankBytes) != 0) return rawFailed();
-      break;
-    case BankOrder::kNatural: {
-      uint32_t count = files.maxBanks != 0 ? std::min<uint32_t>(files.maxBanks, w.banks) : w.banks;
-      uint32_t partBytes = bankBytes / files.parts;
-      for (uint32_t b = 0; b < count; ++b)
-        for (uint32_t part = 0; part < files.parts; ++part)
-          if (ImageWriteBank(w, bankData(b).subspan(part * partBytes, partBytes), kChipFlash, b,
-                             files.loadAddr[part]) != 0)
-            return chipFailed();
-      break;
-    }
+    for (uint32_t b = w.imageBanks; b-- > 0;)
+      if (w.imageFile.Write(bankData(b).data(), bankBytes) != 0) return rawFailed();
+  } else if (files.order == BankOrder::kFirstChipOnly) {
+    if (w.crtBanks > 0 &&
+        CrtAddChip(*w.crt, buffer.first(std::min<size_t>(k8K, buffer.size())), kChipFlash, 0, 0x8000) != 0)
+      return chipFailed();
+    for (uint32_t b = 0; b < w.imageBanks; ++b)
+      if (w.imageFile.Write(bankData(b).data(), bankBytes) != 0) return rawFailed();
+  } else {
+    uint32_t count = files.maxBanks != 0 ? std::min<uint32_t>(files.maxBanks, w.banks) : w.banks;
+    uint32_t partBytes = bankBytes / files.parts;
+    for (uint32_t b = 0; b < count; ++b)
+      for (uint32_t part = 0; part < files.parts; ++part)
+        if (ImageWriteBank(w, bankData(b).subspan(part * partBytes, partBytes), kChipFlash, b,
+                           files.loadAddr[part]) != 0)
+          return chipFailed();
   }
   if (CrtWriteStream(*w.crt, w.crtFile.Stream()) != 0) {
     Err(0, "error writing CRT file \n");

@@ -5,6 +5,7 @@
 
 #include "core/file_io.h"
 #include "core/verbosity.h"
+#include "formats/crt.h"
 #include "image/bank_geometry.h"
 #include "image/loader_code.h"
 #include "image/loader_layout.h"
@@ -225,7 +226,8 @@ int ImageReadHeader(ImageReader& reader) {
       reader.cprop = std::move(cprop);
       reader.bankSize = reader.cprop->bankSizeL;
       reader.systemType = reader.cprop->system;
-      reader.bankOrder = CartTypeRules(reader.cartType).files.order == BankOrder::kReversed ? 1 : 0;
+      reader.bankOrder =
+          CrtKindBanksReversed(CartTypeRules(reader.cartType).crtKind, static_cast<int32_t>(reader.systemType)) ? 1 : 0;
       ReadBankGeometry(reader);
     }
 
