@@ -1,5 +1,5 @@
 ; Hucky-64K loader: cartridge type 7.
-; A C64 cartridge ROM at $8000, loaded as a PRG file of 1859 bytes.
+; A C64 cartridge ROM at $8000, loaded as a PRG file.
 ;
 ; For now a minimal start routine, not the menu: it initialises the
 ; machine, shows its title and waits (c64_start.inc).

@@ -1,5 +1,5 @@
 ; MagicDesk loader: cartridge type 8.
-; A C64 cartridge ROM at $8000, loaded as a PRG file of 1858 bytes.
+; A C64 cartridge ROM at $8000, loaded as a PRG file.
 ;
 ; For now a minimal start routine, not the menu: it initialises the
 ; machine, shows its title and waits (c64_start.inc).

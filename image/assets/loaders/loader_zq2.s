@@ -1,5 +1,5 @@
 ; ZQ-2 loader: cartridge types 2 (ZQ-2) and 3 (ZQ-1.5).
-; A C64 cartridge ROM at $8000, loaded as a PRG file of 2044 bytes.
+; A C64 cartridge ROM at $8000, loaded as a PRG file.
 ;
 ; For now a minimal start routine, not the menu: it initialises the
 ; machine, shows its title and waits (c64_start.inc).
