@@ -12,11 +12,25 @@ constexpr uint32_t k8K = 0x2000;
 constexpr uint32_t kMaxRecordBanks = 256;  // the entry record holds the bank in one byte
 constexpr char kCrtName[] = "zq-lOADER";
 
+// A geometry without banks: one bank, logical = physical.
 bool Flat(const ImagePos& pos) { return pos.geometry.bankSizeP == 0 || pos.geometry.bankSizeL == 0; }
+
+void SetFlat(ImagePos& pos, uint32_t offset) {
+  pos.bank = 0;
+  pos.logOffset = pos.physOffset = static_cast<uint16_t>(offset);
+  pos.logical = pos.physical = offset;
+}
 
 void SplitPhysical(ImagePos& pos) {
   pos.bank = pos.physical / pos.geometry.bankSizeP;
   pos.physOffset = static_cast<uint16_t>(pos.physical % pos.geometry.bankSizeP);
+}
+
+// Banks without a hole or tail to step over: both offsets are the same.
+void SetUnstepped(ImagePos& pos, uint32_t offset) {
+  pos.logical = pos.physical = offset;
+  SplitPhysical(pos);
+  pos.logOffset = pos.physOffset;
 }
 
 // Stores `count` bytes at the write position: `data` repeated, or $FF when
@@ -71,19 +85,9 @@ void ImagePosInit(ImagePos& pos, const CartProp& cprop) {
 
 void ImagePosSetLogical(ImagePos& pos, uint32_t offset) {
   const BankGeometry& g = pos.geometry;
+  if (Flat(pos)) return SetFlat(pos, offset);
+  if (!g.stepped) return SetUnstepped(pos, offset);
   pos.logical = offset;
-  if (Flat(pos)) {
-    pos.bank = 0;
-    pos.logOffset = pos.physOffset = static_cast<uint16_t>(offset);
-    pos.physical = offset;
-    return;
-  }
-  if (!g.stepped) {  // logical and physical offsets are the same
-    pos.physical = offset;
-    SplitPhysical(pos);
-    pos.logOffset = pos.physOffset;
-    return;
-  }
   pos.bank = offset / g.bankSizeL;
   pos.logOffset = static_cast<uint16_t>(offset % g.bankSizeL);
   pos.physOffset = BankPhysicalOffset(g, pos.logOffset);
@@ -92,19 +96,8 @@ void ImagePosSetLogical(ImagePos& pos, uint32_t offset) {
 
 void ImagePosSetPhysical(ImagePos& pos, uint32_t offset) {
   const BankGeometry& g = pos.geometry;
-  pos.physical = offset;
-  if (Flat(pos)) {
-    pos.bank = 0;
-    pos.logOffset = pos.physOffset = static_cast<uint16_t>(offset);
-    pos.logical = offset;
-    return;
-  }
-  if (!g.stepped) {
-    SplitPhysical(pos);
-    pos.logOffset = pos.physOffset;
-    pos.logical = offset;
-    return;
-  }
+  if (Flat(pos)) return SetFlat(pos, offset);
+  if (!g.stepped) return SetUnstepped(pos, offset);
   pos.physical = static_cast<uint32_t>(BankNextUsable(g, offset));
   SplitPhysical(pos);
   pos.logOffset = BankLogicalOffset(g, pos.physOffset);

@@ -11,23 +11,11 @@
 namespace zq {
 namespace {
 
-using fixtures::Concat;
-using fixtures::CrtChipBytes;
-using fixtures::CrtHeaderBytes;
-using fixtures::CrtHeaderSpec;
-using fixtures::Cut;
-using fixtures::Patched;
+using namespace fixtures;
 
 // What CrtWriteStream puts into a stream.
 std::vector<uint8_t> Written(const CrtHeader& header, int& rc) {
-  std::FILE* f = std::tmpfile();
-  rc = CrtWriteStream(header, f);
-  std::vector<uint8_t> bytes(static_cast<size_t>(std::ftell(f)));
-  std::rewind(f);
-  size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
-  bytes.resize(n);
-  std::fclose(f);
-  return bytes;
+  return StreamBytes([&](std::FILE* f) { return CrtWriteStream(header, f); }, rc);
 }
 
 uint16_t Be16At(const std::vector<uint8_t>& b, size_t o) {
@@ -305,8 +293,15 @@ TEST(Crt, RoundTripAndEveryCut) {
     if (rc != 0) continue;
     size_t expectedChips = n == full.size() ? 2 : (n >= 64 + 56 ? 1 : 0);
     EXPECT_EQ(h->chips.size(), expectedChips) << n;
-    std::vector<uint8_t> c;
-    (void)CrtGetContent(*h, c);  // whatever it holds lies inside the cut image
+    // The content is that of the whole packets, taken from inside the cut image.
+    std::vector<uint8_t> c = {0xEE};
+    if (expectedChips == 0) {
+      EXPECT_EQ(CrtGetContent(*h, c), 1) << n;
+      EXPECT_EQ(c, std::vector<uint8_t>{0xEE}) << n;  // untouched
+    } else {
+      EXPECT_EQ(CrtGetContent(*h, c), 0) << n;
+      EXPECT_EQ(c, expectedChips == 2 ? Concat({d1, d2}) : d1) << n;
+    }
   }
 }
 
