@@ -365,7 +365,7 @@ int ImageReadProgram(ImageReader& reader, const ImageEntry& entry, std::vector<u
   while (done < out.size()) {
     pos = BankNextUsable(g, pos);
     const size_t run = std::min<size_t>(BankRun(g, pos), out.size() - done);
-    if (!InBounds(reader.data.size(), pos, run)) return -2;
+    if (run == 0 || !InBounds(reader.data.size(), pos, run)) return -2;
     std::copy_n(reader.data.begin() + static_cast<std::ptrdiff_t>(pos), run, out.begin() + done);
     done += run;
     pos += run;
