@@ -1,8 +1,8 @@
 // The cartridge boards a CRT file names: the hardware-type word of its
 // header, a number of the list of the header's computer, and the revision
 // byte that tells variants of one board apart. The CRT writer and reader,
-// the cartridge types of the builder and the cartridge models of the test
-// machine all take the numbers from this one table.
+// the order in which the builder writes a type's banks and the cartridge
+// models of the test machine all take them from this one table.
 #pragma once
 
 #include <cstdint>
