@@ -4,10 +4,11 @@
 // there.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstddef>
+#include <cstring>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 
 #include "image/menu_layout.h"
@@ -19,17 +20,42 @@ namespace {
 namespace ph = page_header;
 namespace er = entry_record;
 
+// The definition on one line, "NAME = value" with a decimal or "$"
+// hexadecimal value and an optional "; comment"; false for any other line.
+bool ReadDefinition(const std::string& text, std::string& name, long& value) {
+  size_t at = 0;
+  auto skipBlanks = [&] {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+  };
+  auto take = [&](const char* chars) {
+    const size_t from = at;
+    while (at < text.size() && std::strchr(chars, text[at]) != nullptr && text[at] != 0) ++at;
+    return text.substr(from, at - from);
+  };
+  skipBlanks();
+  if (at >= text.size() || !(std::isupper(static_cast<unsigned char>(text[at])) || text[at] == '_')) return false;
+  name = take("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_");
+  skipBlanks();
+  if (at >= text.size() || text[at] != '=') return false;
+  ++at;
+  skipBlanks();
+  const bool hex = at < text.size() && text[at] == '$';
+  if (hex) ++at;
+  const std::string digits = take(hex ? "0123456789ABCDEFabcdef" : "0123456789");
+  if (digits.empty()) return false;
+  skipBlanks();
+  if (at < text.size() && text[at] != ';') return false;
+  value = std::stol(digits, nullptr, hex ? 16 : 10);
+  return true;
+}
+
 std::map<std::string, long> ReadDefinitions(const std::string& path) {
   std::map<std::string, long> values;
   std::ifstream in(path);
-  const std::regex line(R"(^\s*([A-Z_][A-Z0-9_]*)\s*=\s*(\$?[0-9A-Fa-f]+)\s*(;.*)?$)");
-  std::string text;
-  while (std::getline(in, text)) {
-    std::smatch m;
-    if (!std::regex_match(text, m, line)) continue;
-    const std::string number = m[2];
-    values[m[1]] = number[0] == '$' ? std::stol(number.substr(1), nullptr, 16) : std::stol(number);
-  }
+  std::string text, name;
+  long value = 0;
+  while (std::getline(in, text))
+    if (ReadDefinition(text, name, value)) values[name] = value;
   return values;
 }
 
