@@ -14,35 +14,40 @@ namespace {
 constexpr char kC64Signature[] = "C64 CARTRIDGE   ";
 constexpr char kChipTagText[] = "CHIP";
 
-// One row per CrtKind: how a header is created for it on each system, and
-// whether a C64 file's hardware type gives this kind when read.
+// One row per CrtKind: the board a header is created for on each system
+// (formats/crt_hardware.h), and whether a C64 file of that board's hardware
+// type reads as this kind.
 struct CrtKindInfo {
   int32_t kind;
   const char* name;      // printed name, null for none
   int32_t c64Mode;       // 0 off, 1 8K, 2 16K, 3 UltiMax (higher: EXROM/GAME inactive)
-  uint16_t c64HwType;
-  uint8_t c64Revision;
-  bool classFromHwType;  // a C64 file with c64HwType reads as this kind
+  CrtBoard c64Board;
+  bool classFromHwType;  // a C64 file with the board's hardware type reads as this kind
   uint16_t c128Version;
-  uint16_t c128HwType;
-  uint16_t plus4HwType;
+  CrtBoard c128Board;
+  CrtBoard plus4Board;
 };
 
+constexpr CrtBoard kC64Plain = CrtBoard::kGeneric;
+constexpr CrtBoard kC128Plain = CrtBoard::kC128Plain;
+constexpr CrtBoard kPlus4Plain = CrtBoard::kPlus4Plain;
+
 constexpr CrtKindInfo kCrtKinds[] = {
-    {kCrtOff, "off", 0, 0, 0, false, 0x0100, 0, 0},
-    {kCrt8K, "8K", 1, 0, 0, false, 0x0100, 0, 0},
-    {kCrt16K, "16K", 2, 0, 0, false, 0x0100, 0, 0},
-    {kCrtUltimax, "UltiMax", 3, 0, 0, false, 0x0100, 0, 0},
-    {kCrtZq1, nullptr, 2, 80, 1, false, 0x0100, 0, 0},
-    {kCrtZq15, nullptr, 2, 81, 1, false, 0x0100, 0, 0},
-    {kCrtZq2, nullptr, 2, 82, 1, false, 0x0100, 0, 0},
-    {kCrtMagicDesk, "MagicDesk", 1, 19, 0, true, 0x0100, 0, 0},
-    {kCrtEasyFlash, "EasyFlash", 3, 32, 0, true, 0x0100, 0, 0},
-    {kCrtHucky, "Hucky-64K", 1, 57, 1, true, 0x0100, 0, 0},
-    {kCrtC128Plain, nullptr, kCrtC128Plain, 0, 0, false, 0x0200, 0, 0},
-    {kCrtC128Type4, nullptr, kCrtC128Type4, 0, 0, false, 0x0200, 4, 0},
-    {kCrtPlus4Plain, nullptr, kCrtPlus4Plain, 0, 0, false, 0x0100, 0, 0},
-    {kCrtPlus4MagicDesk, nullptr, kCrtPlus4MagicDesk, 0, 0, false, 0x0100, 0, 1},
+    {kCrtOff, "off", 0, kC64Plain, false, 0x0100, kC128Plain, kPlus4Plain},
+    {kCrt8K, "8K", 1, kC64Plain, false, 0x0100, kC128Plain, kPlus4Plain},
+    {kCrt16K, "16K", 2, kC64Plain, false, 0x0100, kC128Plain, kPlus4Plain},
+    {kCrtUltimax, "UltiMax", 3, kC64Plain, false, 0x0100, kC128Plain, kPlus4Plain},
+    {kCrtZq1, nullptr, 2, CrtBoard::kZq1, false, 0x0100, kC128Plain, kPlus4Plain},
+    {kCrtZq15, nullptr, 2, CrtBoard::kZq15, false, 0x0100, kC128Plain, kPlus4Plain},
+    {kCrtZq2, nullptr, 2, CrtBoard::kZq2, false, 0x0100, kC128Plain, kPlus4Plain},
+    {kCrtMagicDesk, "MagicDesk", 1, CrtBoard::kMagicDesk, true, 0x0100, kC128Plain, kPlus4Plain},
+    {kCrtEasyFlash, "EasyFlash", 3, CrtBoard::kEasyFlash, true, 0x0100, kC128Plain, kPlus4Plain},
+    {kCrtHucky, "Hucky-64K", 1, CrtBoard::kHucky64, true, 0x0100, kC128Plain, kPlus4Plain},
+    {kCrtC128Plain, nullptr, kCrtC128Plain, kC64Plain, false, 0x0200, kC128Plain, kPlus4Plain},
+    {kCrtC128Type4, nullptr, kCrtC128Type4, kC64Plain, false, 0x0200, CrtBoard::kMagicDesk128, kPlus4Plain},
+    {kCrtPlus4Plain, nullptr, kCrtPlus4Plain, kC64Plain, false, 0x0100, kC128Plain, kPlus4Plain},
+    {kCrtPlus4MagicDesk, nullptr, kCrtPlus4MagicDesk, kC64Plain, false, 0x0100, kC128Plain,
+     CrtBoard::kMagicCart264},
 };
 
 // The row of `kind`; a kind without a row behaves as a plain cartridge whose
@@ -51,7 +56,20 @@ CrtKindInfo FindKind(int32_t kind) {
   for (const CrtKindInfo& row : kCrtKinds) {
     if (row.kind == kind) return row;
   }
-  return {kind, nullptr, kind, 0, 0, false, 0x0100, 0, 0};
+  return {kind, nullptr, kind, kC64Plain, false, 0x0100, kC128Plain, kPlus4Plain};
+}
+
+// The board a header for `kind` on `system` names.
+CrtBoard BoardFor(const CrtKindInfo& info, int32_t system) {
+  if (system == kSystem264) return info.plus4Board;
+  if (system == kSystemC128) return info.c128Board;
+  return info.c64Board;
+}
+
+CrtList ListOf(int32_t system) {
+  if (system == kSystem264) return CrtList::kPlus4;
+  if (system == kSystemC128) return CrtList::kC128;
+  return CrtList::kC64;
 }
 
 // The C64 lines of a mode (0 = active): EXROM is active for 8K and 16K, GAME
@@ -88,6 +106,14 @@ bool StartsWith(Bytes bytes, const char* text, size_t n) {
 }  // namespace
 
 const char* CrtKindName(int32_t kind) { return FindKind(kind).name; }
+
+bool CrtKindBanksReversed(int32_t kind, int32_t system) {
+  return CrtBoardRow(BoardFor(FindKind(kind), system)).banksReversed;
+}
+
+bool CrtStoresBanksReversed(const CrtHeader& header) {
+  return CrtBanksReversed(ListOf(header.system), header.hardwareType, header.revision);
+}
 
 const char* CrtChipTypeName(int32_t chipType) {
   for (const ChipTypeInfo& row : kChipTypes) {
@@ -128,7 +154,7 @@ void ReadHeaderFields(CrtHeader& header, Bytes bytes) {
   // EXROM/GAME lines.
   header.crtClass = -1;
   for (const CrtKindInfo& row : kCrtKinds) {
-    if (row.classFromHwType && row.c64HwType == header.hardwareType) header.crtClass = row.kind;
+    if (row.classFromHwType && CrtHardwareType(row.c64Board) == header.hardwareType) header.crtClass = row.kind;
   }
   if (header.crtClass < 0) {
     header.crtClass = kCrtOff;
@@ -244,24 +270,21 @@ int CrtCreateHeader(std::unique_ptr<CrtHeader>& out, int32_t kind, std::string_v
   std::unique_ptr<CrtHeader> header(new (std::nothrow) CrtHeader());
   if (!header) return -9;
   const CrtKindInfo info = FindKind(kind);
+  const CrtBoardInfo& board = CrtBoardRow(BoardFor(info, system));
+  header->hardwareType = board.hardwareType;
+  header->revision = board.revision;
   if (system == kSystem264) {
     header->version = 0x0200;
-    header->hardwareType = info.plus4HwType;
     header->exrom = 0;
     header->game = 0;
-    header->revision = 0;
   } else if (system == kSystemC128) {
     header->version = info.c128Version;
-    header->hardwareType = info.c128HwType;
     header->exrom = 1;
     header->game = 1;
-    header->revision = 0;
   } else {
     header->version = 0x0100;
-    header->hardwareType = info.c64HwType;
     header->exrom = ExromOf(info.c64Mode);
     header->game = GameOf(info.c64Mode);
-    header->revision = info.c64Revision;
   }
   header->headerLength = crt::kHeaderSize;
   header->system = system;

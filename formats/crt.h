@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/byte_order.h"
+#include "formats/crt_hardware.h"
 
 namespace zq {
 
@@ -85,6 +86,13 @@ struct CrtHeader {
 // The printed name of a CrtKind ("off", "8K", "16K", "UltiMax", "MagicDesk",
 // "EasyFlash", "Hucky-64K"), or null for a kind without one.
 const char* CrtKindName(int32_t kind);
+// Whether the CRT file of a header created for `kind` on `system` holds the
+// banks from the last to the first (its board's row in crt_hardware.h); the
+// builder writes the raw image in the same order.
+bool CrtKindBanksReversed(int32_t kind, int32_t system);
+// The same for a header as created (its system) or as read (C64): by its
+// hardware type and revision.
+bool CrtStoresBanksReversed(const CrtHeader& header);
 // "ROM", "RAM", "FLASH", or null for another chip type.
 const char* CrtChipTypeName(int32_t chipType);
 

@@ -207,7 +207,7 @@ int FPropReadFile(const std::string& path, FPropNode& node) {
       return -3;
     }
     if (Verbosity() >= 5) CrtPrintHeader(header);
-    if (header.hardwareType != 0) {
+    if (header.hardwareType != CrtHardwareType(CrtBoard::kGeneric)) {
       Err(0, "** bad CRT file -- only CRT type 0 allowed. CRT-Type=%d\n", header.hardwareType);
       return -8;
     }

@@ -12,19 +12,25 @@ constexpr uint32_t k8K = 0x2000;
 constexpr uint32_t kMaxRecordBanks = 256;  // the entry record holds the bank in one byte
 constexpr char kCrtName[] = "zq-lOADER";
 
-bool Flat(const ImagePos& pos) { return pos.bankSizeP == 0 || pos.bankSizeL == 0; }
+// A geometry without banks: one bank, logical = physical.
+bool Flat(const ImagePos& pos) { return pos.geometry.bankSizeP == 0 || pos.geometry.bankSizeL == 0; }
 
-void SplitPhysical(ImagePos& pos) {
-  pos.bank = pos.physical / pos.bankSizeP;
-  pos.physOffset = static_cast<uint16_t>(pos.physical % pos.bankSizeP);
+void SetFlat(ImagePos& pos, uint32_t offset) {
+  pos.bank = 0;
+  pos.logOffset = pos.physOffset = static_cast<uint16_t>(offset);
+  pos.logical = pos.physical = offset;
 }
 
-// Bytes that may be stored from the write position on before a hole or the
-// end of the usable part of the bank.
-int32_t Room(const ImagePos& pos) {
-  if (pos.gapSize > 0 && pos.physOffset < pos.gapStart) return pos.gapStart - pos.physOffset;
-  if (pos.gapSize > 0 && pos.physOffset < pos.gapEnd) return 0;
-  return static_cast<int32_t>(pos.windowEnd) - pos.physOffset;
+void SplitPhysical(ImagePos& pos) {
+  pos.bank = pos.physical / pos.geometry.bankSizeP;
+  pos.physOffset = static_cast<uint16_t>(pos.physical % pos.geometry.bankSizeP);
+}
+
+// Banks without a hole or tail to step over: both offsets are the same.
+void SetUnstepped(ImagePos& pos, uint32_t offset) {
+  pos.logical = pos.physical = offset;
+  SplitPhysical(pos);
+  pos.logOffset = pos.physOffset;
 }
 
 // Stores `count` bytes at the write position: `data` repeated, or $FF when
@@ -34,7 +40,7 @@ int Store(ImageWriter& w, Bytes data, uint32_t count, bool report) {
   while (done < count) {
     ImagePosSetPhysical(w.pos, w.writePos);
     w.writePos = w.pos.physical;
-    int64_t room = Room(w.pos);
+    int64_t room = BankRun(w.pos.geometry, w.pos.physical);
     uint32_t remaining = count - done;
     if (room > 0 && w.writePos + std::min<int64_t>(room, remaining) > w.bufferSize)
       room = w.writePos < w.bufferSize ? w.bufferSize - w.writePos : 0;
@@ -74,66 +80,28 @@ bool RunsFromRom(const FPropNode& node) {
 void ImagePosInit(ImagePos& pos, const CartProp& cprop) {
   pos = ImagePos{};
   pos.cprop = &cprop;
-  bool holes = cprop.gap0_size != 0 || cprop.bankSizeP != cprop.bankSizeL;
-  pos.gapped = holes ? cprop.gapMode : 0;
-  pos.bankSizeP = cprop.bankSizeP;
-  pos.bankSizeL = cprop.bankSizeL;
-  pos.windowEnd = static_cast<uint16_t>(cprop.bankUB - cprop.bankLB);
-  if (pos.windowEnd == 0) pos.windowEnd = cprop.bankSizeP;  // no window set: the whole bank
-  pos.gapStart = static_cast<uint16_t>(cprop.gap0_LB - cprop.bankLB);
-  pos.gapEnd = static_cast<uint16_t>(cprop.gap0_UB - cprop.bankLB);
-  pos.gapSize = cprop.gap0_size;
+  pos.geometry = BankGeometryOf(cprop);
 }
 
 void ImagePosSetLogical(ImagePos& pos, uint32_t offset) {
+  const BankGeometry& g = pos.geometry;
+  if (Flat(pos)) return SetFlat(pos, offset);
+  if (!g.stepped) return SetUnstepped(pos, offset);
   pos.logical = offset;
-  if (Flat(pos)) {
-    pos.bank = 0;
-    pos.logOffset = pos.physOffset = static_cast<uint16_t>(offset);
-    pos.physical = offset;
-    return;
-  }
-  if (!pos.gapped) {  // logical and physical offsets are the same
-    pos.physical = offset;
-    SplitPhysical(pos);
-    pos.logOffset = pos.physOffset;
-    return;
-  }
-  pos.bank = offset / pos.bankSizeL;
-  pos.logOffset = static_cast<uint16_t>(offset % pos.bankSizeL);
-  pos.physOffset = pos.logOffset;
-  if (pos.gapSize > 0 && pos.logOffset >= pos.gapStart) pos.physOffset += pos.gapSize;
-  pos.physical = pos.bank * pos.bankSizeP + pos.physOffset;
+  pos.bank = offset / g.bankSizeL;
+  pos.logOffset = static_cast<uint16_t>(offset % g.bankSizeL);
+  pos.physOffset = BankPhysicalOffset(g, pos.logOffset);
+  pos.physical = pos.bank * g.bankSizeP + pos.physOffset;
 }
 
 void ImagePosSetPhysical(ImagePos& pos, uint32_t offset) {
-  pos.physical = offset;
-  if (Flat(pos)) {
-    pos.bank = 0;
-    pos.logOffset = pos.physOffset = static_cast<uint16_t>(offset);
-    pos.logical = offset;
-    return;
-  }
+  const BankGeometry& g = pos.geometry;
+  if (Flat(pos)) return SetFlat(pos, offset);
+  if (!g.stepped) return SetUnstepped(pos, offset);
+  pos.physical = static_cast<uint32_t>(BankNextUsable(g, offset));
   SplitPhysical(pos);
-  if (!pos.gapped) {
-    pos.logOffset = pos.physOffset;
-    pos.logical = offset;
-    return;
-  }
-  // Step over the hole and the bank tail; after the hole the tail may follow.
-  for (;;) {
-    uint32_t skip = 0;
-    if (pos.gapSize > 0 && pos.physOffset >= pos.gapStart && pos.physOffset < pos.gapEnd)
-      skip = pos.gapEnd - pos.physOffset;
-    else if (pos.physOffset >= pos.windowEnd)
-      skip = pos.bankSizeP - pos.physOffset;
-    if (skip == 0) break;
-    pos.physical += skip;
-    SplitPhysical(pos);
-  }
-  pos.logOffset = pos.physOffset;
-  if (pos.gapSize > 0 && pos.physOffset >= pos.gapEnd) pos.logOffset -= pos.gapSize;
-  pos.logical = pos.bank * pos.bankSizeL + pos.logOffset;
+  pos.logOffset = BankLogicalOffset(g, pos.physOffset);
+  pos.logical = pos.bank * g.bankSizeL + pos.logOffset;
 }
 
 void ImagePosAdvance(ImagePos& pos, uint32_t count) { ImagePosSetLogical(pos, pos.logical + count); }
@@ -243,7 +211,7 @@ int ImageWriteBank(ImageWriter& w, Bytes data, uint16_t chipType, uint32_t bank,
 
 int ImageWriteFiles(ImageWriter& w) {
   const BankFiles& files = CartTypeRules(w.cartType).files;
-  const uint32_t bankBytes = w.pos.bankSizeP;
+  const uint32_t bankBytes = w.pos.geometry.bankSizeP;
   Bytes buffer(w.buffer);
   auto bankData = [&](uint32_t b) { return buffer.subspan(static_cast<size_t>(b) * bankBytes, bankBytes); };
   auto chipFailed = [] {
@@ -256,31 +224,27 @@ int ImageWriteFiles(ImageWriter& w) {
   };
 
   if (files.progress) Err(0, files.progress, static_cast<int>(w.imageBanks), w.writePos);
-  switch (files.order) {
-    case BankOrder::kReversed:
-      for (uint32_t b = w.crtBanks; b-- > 0;)
-        if (CrtAddChip(*w.crt, bankData(b), kChipFlash, static_cast<uint16_t>(w.crtBanks - 1 - b), 0x8000) != 0)
-          return chipFailed();
-      for (uint32_t b = w.imageBanks; b-- > 0;)
-        if (w.imageFile.Write(bankData(b).data(), bankBytes) != 0) return rawFailed();
-      break;
-    case BankOrder::kFirstChipOnly:
-      if (w.crtBanks > 0 &&
-          CrtAddChip(*w.crt, buffer.first(std::min<size_t>(k8K, buffer.size())), kChipFlash, 0, 0x8000) != 0)
+  if (CrtStoresBanksReversed(*w.crt)) {
+    // Both files from the last bank down to the first.
+    for (uint32_t b = w.crtBanks; b-- > 0;)
+      if (CrtAddChip(*w.crt, bankData(b), kChipFlash, static_cast<uint16_t>(w.crtBanks - 1 - b), 0x8000) != 0)
         return chipFailed();
-      for (uint32_t b = 0; b < w.imageBanks; ++b)
-        if (w.imageFile.Write(bankData(b).data(), bankBytes) != 0) return rawFailed();
-      break;
-    case BankOrder::kNatural: {
-      uint32_t count = files.maxBanks != 0 ? std::min<uint32_t>(files.maxBanks, w.banks) : w.banks;
-      uint32_t partBytes = bankBytes / files.parts;
-      for (uint32_t b = 0; b < count; ++b)
-        for (uint32_t part = 0; part < files.parts; ++part)
-          if (ImageWriteBank(w, bankData(b).subspan(part * partBytes, partBytes), kChipFlash, b,
-                             files.loadAddr[part]) != 0)
-            return chipFailed();
-      break;
-    }
+    for (uint32_t b = w.imageBanks; b-- > 0;)
+      if (w.imageFile.Write(bankData(b).data(), bankBytes) != 0) return rawFailed();
+  } else if (files.order == BankOrder::kFirstChipOnly) {
+    if (w.crtBanks > 0 &&
+        CrtAddChip(*w.crt, buffer.first(std::min<size_t>(k8K, buffer.size())), kChipFlash, 0, 0x8000) != 0)
+      return chipFailed();
+    for (uint32_t b = 0; b < w.imageBanks; ++b)
+      if (w.imageFile.Write(bankData(b).data(), bankBytes) != 0) return rawFailed();
+  } else {
+    uint32_t count = files.maxBanks != 0 ? std::min<uint32_t>(files.maxBanks, w.banks) : w.banks;
+    uint32_t partBytes = bankBytes / files.parts;
+    for (uint32_t b = 0; b < count; ++b)
+      for (uint32_t part = 0; part < files.parts; ++part)
+        if (ImageWriteBank(w, bankData(b).subspan(part * partBytes, partBytes), kChipFlash, b,
+                           files.loadAddr[part]) != 0)
+          return chipFailed();
   }
   if (CrtWriteStream(*w.crt, w.crtFile.Stream()) != 0) {
     Err(0, "error writing CRT file \n");

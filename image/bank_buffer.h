@@ -12,6 +12,7 @@
 #include "core/file_io.h"
 #include "core/fprop.h"
 #include "formats/crt.h"
+#include "image/bank_geometry.h"
 #include "image/cart_types.h"
 
 namespace zq {
@@ -19,16 +20,10 @@ namespace zq {
 // A position in the banks of one cartridge geometry.
 struct ImagePos {
   const CartProp* cprop = nullptr;
-  uint32_t gapped = 0;       // the type's gapMode when positions step over a hole or a bank tail
-  uint16_t bankSizeP = 0;
-  uint16_t bankSizeL = 0;
+  BankGeometry geometry;
   uint32_t bank = 0;
-  uint16_t windowEnd = 0;    // end of the usable part of a bank, in physical bank bytes
   uint16_t logOffset = 0;    // offset within the bank, logical
   uint16_t physOffset = 0;   // offset within the bank, physical
-  uint16_t gapStart = 0;     // the hole inside the bank, physical bank bytes
-  uint16_t gapEnd = 0;
-  uint16_t gapSize = 0;
   uint32_t physical = 0;     // image offset, physical
   uint32_t logical = 0;      // image offset, logical
 };

@@ -44,7 +44,7 @@ constexpr ConfRegRules kMagicDeskC128 = {
 
 // Output files.
 constexpr BankFiles kZqFiles = {32, 2, {0x8000, 0xA000}, BankOrder::kNatural, nullptr};
-constexpr BankFiles kHuckyFiles = {0, 1, {0x8000, 0}, BankOrder::kReversed, nullptr};
+constexpr BankFiles kHuckyFiles = {0, 1, {0x8000, 0}, BankOrder::kNatural, nullptr};  // reversed by its board
 constexpr BankFiles kMagicDeskFiles = {128, 1, {0x8000, 0}, BankOrder::kNatural, nullptr};
 constexpr BankFiles kEasyFlashFiles = {64, 2, {0x8000, 0xE000}, BankOrder::kNatural, nullptr};
 constexpr BankFiles kMegaBitFiles = {32, 1, {0x8000, 0}, BankOrder::kNatural,

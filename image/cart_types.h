@@ -40,10 +40,11 @@ struct ConfRegRules {
   uint8_t offValue;             // kOffValue
 };
 
-// How the bank buffer goes into the two output files.
+// How the bank buffer goes into the two output files. Where the type's CRT
+// board holds its banks reversed (CrtKindBanksReversed, formats/crt.h), both
+// files carry them from the last bank down to the first instead.
 enum class BankOrder : uint8_t {
   kNatural,        // bank after bank
-  kReversed,       // both files from the last bank down to the first
   kFirstChipOnly,  // CRT: the first 8K of bank 0 only; raw file: every bank
 };
 

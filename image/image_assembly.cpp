@@ -8,6 +8,7 @@
 
 #include "core/verbosity.h"
 #include "image/bank_buffer.h"
+#include "image/bank_geometry.h"
 #include "image/cart_types.h"
 #include "image/loader_layout.h"
 #include "image/menu_layout.h"
@@ -45,9 +46,8 @@ uint32_t FixedAreaLimit(const FPropList& list) {
   if (rules.programStart != 0)
     limit = std::min<uint32_t>(limit, list.ultimaxVectors.set && rules.ultimaxVectors ? kVectorsAt
                                                                                       : rules.programStart);
-  ImagePos pos;
-  ImagePosInit(pos, *list.cprop);
-  if (pos.gapped) limit = std::min<uint32_t>(limit, pos.gapSize ? pos.gapStart : pos.windowEnd);
+  const BankGeometry bank = BankGeometryOf(*list.cprop);
+  if (bank.stepped) limit = std::min<uint32_t>(limit, BankRun(bank, 0));
   return limit;
 }
 

@@ -7,6 +7,7 @@
 #include "core/verbosity.h"
 #include "formats/program_loader.h"
 #include "image/assets/embedded.h"
+#include "image/bank_geometry.h"
 #include "image/loader_layout.h"
 
 namespace zq {
@@ -41,18 +42,6 @@ bool ReadCodeFile(FPropList& list, FPropNode*& node, const char* name) {
 int Fatal(const char* message) {
   Err(0, "%s", message);
   return kResultFatal;
-}
-
-// The window and hole a property block describes fit a bank of the type.
-bool UsableGeometry(const CartProp& c, const CartTypeInfo& row) {
-  uint16_t window = static_cast<uint16_t>(c.bankUB - c.bankLB);
-  if (c.bankSizeP != row.bankSizeP || window == 0 || window > c.bankSizeP) return false;
-  if (c.gap0_size != 0) {
-    uint16_t start = static_cast<uint16_t>(c.gap0_LB - c.bankLB);
-    uint16_t end = static_cast<uint16_t>(c.gap0_UB - c.bankLB);
-    if (start >= end || end > window || end - start != c.gap0_size) return false;
-  }
-  return c.bankSizeL != 0;
 }
 
 }  // namespace
@@ -96,8 +85,7 @@ int CartPropFromLoader(FPropList& list) {
   if (!row) return 0;
   if (!row->propertyBlock) {
     c.system = static_cast<uint32_t>(row->system);
-    c.bankLB = loader::kRomBase;
-    c.bankUB = static_cast<uint16_t>(loader::kRomBase + c.bankSizeP);  // 16 bits: $8000 banks give 0
+    BankWindowOfRow(c);
     return 0;
   }
 
@@ -112,15 +100,8 @@ int CartPropFromLoader(FPropList& list) {
   if (c.cartProp == 0 || !InBounds(rom.size(), c.cartProp, loader::prop::kSize))
     return Fatal("** error: no cart properties in c128 HEX file.\n");
 
-  Bytes block = rom.subspan(c.cartProp, loader::prop::kSize);
-  uint8_t blockType = block[loader::prop::kCartType];
-  c.bankSizeP = Le16(block, loader::prop::kBankSizeP);
-  c.bankLB = Le16(block, loader::prop::kBankLB);
-  c.bankUB = Le16(block, loader::prop::kBankUB);
-  c.gap0_LB = Le16(block, loader::prop::kGap0LB);
-  c.gap0_UB = Le16(block, loader::prop::kGap0UB);
-  c.gap0_size = static_cast<uint16_t>(c.gap0_UB - c.gap0_LB);
-  c.bankSizeL = static_cast<uint16_t>(c.bankUB - c.bankLB - c.gap0_size);
+  uint8_t blockType = 0;
+  const int taken = CartPropTakeBlock(c, rom.subspan(c.cartProp, loader::prop::kSize), blockType);
 
   Out(5, "cprop->codeSize    = %4X\n", c.codeSize);
   Out(5, "cprop->codeStart   = %4X\n", c.codeStart);
@@ -134,15 +115,14 @@ int CartPropFromLoader(FPropList& list) {
   Out(4, "cprop->gap0_UB     = %4X\n", c.gap0_UB);
   Out(4, "cprop->gap0_size   = %4X\n", c.gap0_size);
 
-  if (blockType != c.cartType) {
+  if (taken == 1) {
     Err(0, "** error: incorrect cart type in HEX file. %d/%d\n", static_cast<int>(c.cartType),
         static_cast<int>(blockType));
     return kResultFatal;
   }
   // The bank buffer and the output files are laid out for the type's bank
   // size, and positions divide by the logical bank size.
-  if (!UsableGeometry(c, *row)) return Fatal("** error: invalid cart properties in c128 HEX file.\n");
-  if (c.bankSizeP != c.bankSizeL) c.gapMode = c.cartType;
+  if (taken != 0) return Fatal("** error: invalid cart properties in c128 HEX file.\n");
   return 0;
 }
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "formats/crt_hardware.h"
+
 namespace zq::machine {
 
 namespace {
@@ -63,7 +65,7 @@ int LoadChips(const CrtHeader& crt, uint32_t maxBanks, RomBanks& rom) {
 
 CartRegister Reg(const char* name, uint8_t value) { return CartRegister{name, value}; }
 
-// ------------------------------------------------------------ generic (0)
+// ---------------------------------------------------------------- generic
 class GenericCart final : public Cartridge {
  public:
   GenericCart(RomBanks rom, CartMode mode) : rom_(std::move(rom)), mode_(mode) {}
@@ -73,7 +75,7 @@ class GenericCart final : public Cartridge {
   const uint8_t* Romh() const override { return rom_.Hi(0); }
   CartState State() const override {
     CartState s;
-    s.hardwareType = 0;
+    s.hardwareType = CrtHardwareType(CrtBoard::kGeneric);
     s.model = "generic";
     s.mode = mode_;
     return s;
@@ -91,7 +93,7 @@ int CreateGeneric(const CrtHeader& crt, std::unique_ptr<Cartridge>& out) {
   return 0;
 }
 
-// ---------------------------------------------------------- Magic Desk (19)
+// ---------------------------------------------------------------- Magic Desk
 // $DE00-$DEFF, write-only: bits 0-6 bank, bit 7 = cartridge off.
 class MagicDeskCart final : public Cartridge {
  public:
@@ -105,7 +107,7 @@ class MagicDeskCart final : public Cartridge {
   }
   CartState State() const override {
     CartState s;
-    s.hardwareType = 19;
+    s.hardwareType = CrtHardwareType(CrtBoard::kMagicDesk);
     s.model = "MagicDesk";
     s.mode = Mode();
     s.bank = reg_ & 0x7Fu;
@@ -128,7 +130,7 @@ int CreateMagicDesk(const CrtHeader& crt, std::unique_ptr<Cartridge>& out) {
   return 0;
 }
 
-// ---------------------------------------------------------- EasyFlash (32)
+// ---------------------------------------------------------------- EasyFlash
 // $DExx with address bit 1 clear: bank (bits 0-5); with bit 1 set: control
 // (bit 7 LED, bit 2 GAME from bit 0 instead of the boot jumper, bit 1
 // asserts /EXROM, bit 0 /GAME). 256 bytes of RAM at $DF00. The jumper is in
@@ -160,7 +162,7 @@ class EasyFlashCart final : public Cartridge {
   // the flash is not modelled.
   CartState State() const override {
     CartState s;
-    s.hardwareType = 32;
+    s.hardwareType = CrtHardwareType(CrtBoard::kEasyFlash);
     s.model = "EasyFlash";
     s.mode = Mode();
     s.bank = s.crtBank = bank_;
@@ -181,9 +183,10 @@ int CreateEasyFlash(const CrtHeader& crt, std::unique_ptr<Cartridge>& out) {
   return 0;
 }
 
-// ------------------------------------------------- 64K, 8 x 8K banks (57)
+// ---------------------------------------------------- 64K, 8 x 8K banks
 // $DE00-$DEFF: bits 0-2 bank, bit 3 switches ROM and register off until a
-// hardware reset. Revision 1 (Hucky) inverts the bank lines.
+// hardware reset. The Hucky revision inverts the bank lines: its CRT file
+// holds the banks reversed (formats/crt_hardware.h).
 class Hucky64Cart final : public Cartridge {
  public:
   Hucky64Cart(RomBanks rom, bool inverted) : rom_(std::move(rom)), inverted_(inverted) {}
@@ -196,7 +199,7 @@ class Hucky64Cart final : public Cartridge {
   }
   CartState State() const override {
     CartState s;
-    s.hardwareType = 57;
+    s.hardwareType = CrtHardwareType(CrtBoard::k64K);
     s.model = inverted_ ? "Hucky-64K" : "64K";
     s.mode = Mode();
     s.bank = reg_ & 0x07u;
@@ -217,16 +220,17 @@ int CreateHucky64(const CrtHeader& crt, std::unique_ptr<Cartridge>& out) {
   RomBanks rom;
   if (int rc = LoadChips(crt, 8, rom); rc != 0) return rc;
   if (!rom.hi.empty()) return kCartBadChip;
-  out = std::make_unique<Hucky64Cart>(std::move(rom), crt.revision == 1);
+  out = std::make_unique<Hucky64Cart>(std::move(rom),
+                                      CrtBanksReversed(CrtList::kC64, crt.hardwareType, crt.revision));
   return 0;
 }
 
-// ---------------------------------------------- ZQ-1, ZQ-1.5, ZQ-2 (80-82)
+// ------------------------------------------------------ ZQ-1, ZQ-1.5, ZQ-2
 // 16K ROM banks and cartridge RAM (SRAM). The control byte: bit 7 EXROM
 // level, bit 6 GAME level, bit 5 SRAM instead of ROM, bit 4 SRAM writable
 // (not while off), bit 3 register gone until reset.
 struct ZqVariant {
-  uint16_t hardwareType;
+  CrtBoard board;
   const char* name;
   uint32_t romBanks;
   uint32_t sramSize;
@@ -235,9 +239,9 @@ struct ZqVariant {
 };
 
 constexpr ZqVariant kZqVariants[] = {
-    {80, "ZQ-1", 8, 0x8000, true, false},
-    {81, "ZQ-1.5", 32, 0x80000, false, false},
-    {82, "ZQ-2", 32, 0x80000, false, true},
+    {CrtBoard::kZq1, "ZQ-1", 8, 0x8000, true, false},
+    {CrtBoard::kZq15, "ZQ-1.5", 32, 0x80000, false, false},
+    {CrtBoard::kZq2, "ZQ-2", 32, 0x80000, false, true},
 };
 
 class ZqCart final : public Cartridge {
@@ -289,7 +293,7 @@ class ZqCart final : public Cartridge {
   }
   CartState State() const override {
     CartState s;
-    s.hardwareType = v_.hardwareType;
+    s.hardwareType = CrtHardwareType(v_.board);
     s.model = v_.name;
     s.mode = Mode();
     s.bank = bank_;
@@ -321,7 +325,7 @@ class ZqCart final : public Cartridge {
 
 int CreateZq(const CrtHeader& crt, std::unique_ptr<Cartridge>& out) {
   for (const ZqVariant& variant : kZqVariants) {
-    if (variant.hardwareType != crt.hardwareType) continue;
+    if (CrtHardwareType(variant.board) != crt.hardwareType) continue;
     RomBanks rom;
     if (int rc = LoadChips(crt, variant.romBanks, rom); rc != 0) return rc;
     out = std::make_unique<ZqCart>(std::move(rom), variant);
@@ -331,13 +335,13 @@ int CreateZq(const CrtHeader& crt, std::unique_ptr<Cartridge>& out) {
 }
 
 constexpr CartModel kModels[] = {
-    {0, "generic", CreateGeneric},
-    {19, "MagicDesk", CreateMagicDesk},
-    {32, "EasyFlash", CreateEasyFlash},
-    {57, "Hucky-64K", CreateHucky64},
-    {80, "ZQ-1", CreateZq},
-    {81, "ZQ-1.5", CreateZq},
-    {82, "ZQ-2", CreateZq},
+    {CrtHardwareType(CrtBoard::kGeneric), "generic", CreateGeneric},
+    {CrtHardwareType(CrtBoard::kMagicDesk), "MagicDesk", CreateMagicDesk},
+    {CrtHardwareType(CrtBoard::kEasyFlash), "EasyFlash", CreateEasyFlash},
+    {CrtHardwareType(CrtBoard::k64K), "Hucky-64K", CreateHucky64},  // both revisions
+    {CrtHardwareType(CrtBoard::kZq1), "ZQ-1", CreateZq},
+    {CrtHardwareType(CrtBoard::kZq15), "ZQ-1.5", CreateZq},
+    {CrtHardwareType(CrtBoard::kZq2), "ZQ-2", CreateZq},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/file_io.h"
 #include "core/verbosity.h"
 #include "formats/crt.h"
+#include "image/bank_geometry.h"
 #include "image/loader_code.h"
 #include "image/loader_layout.h"
 #include "image/menu_layout.h"
@@ -30,10 +31,10 @@ std::string FixedText(const uint8_t* bytes, size_t size) {
 
 // Takes the bank geometry from the loader's cartridge property block, for the
 // types whose geometry the block gives (their banks may have a hole or an
-// unusable tail). Anything that does not describe a consistent bank leaves
-// the programs read in one run.
+// unusable tail). A block of another type, or one that does not fit a bank
+// of the type, leaves the programs read in one run.
 void ReadBankGeometry(ImageReader& reader) {
-  reader.geometry = ImageBankGeometry{};
+  reader.geometry = BankGeometry{};
   const CartProp& cprop = *reader.cprop;
   if (!CartTypeRules(static_cast<int32_t>(cprop.cartType)).propertyBlock || cprop.bankSizeP == 0) return;
   CartProp header;
@@ -41,23 +42,10 @@ void ReadBankGeometry(ImageReader& reader) {
   Bytes block;
   ByteReader in(Bytes(reader.data), header.cartProp);
   if (!in.Take(loader::prop::kSize, block)) return;
-  if (uint32_t{block[loader::prop::kCartType]} != cprop.cartType) return;
-  if (Le16(block, loader::prop::kBankSizeP) != cprop.bankSizeP) return;
-  uint16_t bankLB = Le16(block, loader::prop::kBankLB);
-  uint16_t bankUB = Le16(block, loader::prop::kBankUB);
-  uint16_t gapLB = Le16(block, loader::prop::kGap0LB);
-  uint16_t gapUB = Le16(block, loader::prop::kGap0UB);
-  ImageBankGeometry g;
-  g.windowEnd = static_cast<uint16_t>(bankUB - bankLB);
-  g.gapSize = static_cast<uint16_t>(gapUB - gapLB);
-  g.gapStart = static_cast<uint16_t>(gapLB - bankLB);
-  g.gapEnd = static_cast<uint16_t>(gapUB - bankLB);
-  uint16_t bankSizeL = static_cast<uint16_t>(g.windowEnd - g.gapSize);
-  if (g.windowEnd == 0 || g.windowEnd > cprop.bankSizeP) return;
-  if (g.gapSize != 0 && !(g.gapStart < g.gapEnd && g.gapEnd <= g.windowEnd)) return;
-  if (g.gapSize >= g.windowEnd) return;  // a hole filling the window leaves nothing to read
-  g.gapped = g.gapSize != 0 || bankSizeL != cprop.bankSizeP;
-  reader.geometry = g;
+  CartProp banks = cprop;
+  uint8_t blockType = 0;
+  if (CartPropTakeBlock(banks, block, blockType) != 0) return;
+  reader.geometry = BankGeometryOf(banks);
 }
 
 }  // namespace
@@ -267,7 +255,8 @@ int ImageReadHeader(ImageReader& reader) {
       reader.cprop = std::move(cprop);
       reader.bankSize = reader.cprop->bankSizeL;
       reader.systemType = reader.cprop->system;
-      reader.bankOrder = CartTypeRules(reader.cartType).files.order == BankOrder::kReversed ? 1 : 0;
+      reader.bankOrder =
+          CrtKindBanksReversed(CartTypeRules(reader.cartType).crtKind, static_cast<int32_t>(reader.systemType)) ? 1 : 0;
       ReadBankGeometry(reader);
     }
 
@@ -462,9 +451,9 @@ int ImageReadProgram(ImageReader& reader, const ImageEntry& entry, std::vector<u
 
 int ImageRuns(const ImageReader& reader, uint32_t offset, uint32_t size, std::vector<ImageRun>& out) {
   const size_t end = reader.data.size();
-  const ImageBankGeometry& g = reader.geometry;
+  const BankGeometry& g = reader.geometry;
   if (size == 0) return 0;
-  if (!g.gapped || !reader.cprop || reader.cprop->bankSizeP == 0) {
+  if (!g.stepped) {
     if (offset >= end) return -2;
     const uint32_t run = static_cast<uint32_t>(std::min<size_t>(size, end - offset));
     out.push_back({offset, run});
@@ -472,26 +461,12 @@ int ImageRuns(const ImageReader& reader, uint32_t offset, uint32_t size, std::ve
   }
   // Follow the bank position the builder stored the bytes with: step over
   // the hole inside a bank and over the unusable bank tail.
-  const uint32_t bankSizeP = reader.cprop->bankSizeP;
   uint64_t pos = offset;
   uint32_t done = 0;
   while (done < size) {
-    // After the hole the tail may follow, and after the tail a hole that
-    // opens the next bank.
-    uint32_t off = static_cast<uint32_t>(pos % bankSizeP);
-    for (;;) {
-      uint32_t skip = 0;
-      if (g.gapSize > 0 && off >= g.gapStart && off < g.gapEnd)
-        skip = g.gapEnd - off;
-      else if (off >= g.windowEnd)
-        skip = bankSizeP - off;
-      if (skip == 0) break;
-      pos += skip;
-      off = static_cast<uint32_t>(pos % bankSizeP);
-    }
-    const uint32_t room = (g.gapSize > 0 && off < g.gapStart) ? g.gapStart - off : g.windowEnd - off;
-    const uint32_t run = std::min(room, size - done);
-    if (pos >= end) return -2;
+    pos = BankNextUsable(g, pos);
+    const uint32_t run = std::min<uint32_t>(BankRun(g, pos), size - done);
+    if (run == 0 || pos >= end) return -2;
     const uint32_t have = static_cast<uint32_t>(std::min<uint64_t>(run, end - pos));
     out.push_back({static_cast<uint32_t>(pos), have});
     if (have < run) return -2;

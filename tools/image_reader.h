@@ -13,6 +13,7 @@
 
 #include "core/byte_order.h"
 #include "core/fprop.h"
+#include "image/bank_geometry.h"
 #include "image/cart_types.h"
 
 namespace zq {
@@ -47,17 +48,6 @@ struct ImageRun {
   uint32_t size = 0;
 };
 
-// How programs lie in the banks when the cartridge has an unusable hole or
-// bank tail (taken from the loader's property block); `gapped` false means
-// programs are stored in one run.
-struct ImageBankGeometry {
-  bool gapped = false;
-  uint16_t windowEnd = 0;  // end of the usable part of a bank, physical bytes
-  uint16_t gapStart = 0;   // hole inside the bank, physical bytes; gapSize 0 = none
-  uint16_t gapEnd = 0;
-  uint16_t gapSize = 0;
-};
-
 // The state of one reading; `head`/`count` (and the owning `nodes`) form the
 // entry list.
 struct ImageReader : ListHead<ImageEntry> {
@@ -82,7 +72,7 @@ struct ImageReader : ListHead<ImageEntry> {
   uint32_t entryOffset = 0;
   uint32_t nextIndex = 0;
   uint32_t systemType = 0;
-  ImageBankGeometry geometry;
+  BankGeometry geometry;  // from the loader's property block, stepped over a hole or tail
   std::vector<ImagePage> pages;  // every page header read, in order (also those of a failed walk)
 };
 

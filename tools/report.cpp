@@ -279,12 +279,12 @@ void AddBanks(const ImageReader& reader, Report& r) {
   if (dataSize == 0) return;
   const uint32_t bankSize = r.bankSize != 0 ? r.bankSize : static_cast<uint32_t>(dataSize);
   const uint32_t count = static_cast<uint32_t>((dataSize + bankSize - 1) / bankSize);
-  const ImageBankGeometry& g = reader.geometry;
-  const uint32_t usableEnd = g.gapped ? g.windowEnd : std::min(bankSize, r.bankSizeLogical != 0 ? r.bankSizeLogical : bankSize);
-  const uint32_t usable = g.gapped ? g.windowEnd - g.gapSize : usableEnd;
+  const BankGeometry& g = reader.geometry;
+  const uint32_t usableEnd = g.stepped ? g.windowEnd : std::min(bankSize, r.bankSizeLogical != 0 ? r.bankSizeLogical : bankSize);
+  const uint32_t usable = g.stepped ? g.windowEnd - g.gapSize : usableEnd;
   r.windowEnd = usableEnd;
-  r.holeStart = g.gapped && g.gapSize != 0 ? g.gapStart : 0;
-  r.holeEnd = g.gapped && g.gapSize != 0 ? g.gapEnd : 0;
+  r.holeStart = g.stepped && g.gapSize != 0 ? g.gapStart : 0;
+  r.holeEnd = g.stepped && g.gapSize != 0 ? g.gapEnd : 0;
 
   std::vector<std::vector<std::pair<uint32_t, uint32_t>>> spans(count);
   for (const ReportItem& item : r.items) {

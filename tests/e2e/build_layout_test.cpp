@@ -4,6 +4,7 @@
 // must leave no output behind.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +26,13 @@ std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
 
 uint32_t LoaderSize(EmbeddedProgram program) {
   return static_cast<uint32_t>(zq::EmbeddedCode(program).size() - 2);
+}
+
+// `value` in upper-case hexadecimal digits.
+std::string Hex(uint32_t value) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%X", value);
+  return buf;
 }
 
 struct Build {
@@ -307,18 +315,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "** error: program too big for a menu entry: Big, size=$11170\n"
                     "error building menu block: -9\n",
                     ""},
+        // The ZQ-1 loader and one empty page of 68 bytes.
         RefusalCase{"UniPromEmptyMenu", "", {}, {"-6"},
                     "** error: image file is too big, ROM size max: $0\nerror building menu block: -2\n",
-                    "Image size:         $885 \n"},  // loader $841 + one empty page of 68 bytes
-        // ZQ-1 loader $841 + 9 pages of 68 bytes + 350 * 181 = $1021B.
+                    "Image size:         $" + Hex(LoaderSize(EmbeddedProgram::kLoaderZq1) + 68) + " \n"},
+        // The ZQ-1 loader, 9 pages of 68 bytes and 350 records of 181.
         RefusalCase{"FrontPast64K", LongTextLines(350), {}, {"-1"},
-                    "** error: loader, menu and file browser are too big: $1021B bytes, max: $FFFF\n"
-                    "error building menu block: -2\n",
+                    "** error: loader, menu and file browser are too big: $" +
+                        Hex(LoaderSize(EmbeddedProgram::kLoaderZq1) + 9 * 68 + 350 * 181) +
+                        " bytes, max: $FFFF\nerror building menu block: -2\n",
                     ""},
-        // EasyFlash loader $74E + 2 pages of 68 bytes + 80 * 181 = $4066: past the vectors.
+        // The EasyFlash loader, 2 pages of 68 bytes and 80 records of 181: past the vectors.
         RefusalCase{"EasyFlashFrontReachesTheVectors", LongTextLines(80), {}, {"-9"},
-                    "** error: loader, menu and file browser are too big: $4066 bytes, max: $3FFA\n"
-                    "error building menu block: -2\n",
+                    "** error: loader, menu and file browser are too big: $" +
+                        Hex(LoaderSize(EmbeddedProgram::kLoaderEasyFlash) + 2 * 68 + 80 * 181) +
+                        " bytes, max: $3FFA\nerror building menu block: -2\n",
                     ""},
         RefusalCase{"RefusedByTheCartridge", "Game;16K;r16.bin\n", {{"r16.bin", Pattern(0x4000, 9)}}, {"-8"},
                     "Only Cartridge Type '8K' is allowed for Magic-Desk!  entry: Game\n"

@@ -10,7 +10,7 @@
 
 #include "core/byte_order.h"
 #include "image/assets/embedded.h"
-#include "image/cart_types.h"
+#include "formats/crt_hardware.h"
 #include "image/loader_code.h"
 #include "support/test_support.h"
 
@@ -34,13 +34,17 @@ struct TypeCase {
   uint8_t systemByte;    // record byte 15
   uint8_t confReg;       // record byte 1
   const char* systemName;
+  const char* longName;  // the report's cartridge type
+  const char* shortName; // page header, exact letter case
+  uint8_t zqFamily;      // page header byte 6
+  const std::vector<uint8_t>* colours;  // page header bytes 9-27: the computer's default colours
   uint32_t bankSize;
   uint32_t banks;        // in both files
-  bool reversed;         // both files hold the banks from the last to the first
   std::vector<Part> parts;
   const char* signature;
-  uint16_t version, hardwareType;
-  uint8_t exrom, game, crtRevision;
+  uint16_t version;
+  zq::CrtBoard board;    // hardware type and revision; its files may hold the banks reversed
+  uint8_t exrom, game;
   uint32_t programStart;         // 0: behind the menu block
   std::vector<uint32_t> freeKb;  // image-size line: free amounts; empty: none
   bool blankAfterFree;
@@ -57,34 +61,54 @@ const std::vector<Part> kOne8K = {{0, 0x2000, 0x8000}};
 const std::vector<Part> kOne16K = {{0, 0x4000, 0x8000}};
 const std::vector<Part> kTwo16K = {{0, 0x4000, 0x8000}, {0x4000, 0x4000, 0xC000}};
 
+// The default colours of each computer in page-header order: KyA, KyP, Sta,
+// Etr, Hlp, PgA, PgP, the seven fixed entries, Brd, Bck and the three
+// further background entries.
+const std::vector<uint8_t> kColoursC64 = {0x01, 0x0C, 0x05, 0x05, 0x07, 0x0F, 0x0B, 0x0F, 0x0E, 0x04,
+                                          0x05, 0x0D, 0x0F, 0x0E, 0x0B, 0x00, 0x00, 0x00, 0x00};
+const std::vector<uint8_t> kColoursC128 = {0x01, 0x0C, 0x0D, 0x0D, 0x07, 0x0F, 0x0C, 0x0F, 0x0E, 0x04,
+                                           0x05, 0x0D, 0x0F, 0x0E, 0x0D, 0x0B, 0x0B, 0x0B, 0x0B};
+const std::vector<uint8_t> kColours264 = {0x00, 0x46, 0x46, 0x46, 0x48, 0x2E, 0x46, 0x0F, 0x0E, 0x04,
+                                          0x05, 0x0D, 0x0F, 0x0E, 0xEE, 0xF1, 0xDB, 0xF5, 0xF7};
+
+using zq::CrtBoard;
+
 const TypeCase kTypes[] = {
-    {"Zq1", {"-1"}, 1, 0, EmbeddedProgram::kLoaderZq1, 0x0801, 0x40, 0xC8, "C64", 0x4000, 8, false, kTwo8K,
-     kC64, 0x100, 80, 0, 0, 1, 0, {128, 64}, false, ""},
-    {"Zq2", {"-2"}, 2, 0, EmbeddedProgram::kLoaderZq2, 0x0801, 0x40, 0xC8, "C64", 0x4000, 32, false, kTwo8K,
-     kC64, 0x100, 82, 0, 0, 1, 0, {512, 256, 128}, true, ""},
-    {"Zq15", {"-5"}, 3, 0, EmbeddedProgram::kLoaderZq2, 0x0801, 0x40, 0xC8, "C64", 0x4000, 32, false, kTwo8K,
-     kC64, 0x100, 81, 0, 0, 1, 0, {512, 256, 128}, true, ""},
-    {"Hucky64", {"-7"}, 7, 0, EmbeddedProgram::kLoaderHucky64, 0x0801, 0x40, 0x08, "C64", 0x2000, 8, true, kOne8K,
-     kC64, 0x100, 57, 0, 1, 1, 0, {64, 32, 16}, true, ""},
-    {"MagicDesk", {"-8"}, 8, 0, EmbeddedProgram::kLoaderMagicDesk, 0x0801, 0x40, 0x80, "C64", 0x2000, 128, false,
-     kOne8K, kC64, 0x100, 19, 0, 1, 0, 0, {1024, 512, 128}, true, ""},
-    {"EasyFlash", {"-9"}, 9, 0, EmbeddedProgram::kLoaderEasyFlash, 0x0801, 0x40, 4, "C64", 0x4000, 64, false,
-     {{0, 0x2000, 0x8000}, {0x2000, 0x2000, 0xE000}}, kC64, 0x100, 32, 1, 0, 0, 0x4000, {1024}, true, ""},
-    {"MegaBit", {"-0"}, 10, 0, EmbeddedProgram::kLoaderMegaBit128, 0x1C01, 0x80, 0x3F, "c128", 0x8000, 32, false,
-     kTwo16K, kC128, 0x200, 0, 1, 1, 0, 0, {}, false, "writing MegaBit 128 imagefile: banks=32  (size=%X)\n"},
-    {"MegaBitRevision1", {"-0", "-R", "1"}, 10, 1, EmbeddedProgram::kLoaderMegaBit128R1, 0x1C01, 0x80, 0x3F, "c128",
-     0x8000, 32, false, kTwo16K, kC128, 0x200, 0, 1, 1, 0, 0, {}, false,
+    {"Zq1", {"-1"}, 1, 0, EmbeddedProgram::kLoaderZq1, 0x0801, 0x40, 0xC8, "C64", "ZQ-1", "zq-1", 1, &kColoursC64,
+     0x4000, 8, kTwo8K, kC64, 0x100, CrtBoard::kZq1, 0, 0, 0, {128, 64}, false, ""},
+    {"Zq2", {"-2"}, 2, 0, EmbeddedProgram::kLoaderZq2, 0x0801, 0x40, 0xC8, "C64", "ZQ-2", "zq-2", 1, &kColoursC64,
+     0x4000, 32, kTwo8K, kC64, 0x100, CrtBoard::kZq2, 0, 0, 0, {512, 256, 128}, true, ""},
+    {"Zq15", {"-5"}, 3, 0, EmbeddedProgram::kLoaderZq2, 0x0801, 0x40, 0xC8, "C64", "ZQ-1.5", "zq-1.5", 1,
+     &kColoursC64, 0x4000, 32, kTwo8K, kC64, 0x100, CrtBoard::kZq15, 0, 0, 0, {512, 256, 128}, true, ""},
+    {"Hucky64", {"-7"}, 7, 0, EmbeddedProgram::kLoaderHucky64, 0x0801, 0x40, 0x08, "C64", "Hucky-64K", "hUCKY-64k", 0,
+     &kColoursC64, 0x2000, 8, kOne8K, kC64, 0x100, CrtBoard::kHucky64, 0, 1, 0, {64, 32, 16}, true, ""},
+    {"MagicDesk", {"-8"}, 8, 0, EmbeddedProgram::kLoaderMagicDesk, 0x0801, 0x40, 0x80, "C64", "MagicDesk",
+     "mAGICdESK", 0, &kColoursC64, 0x2000, 128, kOne8K, kC64, 0x100, CrtBoard::kMagicDesk, 0, 1, 0,
+     {1024, 512, 128}, true, ""},
+    {"EasyFlash", {"-9"}, 9, 0, EmbeddedProgram::kLoaderEasyFlash, 0x0801, 0x40, 4, "C64", "EasyFlash", "eASYfLASH",
+     0, &kColoursC64, 0x4000, 64, {{0, 0x2000, 0x8000}, {0x2000, 0x2000, 0xE000}}, kC64, 0x100,
+     CrtBoard::kEasyFlash, 1, 0, 0x4000, {1024}, true, ""},
+    {"MegaBit", {"-0"}, 10, 0, EmbeddedProgram::kLoaderMegaBit128, 0x1C01, 0x80, 0x3F, "c128", "MegaBit-128",
+     "mEGAbIT", 0, &kColoursC128, 0x8000, 32, kTwo16K, kC128, 0x200, CrtBoard::kC128Plain, 1, 1, 0, {}, false,
      "writing MegaBit 128 imagefile: banks=32  (size=%X)\n"},
-    {"FRom128", {"--U36"}, 11, 0, EmbeddedProgram::kLoaderFRom128, 0x1C01, 0x80, 0, "c128", 0x8000, 1, false,
-     kTwo16K, kC128, 0x200, 0, 1, 1, 0, 0, {}, false, "writing U36 imagefile: banks=1\n"},
-    {"FRom264", {"--c16", "--F-ROM"}, 12, 0, EmbeddedProgram::kLoaderFRom264, 0x1001, 0x10, 0, "264", 0x8000, 1,
-     false, kTwo16K, kPlus4, 0x200, 0, 0, 0, 0, 0, {}, false, "writing plus/4 function ROM: banks=1\n"},
-    {"Zq2C128", {"-2", "--c128"}, 22, 0, EmbeddedProgram::kLoaderZq2_128, 0x1C01, 0x80, 0xC8, "c128", 0x4000, 32,
-     false, kOne16K, kC128, 0x200, 4, 1, 1, 0, 0, {}, false, ""},
+    {"MegaBitRevision1", {"-0", "-R", "1"}, 10, 1, EmbeddedProgram::kLoaderMegaBit128R1, 0x1C01, 0x80, 0x3F, "c128",
+     "MegaBit-128", "mEGAbIT", 0, &kColoursC128, 0x8000, 32, kTwo16K, kC128, 0x200, CrtBoard::kC128Plain, 1, 1, 0,
+     {}, false, "writing MegaBit 128 imagefile: banks=32  (size=%X)\n"},
+    {"FRom128", {"--U36"}, 11, 0, EmbeddedProgram::kLoaderFRom128, 0x1C01, 0x80, 0, "c128", "F-ROM 128", "u36", 0,
+     &kColoursC128, 0x8000, 1, kTwo16K, kC128, 0x200, CrtBoard::kC128Plain, 1, 1, 0, {}, false,
+     "writing U36 imagefile: banks=1\n"},
+    {"FRom264", {"--c16", "--F-ROM"}, 12, 0, EmbeddedProgram::kLoaderFRom264, 0x1001, 0x10, 0, "264", "F-ROM 264",
+     "fu-rom", 0, &kColours264, 0x8000, 1, kTwo16K, kPlus4, 0x200, CrtBoard::kPlus4Plain, 0, 0, 0, {}, false,
+     "writing plus/4 function ROM: banks=1\n"},
+    {"Zq2C128", {"-2", "--c128"}, 22, 0, EmbeddedProgram::kLoaderZq2_128, 0x1C01, 0x80, 0xC8, "c128", "ZQ-2 128",
+     "zq-2 128", 1, &kColoursC128, 0x4000, 32, kOne16K, kC128, 0x200, CrtBoard::kMagicDesk128, 1, 1, 0, {}, false,
+     ""},
     {"MagicDesk128", {"-8", "--c128"}, 28, 0, EmbeddedProgram::kLoaderMagicDesk128, 0x1C01, 0x80, 0x3F, "c128",
-     0x4000, 64, false, kOne16K, kC128, 0x200, 4, 1, 1, 0, 0, {}, false, ""},
-    {"MagicDesk264", {"-8", "--c16"}, 38, 0, EmbeddedProgram::kLoaderMagicDesk264, 0x1001, 0x10, 0x3F, "264", 0x4000,
-     128, false, kOne16K, kPlus4, 0x200, 1, 0, 0, 0, 0, {}, false, "writing MD-264 imagefile: banks=128\n"},
+     "MagicDesk 128", "md-128", 0, &kColoursC128, 0x4000, 64, kOne16K, kC128, 0x200, CrtBoard::kMagicDesk128, 1, 1,
+     0, {}, false, ""},
+    {"MagicDesk264", {"-8", "--c16"}, 38, 0, EmbeddedProgram::kLoaderMagicDesk264, 0x1001, 0x10, 0x3F, "264",
+     "MagicDesk 264", "md-264", 0, &kColours264, 0x4000, 128, kOne16K, kPlus4, 0x200, CrtBoard::kMagicCart264, 0, 0,
+     0, {}, false, "writing MD-264 imagefile: banks=128\n"},
 };
 
 std::string Format(const char* format, unsigned value) {
@@ -134,18 +158,19 @@ TEST_P(BuildEveryType, ImageAndCrt) {
 
   std::string expectedOut = "==== ZQ-Builder v1.16 ====\n\n";
   expectedOut += std::string("System Type:        ") + c.systemName + "\n";
-  expectedOut += std::string("Cartridge Type:     ") + zq::CartTypeName(c.cartType) + "\n";
+  expectedOut += std::string("Cartridge Type:     ") + c.longName + "\n";
   if (c.revision) expectedOut += "HW revision:        " + std::to_string(c.revision) + "\n";
   expectedOut += "Image File:         menu.bin\n" + SizeLine(c, imageSize);
   EXPECT_EQ(run.out, expectedOut);
   EXPECT_EQ(run.err, c.progress.empty() ? "" : Format(c.progress.c_str(), imageSize));
 
   // The raw image, with the banks put back in image order.
+  const bool reversed = zq::CrtBoardRow(c.board).banksReversed;
   std::vector<uint8_t> raw = zqtest::ReadFile(dir.File("menu.bin"));
   ASSERT_EQ(raw.size(), c.banks * c.bankSize);
   std::vector<uint8_t> image(raw.size());
   for (uint32_t b = 0; b < c.banks; ++b) {
-    uint32_t from = (c.reversed ? c.banks - 1 - b : b) * c.bankSize;
+    uint32_t from = (reversed ? c.banks - 1 - b : b) * c.bankSize;
     std::copy(raw.begin() + from, raw.begin() + from + c.bankSize, image.begin() + b * c.bankSize);
   }
   std::vector<bool> known(image.size(), false);
@@ -161,10 +186,10 @@ TEST_P(BuildEveryType, ImageAndCrt) {
   EXPECT_EQ(header.offsMagic, loaderSize);  // the first page header lies behind the loader
 
   std::vector<uint8_t> page(67, 0);
-  const uint8_t head[] = {67, 1, 0xAA, 0x55, 2, 0, static_cast<uint8_t>(zq::CartTypeRules(c.cartType).zqFamily),
-                          static_cast<uint8_t>(c.cartType), 0};
+  const uint8_t head[] = {67, 1, 0xAA, 0x55, 2, 0, c.zqFamily, static_cast<uint8_t>(c.cartType), 0};
   std::copy(std::begin(head), std::end(head), page.begin());
-  std::string shortName = zq::CartTypeShortName(c.cartType);
+  std::copy(c.colours->begin(), c.colours->end(), page.begin() + 9);
+  const std::string shortName = c.shortName;
   std::copy(shortName.begin(), shortName.end(), page.begin() + 28);
   const std::string version = " V1.16";
   std::copy(version.begin(), version.end(), page.begin() + 38);
@@ -172,8 +197,6 @@ TEST_P(BuildEveryType, ImageAndCrt) {
   std::copy(std::begin(indicator), std::end(indicator), page.begin() + 45);
   zq::PutLe16(page, 63, static_cast<uint16_t>(menuSize));
   page[65] = page[66] = 1;
-  // The colour bytes (9 to 27) are checked by the unit tests; here they are taken as they are.
-  std::copy(image.begin() + loaderSize + 9, image.begin() + loaderSize + 28, page.begin() + 9);
   expectBytes(loaderSize, page, "page header");
 
   const char* names[] = {"\xC7\x41\x4D\x4D\x41", "\xC4\x45\x4C\x54\x41"};  // Gamma, Delta in PETSCII
@@ -210,10 +233,11 @@ TEST_P(BuildEveryType, ImageAndCrt) {
   EXPECT_EQ(std::string(crt.begin(), crt.begin() + 16), c.signature);
   EXPECT_EQ(zq::Be32(crt, 16), 64u);
   EXPECT_EQ(zq::Be16(crt, 20), c.version);
-  EXPECT_EQ(zq::Be16(crt, 22), c.hardwareType);
+  // The board's number and revision are stated in the CRT hardware test.
+  EXPECT_EQ(zq::Be16(crt, 22), zq::CrtHardwareType(c.board));
   EXPECT_EQ(crt[24], c.exrom);
   EXPECT_EQ(crt[25], c.game);
-  EXPECT_EQ(crt[26], c.crtRevision);
+  EXPECT_EQ(crt[26], zq::CrtBoardRow(c.board).revision);
   std::vector<uint8_t> name(32, 0);
   const std::string crtName = "zq-lOADER";
   std::copy(crtName.begin(), crtName.end(), name.begin());

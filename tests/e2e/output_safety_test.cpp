@@ -45,46 +45,49 @@ mode_t Mode(const std::string& path) {
 
 // ---- the safe output file ------------------------------------------------
 
-TEST(OutputFile, CommitPutsTheWholeFileInPlace) {
+// A directory whose only file is the target menu.bin, holding "old image".
+struct OldImage {
   TempDir dir;
   const std::string target = dir.File("menu.bin");
-  WriteText(target, "old image");
+  OldImage() { WriteText(target, "old image"); }
+  // The target is still the directory's only file, and holds `text`.
+  void Expect(const std::string& text) const {
+    EXPECT_EQ(ReadText(target), text);
+    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"menu.bin"});
+  }
+};
 
+TEST(OutputFile, CommitPutsTheWholeFileInPlace) {
+  OldImage old;
   zq::OutputFile file;
-  ASSERT_EQ(file.Open(target), 0);
+  ASSERT_EQ(file.Open(old.target), 0);
   ASSERT_EQ(file.Write("new", 3), 0);
   ASSERT_EQ(file.Write(" image", 6), 0);
   // Until the commit the user's file is the old one.
-  EXPECT_EQ(ReadText(target), "old image");
+  EXPECT_EQ(ReadText(old.target), "old image");
   ASSERT_EQ(file.Commit(), 0);
-
-  EXPECT_EQ(ReadText(target), "new image");
-  EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"menu.bin"});
+  old.Expect("new image");
 }
 
 TEST(OutputFile, FinishCompletesTheFileWithoutReplacingTheTarget) {
-  TempDir dir;
-  const std::string target = dir.File("menu.bin");
-  WriteText(target, "old image");
+  OldImage old;
   {
     zq::OutputFile file;
-    ASSERT_EQ(file.Open(target), 0);
+    ASSERT_EQ(file.Open(old.target), 0);
     ASSERT_EQ(file.Write("new image", 9), 0);
     ASSERT_EQ(file.Finish(), 0);
     EXPECT_EQ(file.Stream(), nullptr);
-    EXPECT_EQ(ReadText(target), "old image");  // finished, not yet in place
+    EXPECT_EQ(ReadText(old.target), "old image");  // finished, not yet in place
   }
   // Dropped after Finish(): the target stays, the temporary file is gone.
-  EXPECT_EQ(ReadText(target), "old image");
-  EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"menu.bin"});
+  old.Expect("old image");
 
   zq::OutputFile file;
-  ASSERT_EQ(file.Open(target), 0);
+  ASSERT_EQ(file.Open(old.target), 0);
   ASSERT_EQ(file.Write("new image", 9), 0);
   ASSERT_EQ(file.Finish(), 0);
   ASSERT_EQ(file.Commit(), 0);
-  EXPECT_EQ(ReadText(target), "new image");
-  EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"menu.bin"});
+  old.Expect("new image");
 }
 
 TEST(OutputFile, WithoutCommitTheTargetStaysAsItWas) {
@@ -235,45 +238,37 @@ const std::vector<FailedBuild>& FailedBuilds() {
   return cases;
 }
 
-TEST(OutputSafety, FailedBuildLeavesNoFileBehind) {
-  for (const FailedBuild& c : FailedBuilds()) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    WriteMenu(dir, 0);
-    zqtest::WriteFile(dir.File("big.prg"), zqtest::Prg(0x0801, std::vector<uint8_t>(0x5000, 0xEA)));
-    WriteText(dir.File("big.csv"), "name;type;file;start\nBig;PRG;big.prg;RUN\n");
-    const std::vector<std::string> inputs = Entries(dir.Path());
+// A failed build leaves neither an output file nor a temporary file in the
+// directory, and where an earlier build left its image and CRT file, both
+// keep their bytes although the failed build would have written others.
+TEST(OutputSafety, FailedBuildLeavesTheDirectoryAsItWas) {
+  for (bool earlier : {false, true}) {
+    for (const FailedBuild& c : FailedBuilds()) {
+      SCOPED_TRACE(std::string(c.name) + (earlier ? ", after a build" : ", first build"));
+      TempDir dir;
+      WriteMenu(dir, 0);
+      zqtest::WriteFile(dir.File("big.prg"), zqtest::Prg(0x0801, std::vector<uint8_t>(0x5000, 0xEA)));
+      WriteText(dir.File("big.csv"), "name;type;file;start\nBig;PRG;big.prg;RUN\n");
+      std::vector<uint8_t> image, crt;
+      if (earlier) {
+        zqtest::RunResult good = zqtest::RunBuilder({"-1"}, dir.Path());
+        ASSERT_EQ(good.exitCode, 0) << good.err;
+        image = ReadFile(dir.File("menu.bin"));
+        crt = ReadFile(dir.File("menu.crt"));
+        ASSERT_EQ(image.size(), 0x20000u);
+        WriteMenu(dir, 1);
+      }
+      const std::vector<std::string> before = Entries(dir.Path());
 
-    zqtest::RunResult r = zqtest::RunBuilder(c.args, dir.Path());
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, c.err);
-    // Neither output file nor any temporary file was left in the directory.
-    EXPECT_EQ(Entries(dir.Path()), inputs);
-  }
-}
-
-TEST(OutputSafety, FailedBuildKeepsTheEarlierImageAndCrt) {
-  for (const FailedBuild& c : FailedBuilds()) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    WriteMenu(dir, 0);
-    zqtest::RunResult good = zqtest::RunBuilder({"-1"}, dir.Path());
-    ASSERT_EQ(good.exitCode, 0) << good.err;
-    const std::vector<uint8_t> image = ReadFile(dir.File("menu.bin"));
-    const std::vector<uint8_t> crt = ReadFile(dir.File("menu.crt"));
-    ASSERT_EQ(image.size(), 0x20000u);
-
-    // The next build would write other bytes, and fails.
-    WriteMenu(dir, 1);
-    zqtest::WriteFile(dir.File("big.prg"), zqtest::Prg(0x0801, std::vector<uint8_t>(0x5000, 0xEA)));
-    WriteText(dir.File("big.csv"), "name;type;file;start\nBig;PRG;big.prg;RUN\n");
-    const std::vector<std::string> before = Entries(dir.Path());
-    zqtest::RunResult r = zqtest::RunBuilder(c.args, dir.Path());
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(ReadFile(dir.File("menu.bin")), image);
-    EXPECT_EQ(ReadFile(dir.File("menu.crt")), crt);
-    EXPECT_EQ(Entries(dir.Path()), before);
+      zqtest::RunResult r = zqtest::RunBuilder(c.args, dir.Path());
+      EXPECT_EQ(r.exitCode, 1);
+      EXPECT_EQ(r.err, c.err);
+      EXPECT_EQ(Entries(dir.Path()), before);
+      if (earlier) {
+        EXPECT_EQ(ReadFile(dir.File("menu.bin")), image);
+        EXPECT_EQ(ReadFile(dir.File("menu.crt")), crt);
+      }
+    }
   }
 }
 

@@ -12,23 +12,11 @@
 namespace zq {
 namespace {
 
-using fixtures::Concat;
-using fixtures::CrtChipBytes;
-using fixtures::CrtHeaderBytes;
-using fixtures::CrtHeaderSpec;
-using fixtures::Cut;
-using fixtures::Patched;
+using namespace fixtures;
 
 // What CrtWriteStream puts into a stream.
 std::vector<uint8_t> Written(const CrtHeader& header, int& rc) {
-  std::FILE* f = std::tmpfile();
-  rc = CrtWriteStream(header, f);
-  std::vector<uint8_t> bytes(static_cast<size_t>(std::ftell(f)));
-  std::rewind(f);
-  size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
-  bytes.resize(n);
-  std::fclose(f);
-  return bytes;
+  return StreamBytes([&](std::FILE* f) { return CrtWriteStream(header, f); }, rc);
 }
 
 uint16_t Be16At(const std::vector<uint8_t>& b, size_t o) {
@@ -38,37 +26,44 @@ uint32_t Be32At(const std::vector<uint8_t>& b, size_t o) {
   return static_cast<uint32_t>(Be16At(b, o)) << 16 | Be16At(b, o + 2);
 }
 
+// The boards' numbers and revisions are stated in crt_hardware_test.cpp;
+// here each kind and system names the board its header is made for.
+constexpr CrtBoard kPlain = CrtBoard::kGeneric;
+constexpr CrtBoard kPlain128 = CrtBoard::kC128Plain;
+constexpr CrtBoard kPlain264 = CrtBoard::kPlus4Plain;
+
 TEST(Crt, CreateHeaderForEveryKindAndSystem) {
   struct Case {
     int32_t kind, system;
     const char* signature;
-    uint16_t version, hwType;
-    uint8_t exrom, game, revision;
+    uint16_t version;
+    CrtBoard board;
+    uint8_t exrom, game;
   } cases[] = {
-      {0, 64, "C64 CARTRIDGE   ", 0x0100, 0, 1, 1, 0},
-      {1, 64, "C64 CARTRIDGE   ", 0x0100, 0, 0, 1, 0},
-      {2, 64, "C64 CARTRIDGE   ", 0x0100, 0, 0, 0, 0},
-      {3, 64, "C64 CARTRIDGE   ", 0x0100, 0, 1, 0, 0},
-      {4, 64, "C64 CARTRIDGE   ", 0x0100, 80, 0, 0, 1},
-      {5, 64, "C64 CARTRIDGE   ", 0x0100, 81, 0, 0, 1},
-      {6, 64, "C64 CARTRIDGE   ", 0x0100, 82, 0, 0, 1},
-      {7, 64, "C64 CARTRIDGE   ", 0x0100, 19, 0, 1, 0},
-      {8, 64, "C64 CARTRIDGE   ", 0x0100, 32, 1, 0, 0},
-      {9, 64, "C64 CARTRIDGE   ", 0x0100, 57, 0, 1, 1},
-      {10, 64, "C64 CARTRIDGE   ", 0x0100, 0, 1, 1, 0},
-      {11, 64, "C64 CARTRIDGE   ", 0x0100, 0, 1, 1, 0},
-      {12, 64, "C64 CARTRIDGE   ", 0x0100, 0, 1, 1, 0},
-      {17, 64, "C64 CARTRIDGE   ", 0x0100, 0, 1, 1, 0},
-      {13, 64, "C64 CARTRIDGE   ", 0x0100, 0, 1, 1, 0},
-      {17, 128, "C128 CARTRIDGE  ", 0x0100, 0, 1, 1, 0},
-      {11, 16, "PLUS4 CARTRIDGE ", 0x0200, 0, 0, 0, 0},
-      {10, 128, "C128 CARTRIDGE  ", 0x0200, 0, 1, 1, 0},
-      {11, 128, "C128 CARTRIDGE  ", 0x0200, 4, 1, 1, 0},
-      {1, 128, "C128 CARTRIDGE  ", 0x0100, 0, 1, 1, 0},
-      {12, 16, "PLUS4 CARTRIDGE ", 0x0200, 0, 0, 0, 0},
-      {17, 16, "PLUS4 CARTRIDGE ", 0x0200, 1, 0, 0, 0},
-      {8, 16, "PLUS4 CARTRIDGE ", 0x0200, 0, 0, 0, 0},
-      {2, 0, "C64 CARTRIDGE   ", 0x0100, 0, 0, 0, 0},
+      {0, 64, "C64 CARTRIDGE   ", 0x0100, kPlain, 1, 1},
+      {1, 64, "C64 CARTRIDGE   ", 0x0100, kPlain, 0, 1},
+      {2, 64, "C64 CARTRIDGE   ", 0x0100, kPlain, 0, 0},
+      {3, 64, "C64 CARTRIDGE   ", 0x0100, kPlain, 1, 0},
+      {4, 64, "C64 CARTRIDGE   ", 0x0100, CrtBoard::kZq1, 0, 0},
+      {5, 64, "C64 CARTRIDGE   ", 0x0100, CrtBoard::kZq15, 0, 0},
+      {6, 64, "C64 CARTRIDGE   ", 0x0100, CrtBoard::kZq2, 0, 0},
+      {7, 64, "C64 CARTRIDGE   ", 0x0100, CrtBoard::kMagicDesk, 0, 1},
+      {8, 64, "C64 CARTRIDGE   ", 0x0100, CrtBoard::kEasyFlash, 1, 0},
+      {9, 64, "C64 CARTRIDGE   ", 0x0100, CrtBoard::kHucky64, 0, 1},
+      {10, 64, "C64 CARTRIDGE   ", 0x0100, kPlain, 1, 1},
+      {11, 64, "C64 CARTRIDGE   ", 0x0100, kPlain, 1, 1},
+      {12, 64, "C64 CARTRIDGE   ", 0x0100, kPlain, 1, 1},
+      {17, 64, "C64 CARTRIDGE   ", 0x0100, kPlain, 1, 1},
+      {13, 64, "C64 CARTRIDGE   ", 0x0100, kPlain, 1, 1},
+      {17, 128, "C128 CARTRIDGE  ", 0x0100, kPlain128, 1, 1},
+      {11, 16, "PLUS4 CARTRIDGE ", 0x0200, kPlain264, 0, 0},
+      {10, 128, "C128 CARTRIDGE  ", 0x0200, kPlain128, 1, 1},
+      {11, 128, "C128 CARTRIDGE  ", 0x0200, CrtBoard::kMagicDesk128, 1, 1},
+      {1, 128, "C128 CARTRIDGE  ", 0x0100, kPlain128, 1, 1},
+      {12, 16, "PLUS4 CARTRIDGE ", 0x0200, kPlain264, 0, 0},
+      {17, 16, "PLUS4 CARTRIDGE ", 0x0200, CrtBoard::kMagicCart264, 0, 0},
+      {8, 16, "PLUS4 CARTRIDGE ", 0x0200, kPlain264, 0, 0},
+      {2, 0, "C64 CARTRIDGE   ", 0x0100, kPlain, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " system " << c.system);
@@ -82,10 +77,12 @@ TEST(Crt, CreateHeaderForEveryKindAndSystem) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 16), c.signature);
     EXPECT_EQ(Be32At(bytes, 16), 64u);
     EXPECT_EQ(Be16At(bytes, 20), c.version);
-    EXPECT_EQ(Be16At(bytes, 22), c.hwType);
+    EXPECT_EQ(Be16At(bytes, 22), CrtHardwareType(c.board));
     EXPECT_EQ(bytes[24], c.exrom);
     EXPECT_EQ(bytes[25], c.game);
-    EXPECT_EQ(bytes[26], c.revision);
+    EXPECT_EQ(bytes[26], CrtBoardRow(c.board).revision);
+    EXPECT_EQ(CrtStoresBanksReversed(*header), CrtBoardRow(c.board).banksReversed);
+    EXPECT_EQ(CrtKindBanksReversed(c.kind, c.system), CrtBoardRow(c.board).banksReversed);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 27, bytes.begin() + 32), std::vector<uint8_t>(5, 0));
     std::vector<uint8_t> name = {'z', 'q', '-', 'l', 'O', 'A', 'D', 'E', 'R'};
     name.resize(32, 0);
@@ -132,7 +129,13 @@ TEST(Crt, GetHeaderFieldsAndClass) {
     int32_t crtClass;
   } cases[] = {
       {0, 0, 0, 2}, {0, 0, 1, 1}, {0, 1, 0, 3}, {0, 1, 1, 0}, {0, 7, 9, 0}, {0, 0, 0x80, 1},
-      {57, 1, 1, 9}, {19, 0, 0, 7}, {32, 0, 1, 8}, {80, 0, 0, 2}, {1, 1, 0, 3},
+      // The Magic Desk, EasyFlash and 64K boards name their kind (any
+      // revision of the 64K board); other numbers go by the lines.
+      {CrtHardwareType(CrtBoard::k64K), 1, 1, 9},
+      {CrtHardwareType(CrtBoard::kMagicDesk), 0, 0, 7},
+      {CrtHardwareType(CrtBoard::kEasyFlash), 0, 1, 8},
+      {CrtHardwareType(CrtBoard::kZq1), 0, 0, 2},
+      {1, 1, 0, 3},
   };
   for (const Case& c : cases) {
     auto bytes = CrtHeaderBytes({.version = 0x0200, .hardwareType = c.hwType, .exrom = c.exrom,
@@ -307,8 +310,15 @@ TEST(Crt, RoundTripAndEveryCut) {
     if (rc != 0) continue;
     size_t expectedChips = n == full.size() ? 2 : (n >= 64 + 56 ? 1 : 0);
     EXPECT_EQ(h->chips.size(), expectedChips) << n;
-    std::vector<uint8_t> c;
-    (void)CrtGetContent(*h, c);  // whatever it holds lies inside the cut image
+    // The content is that of the whole packets, taken from inside the cut image.
+    std::vector<uint8_t> c = {0xEE};
+    if (expectedChips == 0) {
+      EXPECT_EQ(CrtGetContent(*h, c), 1) << n;
+      EXPECT_EQ(c, std::vector<uint8_t>{0xEE}) << n;  // untouched
+    } else {
+      EXPECT_EQ(CrtGetContent(*h, c), 0) << n;
+      EXPECT_EQ(c, expectedChips == 2 ? Concat({d1, d2}) : d1) << n;
+    }
   }
 }
 

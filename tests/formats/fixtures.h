@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,24 @@ inline std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t n) {
 // `bytes` with the byte at `at` replaced.
 inline std::vector<uint8_t> Patched(std::vector<uint8_t> bytes, size_t at, uint8_t value) {
   bytes.at(at) = value;
+  return bytes;
+}
+
+// What `write` (a writer of the code under test, called with an open
+// stream) puts into a fresh temporary stream; its result goes to `rc`.
+template <typename Write>
+std::vector<uint8_t> StreamBytes(Write write, int& rc) {
+  std::FILE* f = std::tmpfile();
+  if (!f) {
+    rc = -1000;
+    return {};
+  }
+  rc = write(f);
+  const long end = std::ftell(f);
+  std::vector<uint8_t> bytes(end > 0 ? static_cast<size_t>(end) : 0);
+  std::rewind(f);
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  std::fclose(f);
   return bytes;
 }
 

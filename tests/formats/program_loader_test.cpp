@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -414,6 +415,27 @@ TEST(ProgramLoader, ContentOfAFileReadFromDisk) {
   EXPECT_EQ(z.node.content, z.node.zqfRecord->packages[0].data.data());
 }
 
+// True when the `size` bytes at `p` lie inside `owner`.
+bool Inside(const uint8_t* p, size_t size, const std::vector<uint8_t>& owner) {
+  const auto at = reinterpret_cast<std::uintptr_t>(p);
+  const auto begin = reinterpret_cast<std::uintptr_t>(owner.data());
+  return !owner.empty() && at >= begin && size <= owner.size() && at - begin <= owner.size() - size;
+}
+
+// The content a node was given lies wholly inside what the node owns: its
+// file, its own copy or a package of its ZQF record; and both sizes agree.
+void ExpectContentOwned(const FPropNode& node) {
+  ASSERT_NE(node.content, nullptr);
+  EXPECT_GT(node.bufferSize, 0u);
+  EXPECT_EQ(node.effectiveSize, node.bufferSize);
+  bool inside = Inside(node.content, node.bufferSize, node.fileData) ||
+                Inside(node.content, node.bufferSize, node.contentCopy);
+  if (node.zqfRecord)
+    for (const ZqfChip& package : node.zqfRecord->packages)
+      inside = inside || Inside(node.content, node.bufferSize, package.data);
+  EXPECT_TRUE(inside) << "content outside the node's buffers, size " << node.bufferSize;
+}
+
 TEST(ProgramLoader, CutAndCorruptedFilesOfEveryKind) {
   const std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
       {"p.p00", P00File("P", Concat({{0x01, 0x08}, Seq(40)}))},
@@ -423,8 +445,16 @@ TEST(ProgramLoader, CutAndCorruptedFilesOfEveryKind) {
       {"g.prg", Prg(0x0801, Seq(30))},
   };
   for (const auto& [name, full] : files) {
-    for (size_t n = 0; n <= full.size(); ++n) {
-      Loaded l = Load(name, Cut(full, n));
+    // Every cut, and every byte of the first 80 set to values that confuse
+    // length fields.
+    std::vector<std::vector<uint8_t>> variants;
+    for (size_t n = 0; n <= full.size(); ++n) variants.push_back(Cut(full, n));
+    for (size_t at = 0; at < std::min<size_t>(full.size(), 80); ++at)
+      for (uint8_t v : {0x00, 0x01, 0x7F, 0xFF}) variants.push_back(Patched(full, at, v));
+    size_t taken = 0;
+    for (size_t i = 0; i < variants.size(); ++i) {
+      SCOPED_TRACE(name + " variant " + std::to_string(i));
+      Loaded l = Load(name, variants[i]);
       if (l.rc != 0) continue;
       FPropList list;
       l.node.entryType = kEntryFromFile;
@@ -433,26 +463,11 @@ TEST(ProgramLoader, CutAndCorruptedFilesOfEveryKind) {
       int rc = FPropSetContent(list, l.node);
       testing::internal::GetCapturedStdout();
       testing::internal::GetCapturedStderr();
-      if (rc == 0) {
-        // The content lies wholly inside what the node owns.
-        ASSERT_NE(l.node.content, nullptr);
-        volatile uint8_t sink = 0;
-        for (uint32_t i = 0; i < l.node.bufferSize; ++i) sink = sink + l.node.content[i];
-      }
+      if (rc != 0) continue;
+      ExpectContentOwned(l.node);
+      ++taken;
     }
-    // Every byte of the first 80 set to values that confuse length fields.
-    for (size_t at = 0; at < std::min<size_t>(full.size(), 80); ++at) {
-      for (uint8_t v : {0x00, 0x01, 0x7F, 0xFF}) {
-        Loaded l = Load(name, Patched(full, at, v));
-        if (l.rc != 0) continue;
-        FPropList list;
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        (void)FPropSetContent(list, l.node);
-        testing::internal::GetCapturedStdout();
-        testing::internal::GetCapturedStderr();
-      }
-    }
+    EXPECT_GT(taken, 0u) << name << ": no variant was taken, so nothing was checked";
   }
 }
 

@@ -13,21 +13,11 @@
 namespace zq {
 namespace {
 
-using fixtures::Concat;
-using fixtures::ZqfChipBytes;
-using fixtures::ZqfHeaderBytes;
-using fixtures::ZqfHeaderSpec;
-using fixtures::Cut;
-using fixtures::Patched;
+using namespace fixtures;
 
+// What ZqfWriteStream puts into a stream.
 std::vector<uint8_t> Written(const ZqfRecord& record, int& rc) {
-  std::FILE* f = std::tmpfile();
-  rc = ZqfWriteStream(record, f);
-  std::vector<uint8_t> bytes(static_cast<size_t>(std::ftell(f)));
-  std::rewind(f);
-  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-  std::fclose(f);
-  return bytes;
+  return StreamBytes([&](std::FILE* f) { return ZqfWriteStream(record, f); }, rc);
 }
 
 // The module GAME: no help lines, RUN, config 0xC0, C64, one PRG package of
@@ -343,24 +333,48 @@ TEST(Zqf, EveryCutOfATwoPackageFileFailsCleanly) {
   ASSERT_EQ(ZqfReadBuf(read, full), 0);
   EXPECT_EQ(read->packages.size(), 2u);
 
-  // Wrong length fields in every header byte position do not crash either.
-  for (size_t at : {16u, 17u, 20u, 24u}) {
-    for (uint8_t v : {0x00, 0x01, 0x1F, 0x7F, 0xFF}) {
+  // Wrong length and count fields, in the header (header length, package
+  // count, help count) and in the first packet (its header length and data
+  // size): a record is handed out only whole, with the packages it counts,
+  // each holding its data size and all of them inside the file.
+  const size_t chip1 = static_cast<size_t>(read->headerLength);
+  struct Field {
+    size_t at;
+    std::vector<uint8_t> values;
+  };
+  const Field fields[] = {
+      {16, {0x00, 0x01, 0x1F, 0x7F, 0xFF}}, {17, {0x00, 0x01, 0x1F, 0x7F, 0xFF}},
+      {20, {0x00, 0x01, 0x1F, 0x7F, 0xFF}}, {24, {0x00, 0x01, 0x1F, 0x7F, 0xFF}},
+      {chip1 + 4, {0x00, 0x01, 0x10, 0x80, 0xFF}}, {chip1 + 8, {0x00, 0x01, 0x10, 0x80, 0xFF}},
+      {chip1 + 9, {0x00, 0x01, 0x10, 0x80, 0xFF}}, {chip1 + 10, {0x00, 0x01, 0x10, 0x80, 0xFF}},
+      {chip1 + 11, {0x00, 0x01, 0x10, 0x80, 0xFF}},
+  };
+  size_t accepted = 0, refused = 0;
+  for (const Field& field : fields) {
+    for (uint8_t v : field.values) {
+      SCOPED_TRACE(testing::Message() << "byte " << field.at << " = " << int(v));
       std::vector<uint8_t> bad = full;
-      bad[at] = v;
+      bad[field.at] = v;
       std::unique_ptr<ZqfRecord> r;
-      (void)ZqfReadBuf(r, bad);
+      if (ZqfReadBuf(r, bad) != 0) {
+        EXPECT_EQ(r, nullptr);
+        ++refused;
+        continue;
+      }
+      ++accepted;
+      ASSERT_NE(r, nullptr);
+      EXPECT_EQ(r->packages.size(), static_cast<size_t>(r->packageCount));
+      size_t end = static_cast<size_t>(r->headerLength);
+      for (const ZqfChip& package : r->packages) {
+        EXPECT_EQ(package.data.size(), package.dataSize);
+        end += package.packetLength;
+      }
+      EXPECT_LE(end, bad.size());
     }
   }
-  size_t chip1 = static_cast<size_t>(read->headerLength);
-  for (size_t at : {chip1 + 4, chip1 + 8, chip1 + 9, chip1 + 10, chip1 + 11}) {
-    for (uint8_t v : {0x00, 0x01, 0x10, 0x80, 0xFF}) {
-      std::vector<uint8_t> bad = full;
-      bad[at] = v;
-      std::unique_ptr<ZqfRecord> r;
-      (void)ZqfReadBuf(r, bad);
-    }
-  }
+  // Both outcomes occur, so both kinds of check above ran.
+  EXPECT_GT(accepted, 0u);
+  EXPECT_GT(refused, 0u);
 }
 
 TEST(Zqf, StreamsAndFiles) {

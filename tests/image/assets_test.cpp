@@ -7,12 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/byte_order.h"
 #include "image/assets/embedded.h"
+#include "support/test_support.h"
 
 namespace zq {
 namespace {
@@ -35,10 +40,11 @@ struct Props {
 struct ProgramCase {
   const char* name;
   EmbeddedProgram program;
-  size_t prgSize;
+  size_t prgSize;        // the one place of each program's size
   uint16_t loadAddr;
   Form form;
   Props props;
+  const char* config;    // the ld65 configuration, below image/assets
 };
 
 // Failures name the program instead of dumping the row's bytes.
@@ -50,35 +56,38 @@ constexpr size_t kPropBlockSize = 12;
 
 constexpr ProgramCase kCases[] = {
     {"LoaderZq1", EmbeddedProgram::kLoaderZq1, 2115, 0x8000, Form::kC64Named,
-     {1, 0x4000, 0x8000, 0xC000, 0, 0}},
+     {1, 0x4000, 0x8000, 0xC000, 0, 0}, "loaders/loader_zq1.cfg"},
     {"LoaderZq2", EmbeddedProgram::kLoaderZq2, 2044, 0x8000, Form::kC64Named,
-     {2, 0x4000, 0x8000, 0xC000, 0, 0}},
+     {2, 0x4000, 0x8000, 0xC000, 0, 0}, "loaders/loader_zq2.cfg"},
     {"LoaderHucky64", EmbeddedProgram::kLoaderHucky64, 1859, 0x8000, Form::kC64Named,
-     {7, 0x2000, 0x8000, 0xA000, 0, 0}},
+     {7, 0x2000, 0x8000, 0xA000, 0, 0}, "loaders/loader_hucky64.cfg"},
     {"LoaderMagicDesk", EmbeddedProgram::kLoaderMagicDesk, 1858, 0x8000, Form::kC64Named,
-     {8, 0x2000, 0x8000, 0xA000, 0, 0}},
+     {8, 0x2000, 0x8000, 0xA000, 0, 0}, "loaders/loader_magicdesk.cfg"},
     {"LoaderEasyFlash", EmbeddedProgram::kLoaderEasyFlash, 1872, 0x8000, Form::kC64Named,
-     {9, 0x4000, 0x8000, 0xC000, 0, 0}},
+     {9, 0x4000, 0x8000, 0xC000, 0, 0}, "loaders/loader_easyflash.cfg"},
     {"LoaderMegaBit128", EmbeddedProgram::kLoaderMegaBit128, 2386, 0x8000, Form::kC128,
-     {10, 0x8000, 0x8000, 0xFF00, 0xD700, 0xD800}},
+     {10, 0x8000, 0x8000, 0xFF00, 0xD700, 0xD800}, "loaders/loader_megabit128.cfg"},
     {"LoaderMegaBit128R1", EmbeddedProgram::kLoaderMegaBit128R1, 2380, 0x8000, Form::kC128,
-     {10, 0x8000, 0x8000, 0xFF00, 0, 0}},
+     {10, 0x8000, 0x8000, 0xFF00, 0, 0}, "loaders/loader_megabit128_r1.cfg"},
     {"LoaderFRom128", EmbeddedProgram::kLoaderFRom128, 2325, 0x8000, Form::kC128,
-     {11, 0x8000, 0x8000, 0xFF00, 0, 0}},
+     {11, 0x8000, 0x8000, 0xFF00, 0, 0}, "loaders/loader_from128.cfg"},
     {"LoaderFRom264", EmbeddedProgram::kLoaderFRom264, 2084, 0x8000, Form::k264FunctionRom,
-     {12, 0x8000, 0x8000, 0xF800, 0, 0}},
+     {12, 0x8000, 0x8000, 0xF800, 0, 0}, "loaders/loader_from264.cfg"},
     {"LoaderZq2_128", EmbeddedProgram::kLoaderZq2_128, 2270, 0x8000, Form::kC128,
-     {22, 0x4000, 0x8000, 0xC000, 0, 0}},
+     {22, 0x4000, 0x8000, 0xC000, 0, 0}, "loaders/loader_zq2_128.cfg"},
     {"LoaderMagicDesk128", EmbeddedProgram::kLoaderMagicDesk128, 2270, 0x8000, Form::kC128,
-     {28, 0x4000, 0x8000, 0xC000, 0, 0}},
+     {28, 0x4000, 0x8000, 0xC000, 0, 0}, "loaders/loader_magicdesk128.cfg"},
     {"LoaderMagicDesk264", EmbeddedProgram::kLoaderMagicDesk264, 1894, 0x8000, Form::k264,
-     {38, 0x4000, 0x8000, 0xC000, 0, 0}},
-    {"BrowserC64Large", EmbeddedProgram::kBrowserC64Large, 2323, 0x0801, Form::kBasic, {}},
-    {"BrowserC64", EmbeddedProgram::kBrowserC64, 2066, 0x0801, Form::kBasic, {}},
-    {"BrowserC128", EmbeddedProgram::kBrowserC128, 2218, 0x1C01, Form::kBasic, {}},
-    {"Browser264", EmbeddedProgram::kBrowser264, 2306, 0x1001, Form::kBasic, {}},
-    {"BrowserCartA", EmbeddedProgram::kBrowserCartA, 1552, 0x8000, Form::kCartridge, {}},
-    {"BrowserCartB", EmbeddedProgram::kBrowserCartB, 1555, 0x8000, Form::kCartridge, {}},
+     {38, 0x4000, 0x8000, 0xC000, 0, 0}, "loaders/loader_magicdesk264.cfg"},
+    {"BrowserC64Large", EmbeddedProgram::kBrowserC64Large, 2323, 0x0801, Form::kBasic, {},
+     "browsers/browser_c64_large.cfg"},
+    {"BrowserC64", EmbeddedProgram::kBrowserC64, 2066, 0x0801, Form::kBasic, {}, "browsers/browser_c64.cfg"},
+    {"BrowserC128", EmbeddedProgram::kBrowserC128, 2218, 0x1C01, Form::kBasic, {}, "browsers/browser_c128.cfg"},
+    {"Browser264", EmbeddedProgram::kBrowser264, 2306, 0x1001, Form::kBasic, {}, "browsers/browser_264.cfg"},
+    {"BrowserCartA", EmbeddedProgram::kBrowserCartA, 1552, 0x8000, Form::kCartridge, {},
+     "browsers/browser_cart_a.cfg"},
+    {"BrowserCartB", EmbeddedProgram::kBrowserCartB, 1555, 0x8000, Form::kCartridge, {},
+     "browsers/browser_cart_b.cfg"},
 };
 
 bool HasText(Bytes b, size_t offset, std::string_view text) {
@@ -203,6 +212,107 @@ INSTANTIATE_TEST_SUITE_P(All, EmbeddedProgramTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<ProgramCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// One memory area of an ld65 configuration.
+struct MemoryArea {
+  std::string name;
+  std::map<std::string, std::string> attributes;
+};
+
+std::string Trimmed(const std::string& text) {
+  const size_t from = text.find_first_not_of(" \t\r\n");
+  if (from == std::string::npos) return "";
+  return text.substr(from, text.find_last_not_of(" \t\r\n") - from + 1);
+}
+
+// The areas of the MEMORY block of the configuration `text`, in order
+// (comments dropped); empty when there is no such block.
+std::vector<MemoryArea> MemoryAreas(const std::string& text) {
+  std::string plain;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '#') {
+      while (i < text.size() && text[i] != '\n') ++i;
+    }
+    if (i < text.size()) plain += text[i];
+  }
+  std::vector<MemoryArea> areas;
+  const size_t memory = plain.find("MEMORY");
+  if (memory == std::string::npos) return areas;
+  const size_t open = plain.find('{', memory);
+  const size_t close = plain.find('}', open);
+  if (open == std::string::npos || close == std::string::npos) return areas;
+  std::stringstream body(plain.substr(open + 1, close - open - 1));
+  for (std::string definition; std::getline(body, definition, ';');) {
+    const size_t colon = definition.find(':');
+    if (colon == std::string::npos) continue;
+    MemoryArea area{Trimmed(definition.substr(0, colon)), {}};
+    std::stringstream list(definition.substr(colon + 1));
+    for (std::string attribute; std::getline(list, attribute, ',');) {
+      const size_t equals = attribute.find('=');
+      if (equals != std::string::npos)
+        area.attributes[Trimmed(attribute.substr(0, equals))] = Trimmed(attribute.substr(equals + 1));
+    }
+    areas.push_back(area);
+  }
+  return areas;
+}
+
+// The value of an area's attribute, "" when it has none.
+std::string Attribute(const MemoryArea& area, const std::string& name) {
+  const auto it = area.attributes.find(name);
+  return it == area.attributes.end() ? "" : it->second;
+}
+
+// A number as ld65 writes it: decimal or "$" hexadecimal; -1 for anything else.
+long Number(const std::string& text) {
+  const bool hex = !text.empty() && text[0] == '$';
+  const std::string digits = hex ? text.substr(1) : text;
+  if (digits.empty() || digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
+    return -1;
+  return std::stol(digits, nullptr, hex ? 16 : 10);
+}
+
+class LinkerConfigTest : public testing::TestWithParam<ProgramCase> {};
+
+// The configuration writes what the table says: the load address (2 bytes,
+// just below the program) and the program's area, filled to its size, so
+// that the PRG file has the table's size.
+TEST_P(LinkerConfigTest, WritesTheProgramOfItsSize) {
+  const ProgramCase& c = GetParam();
+  const std::string path = zqtest::SourceDir() + "/image/assets/" + c.config;
+  ASSERT_TRUE(zqtest::FileExists(path)) << path;
+  std::vector<MemoryArea> written;
+  for (const MemoryArea& area : MemoryAreas(zqtest::ReadText(path)))
+    if (Attribute(area, "file") == "%O") written.push_back(area);
+  ASSERT_EQ(written.size(), 2u) << "a load address and the program";
+  const MemoryArea& address = written[0];
+  const MemoryArea& program = written[1];
+  EXPECT_EQ(Number(Attribute(address, "start")), c.loadAddr - 2) << address.name;
+  EXPECT_EQ(Number(Attribute(address, "size")), 2) << address.name;
+  EXPECT_EQ(Number(Attribute(program, "start")), c.loadAddr) << program.name;
+  EXPECT_EQ(Number(Attribute(program, "size")), static_cast<long>(c.prgSize) - 2) << program.name;
+  EXPECT_EQ(Attribute(program, "fill"), "yes") << program.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(All, LinkerConfigTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<ProgramCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Every configuration of the loaders' and browsers' rooms has its row.
+TEST(LinkerConfig, EveryConfigurationHasACase) {
+  for (const char* room : {"loaders", "browsers"}) {
+    const std::filesystem::path dir = std::filesystem::path(zqtest::SourceDir()) / "image/assets" / room;
+    ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      if (entry.path().extension() != ".cfg") continue;
+      const std::string config = std::string(room) + "/" + entry.path().filename().string();
+      bool found = false;
+      for (const ProgramCase& c : kCases) found = found || config == c.config;
+      EXPECT_TRUE(found) << config;
+    }
+  }
+}
 
 // Every program the builder can ask for is embedded and checked above.
 TEST(EmbeddedProgramTable, EveryProgramHasACase) {

@@ -15,21 +15,14 @@ namespace {
 
 using zqtest::TestBuild;
 
-// The geometry of `cartType` as the loader completes it.
-CartProp Geometry(int32_t cartType, int revision = 0) {
-  CartProp c;
-  EXPECT_EQ(CartPropInit(c, 0, cartType), 0);
-  zqtest::PropBlock b = zqtest::C128Block(cartType, revision);
-  c.bankLB = 0x8000;
-  c.bankUB = static_cast<uint16_t>(0x8000 + c.bankSizeP);
-  if (b.cartType) {
-    c.bankUB = b.bankUB;
-    c.gap0_LB = b.gapLB;
-    c.gap0_UB = b.gapUB;
-    c.gap0_size = static_cast<uint16_t>(b.gapUB - b.gapLB);
-    c.bankSizeL = static_cast<uint16_t>(b.bankUB - b.bankLB - c.gap0_size);
-    if (c.bankSizeL != c.bankSizeP) c.gapMode = c.cartType;
-  }
+// The geometry the loader code completes for `cartType` from a loader that
+// fits it (the C128 types' property blocks are the fixture's literal ones).
+CartProp LoaderGeometry(int32_t cartType, int revision = 0) {
+  TestBuild build(cartType);
+  build.List().revision = revision;
+  EXPECT_EQ(build.Loader(zqtest::FakeLoaderFor(cartType, 0x800, revision)), 0);
+  CartProp c = *build.List().cprop;
+  c.code = nullptr;  // the loader's bytes go with the build
   return c;
 }
 
@@ -48,7 +41,7 @@ class ImagePosTest : public testing::TestWithParam<PosCase> {};
 
 TEST_P(ImagePosTest, Moves) {
   const PosCase& c = GetParam();
-  CartProp geometry = Geometry(c.cartType, c.revision);
+  CartProp geometry = LoaderGeometry(c.cartType, c.revision);
   ImagePos pos;
   ImagePosInit(pos, geometry);
   switch (c.op) {
@@ -285,7 +278,7 @@ TEST(BankBuffer, CapacityIsWhatBothFilesCarry) {
            CapacityCase{kCartMagicDesk264, 0, 0x200000},
            CapacityCase{kCartUniProm64, 0, 0},
        }) {
-    CartProp geometry = Geometry(c.cartType);
+    CartProp geometry;
     ASSERT_EQ(CartPropInit(geometry, c.romSizeSet, c.cartType), 0);
     EXPECT_EQ(ImageCapacity(geometry, c.cartType), c.capacity) << c.cartType << " " << c.romSizeSet;
   }

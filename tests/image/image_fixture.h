@@ -80,10 +80,23 @@ inline PropBlock C128Block(int cartType, int revision = 0) {
   }
 }
 
+// The header form of the loaders of `cartType`: the C128 function-ROM form
+// for the C128 types, the 264 form for the 264 types, else the C64 form.
+inline int LoaderHeaderSystem(int cartType) {
+  switch (cartType) {
+    case zq::kCartMegaBit128:
+    case zq::kCartFRom128:
+    case zq::kCartZq2_128:
+    case zq::kCartMagicDesk128: return 128;
+    case zq::kCartFRom264:
+    case zq::kCartMagicDesk264: return 16;
+    default: return 64;
+  }
+}
+
 // A loader that fits `cartType`.
 inline std::vector<uint8_t> FakeLoaderFor(int cartType, size_t romSize = 0x800, int revision = 0) {
-  const zq::CartTypeInfo& row = zq::CartTypeRules(cartType);
-  return FakeLoader(row.propertyBlock ? 128 : row.system, romSize, C128Block(cartType, revision));
+  return FakeLoader(LoaderHeaderSystem(cartType), romSize, C128Block(cartType, revision));
 }
 
 // Runs in a fresh temporary directory for as long as it lives.

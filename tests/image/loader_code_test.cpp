@@ -2,10 +2,12 @@
 // the loader's header and property block, and the EasyFlash vectors.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/verbosity.h"
+#include "image/assets/embedded.h"
 #include "image/image_fixture.h"
 #include "image/loader_code.h"
 
@@ -22,6 +24,9 @@ struct GeometryCase {
   const char* name;
   int32_t cartType;
   int revision;
+  uint32_t system;        // the record's system when completed
+  int headerSystem;       // the header form of the type's loaders: 64, 128 (function ROM) or 16 (264)
+  bool propertyBlock;     // the geometry comes from the loader's property block
   uint16_t bankSizeP, bankSizeL, bankLB, bankUB, gapLB, gapUB, gapSize;
   uint32_t gapMode;
 };
@@ -30,11 +35,12 @@ class LoaderGeometryTest : public testing::TestWithParam<GeometryCase> {};
 
 TEST_P(LoaderGeometryTest, FromTheLoader) {
   const GeometryCase& c = GetParam();
-  TestBuild build(c.cartType, CartTypeRules(c.cartType).system);
+  TestBuild build(c.cartType, static_cast<int32_t>(c.system));
   build.List().revision = c.revision;
-  ASSERT_EQ(build.Loader(zqtest::FakeLoaderFor(c.cartType, 0x900, c.revision)), 0);
+  const PropBlock block = C128Block(c.cartType, c.revision);
+  ASSERT_EQ(build.Loader(FakeLoader(c.headerSystem, 0x900, block)), 0);
   const CartProp& p = *build.List().cprop;
-  EXPECT_EQ(p.system, static_cast<uint32_t>(CartTypeRules(c.cartType).system));
+  EXPECT_EQ(p.system, c.system);
   EXPECT_EQ(p.bankSizeP, c.bankSizeP);
   EXPECT_EQ(p.bankSizeL, c.bankSizeL);
   EXPECT_EQ(p.bankLB, c.bankLB);
@@ -46,31 +52,32 @@ TEST_P(LoaderGeometryTest, FromTheLoader) {
   // The loader ROM goes into the image without its load address.
   const FPropNode& loader = *build.List().loaderNode;
   EXPECT_EQ(loader.effectiveSize, 0x900u);
-  const CartTypeInfo& row = CartTypeRules(c.cartType);
-  EXPECT_EQ(std::vector<uint8_t>(loader.content, loader.content + 0x900),
-            FakeLoaderRom(row.propertyBlock ? 128 : row.system, 0x900, C128Block(c.cartType, c.revision)));
-  if (row.propertyBlock) {
+  EXPECT_EQ(std::vector<uint8_t>(loader.content, loader.content + 0x900), FakeLoaderRom(c.headerSystem, 0x900, block));
+  if (c.propertyBlock) {
     EXPECT_EQ(p.offsMagic, 0x900);
     EXPECT_EQ(p.cartProp, 0x900 - 24);
     EXPECT_EQ(p.codeSize, 0x902u);
     EXPECT_EQ(p.codeStart, 0x8000);
+  } else {
+    EXPECT_EQ(p.cartProp, 0);  // the header is not read
+    EXPECT_EQ(p.codeSize, 0u);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Types, LoaderGeometryTest,
     testing::Values(
-        GeometryCase{"Zq1", 1, 0, 0x4000, 0x4000, 0x8000, 0xC000, 0, 0, 0, 0},
-        GeometryCase{"Hucky", 7, 0, 0x2000, 0x2000, 0x8000, 0xA000, 0, 0, 0, 0},
-        GeometryCase{"EasyFlash", 9, 0, 0x4000, 0x4000, 0x8000, 0xC000, 0, 0, 0, 0},
+        GeometryCase{"Zq1", 1, 0, 64, 64, false, 0x4000, 0x4000, 0x8000, 0xC000, 0, 0, 0, 0},
+        GeometryCase{"Hucky", 7, 0, 64, 64, false, 0x2000, 0x2000, 0x8000, 0xA000, 0, 0, 0, 0},
+        GeometryCase{"EasyFlash", 9, 0, 64, 64, false, 0x4000, 0x4000, 0x8000, 0xC000, 0, 0, 0, 0},
         // $8000 + $8000 in 16 bits: the window is still $8000 wide.
-        GeometryCase{"FRom264", 12, 0, 0x8000, 0x7800, 0x8000, 0x0000, 0, 0, 0, 0},
-        GeometryCase{"MagicDesk264", 38, 0, 0x4000, 0x4000, 0x8000, 0xC000, 0, 0, 0, 0},
-        GeometryCase{"MegaBit", 10, 0, 0x8000, 0x7E00, 0x8000, 0xFF00, 0xD700, 0xD800, 0x100, 10},
-        GeometryCase{"MegaBitRevision1", 10, 1, 0x8000, 0x7F00, 0x8000, 0xFF00, 0, 0, 0, 10},
-        GeometryCase{"FRom128", 11, 0, 0x8000, 0x7F00, 0x8000, 0xFF00, 0, 0, 0, 11},
-        GeometryCase{"Zq2C128", 22, 0, 0x4000, 0x4000, 0x8000, 0xC000, 0, 0, 0, 0},
-        GeometryCase{"MagicDesk128", 28, 0, 0x4000, 0x4000, 0x8000, 0xC000, 0, 0, 0, 0}),
+        GeometryCase{"FRom264", 12, 0, 16, 16, false, 0x8000, 0x7800, 0x8000, 0x0000, 0, 0, 0, 0},
+        GeometryCase{"MagicDesk264", 38, 0, 16, 16, false, 0x4000, 0x4000, 0x8000, 0xC000, 0, 0, 0, 0},
+        GeometryCase{"MegaBit", 10, 0, 128, 128, true, 0x8000, 0x7E00, 0x8000, 0xFF00, 0xD700, 0xD800, 0x100, 10},
+        GeometryCase{"MegaBitRevision1", 10, 1, 128, 128, true, 0x8000, 0x7F00, 0x8000, 0xFF00, 0, 0, 0, 10},
+        GeometryCase{"FRom128", 11, 0, 128, 128, true, 0x8000, 0x7F00, 0x8000, 0xFF00, 0, 0, 0, 11},
+        GeometryCase{"Zq2C128", 22, 0, 128, 128, true, 0x4000, 0x4000, 0x8000, 0xC000, 0, 0, 0, 0},
+        GeometryCase{"MagicDesk128", 28, 0, 128, 128, true, 0x4000, 0x4000, 0x8000, 0xC000, 0, 0, 0, 0}),
     [](const testing::TestParamInfo<GeometryCase>& info) { return std::string(info.param.name); });
 
 TEST(LoaderCode, GeometryTraceLines) {
@@ -185,54 +192,70 @@ TEST(LoaderCode, EasyFlashLoaderFileHasNoVectors) {
   EXPECT_FALSE(build.List().ultimaxVectors.set);
 }
 
-// The embedded programs chosen for each type, by their sizes.
+// The embedded programs chosen for each type.
 struct ChoiceCase {
   int32_t cartType;
   int revision;
-  uint32_t loaderSize;
-  uint32_t browserSize;
+  EmbeddedProgram loader;
+  EmbeddedProgram browser;
   uint16_t browserLoadAddr;
   int32_t browserLoadMode;
-  uint32_t variantSize;  // 0: none
+  std::optional<EmbeddedProgram> variant;
 };
 
+// The PRG form of `program`, whole and without its load address.
+std::vector<uint8_t> Prg(EmbeddedProgram program) {
+  const Bytes code = EmbeddedCode(program);
+  return std::vector<uint8_t>(code.begin(), code.end());
+}
+std::vector<uint8_t> Content(const FPropNode& node) {
+  return std::vector<uint8_t>(node.content, node.content + node.effectiveSize);
+}
+
 TEST(LoaderCode, EmbeddedProgramsByType) {
+  using EP = EmbeddedProgram;
   for (const ChoiceCase& c : {
-           ChoiceCase{1, 0, 2115, 2323, 0x0801, kLoadC64Ram, 1552},
-           ChoiceCase{2, 0, 2044, 2323, 0x0801, kLoadC64Ram, 1555},
-           ChoiceCase{3, 0, 2044, 2323, 0x0801, kLoadC64Ram, 1555},
-           ChoiceCase{6, 0, 2115, 1552, 0x8000, kLoadZqRam, 0},
-           ChoiceCase{7, 0, 1859, 2066, 0x0801, kLoadC64Ram, 0},
-           ChoiceCase{8, 0, 1858, 2066, 0x0801, kLoadC64Ram, 0},
-           ChoiceCase{9, 0, 1872, 2066, 0x0801, kLoadC64Ram, 0},
-           ChoiceCase{10, 0, 2386, 2218, 0x1C01, kLoadC64Ram, 0},
-           ChoiceCase{10, 1, 2380, 2218, 0x1C01, kLoadC64Ram, 0},
-           ChoiceCase{11, 0, 2325, 2218, 0x1C01, kLoadC64Ram, 0},
-           ChoiceCase{12, 0, 2084, 2306, 0x1001, kLoadC64Ram, 0},
-           ChoiceCase{22, 0, 2270, 2218, 0x1C01, kLoadC64Ram, 0},
-           ChoiceCase{28, 0, 2270, 2218, 0x1C01, kLoadC64Ram, 0},
-           ChoiceCase{38, 0, 1894, 2306, 0x1001, kLoadC64Ram, 0},
+           ChoiceCase{1, 0, EP::kLoaderZq1, EP::kBrowserC64Large, 0x0801, kLoadC64Ram, EP::kBrowserCartA},
+           ChoiceCase{2, 0, EP::kLoaderZq2, EP::kBrowserC64Large, 0x0801, kLoadC64Ram, EP::kBrowserCartB},
+           ChoiceCase{3, 0, EP::kLoaderZq2, EP::kBrowserC64Large, 0x0801, kLoadC64Ram, EP::kBrowserCartB},
+           ChoiceCase{6, 0, EP::kLoaderZq1, EP::kBrowserCartA, 0x8000, kLoadZqRam, std::nullopt},
+           ChoiceCase{7, 0, EP::kLoaderHucky64, EP::kBrowserC64, 0x0801, kLoadC64Ram, std::nullopt},
+           ChoiceCase{8, 0, EP::kLoaderMagicDesk, EP::kBrowserC64, 0x0801, kLoadC64Ram, std::nullopt},
+           ChoiceCase{9, 0, EP::kLoaderEasyFlash, EP::kBrowserC64, 0x0801, kLoadC64Ram, std::nullopt},
+           ChoiceCase{10, 0, EP::kLoaderMegaBit128, EP::kBrowserC128, 0x1C01, kLoadC64Ram, std::nullopt},
+           ChoiceCase{10, 1, EP::kLoaderMegaBit128R1, EP::kBrowserC128, 0x1C01, kLoadC64Ram, std::nullopt},
+           ChoiceCase{11, 0, EP::kLoaderFRom128, EP::kBrowserC128, 0x1C01, kLoadC64Ram, std::nullopt},
+           ChoiceCase{12, 0, EP::kLoaderFRom264, EP::kBrowser264, 0x1001, kLoadC64Ram, std::nullopt},
+           ChoiceCase{22, 0, EP::kLoaderZq2_128, EP::kBrowserC128, 0x1C01, kLoadC64Ram, std::nullopt},
+           ChoiceCase{28, 0, EP::kLoaderMagicDesk128, EP::kBrowserC128, 0x1C01, kLoadC64Ram, std::nullopt},
+           ChoiceCase{38, 0, EP::kLoaderMagicDesk264, EP::kBrowser264, 0x1001, kLoadC64Ram, std::nullopt},
+           // A code without a row takes the ZQ-1 loader and the cartridge-form browser.
+           ChoiceCase{4, 0, EP::kLoaderZq1, EP::kBrowserCartA, 0x8000, kLoadZqRam, std::nullopt},
        }) {
     SCOPED_TRACE(c.cartType);
-    TestBuild build(c.cartType, CartTypeRules(c.cartType).system);
+    TestBuild build(c.cartType);
     build.List().revision = c.revision;
     ASSERT_EQ(ReadLoaderCode(build.List()), 0);
     ASSERT_EQ(ReadFbCode(build.List()), 0);
     const FPropList& list = build.List();
-    EXPECT_EQ(list.loaderNode->fileSize, c.loaderSize);
-    EXPECT_EQ(list.loaderNode->effectiveSize, c.loaderSize - 2);
+    const std::vector<uint8_t> loader = Prg(c.loader);
+    EXPECT_EQ(list.loaderNode->fileData, loader);
+    EXPECT_EQ(Content(*list.loaderNode), std::vector<uint8_t>(loader.begin() + 2, loader.end()));
     const FPropNode& fb = *list.browserNode;
-    EXPECT_EQ(fb.fileSize, c.browserSize);
-    EXPECT_EQ(fb.effectiveSize, c.browserSize - 2);
+    const std::vector<uint8_t> browser = Prg(c.browser);
+    EXPECT_EQ(fb.fileData, browser);
+    EXPECT_EQ(Content(fb), std::vector<uint8_t>(browser.begin() + 2, browser.end()));
     EXPECT_EQ(fb.loadAddr, c.browserLoadAddr);
     EXPECT_EQ(fb.loadMode, c.browserLoadMode);
     EXPECT_EQ(fb.startMode, c.browserLoadMode == kLoadZqRam ? kStartReset : kStartRun);
     EXPECT_EQ(fb.config & 0xFF, c.browserLoadMode == kLoadZqRam ? 0xE0u : 0xC0u);  // OFF, flag1 clear
     EXPECT_EQ(fb.flag1, 0);
-    if (c.variantSize) {
+    if (c.variant) {
       const FPropNode& variant = *list.browserNode2;
       ASSERT_NE(&variant, &fb);
-      EXPECT_EQ(variant.effectiveSize, c.variantSize - 2);
+      const std::vector<uint8_t> bytes = Prg(*c.variant);
+      EXPECT_EQ(variant.fileData, bytes);
+      EXPECT_EQ(Content(variant), std::vector<uint8_t>(bytes.begin() + 2, bytes.end()));
       EXPECT_EQ(variant.loadAddr, 0x8000);
       EXPECT_EQ(variant.loadMode, kLoadZqRam);
       EXPECT_EQ(variant.startMode, kStartReset);

@@ -64,6 +64,15 @@ void RunSteps(Machine& m, const std::vector<Step>& steps) {
 
 constexpr std::pair<uint16_t, uint8_t> kReset{0, 0};
 
+// The boards' hardware-type numbers (the CRT hardware test states them).
+constexpr uint16_t kGeneric = CrtHardwareType(CrtBoard::kGeneric);
+constexpr uint16_t kMagicDesk = CrtHardwareType(CrtBoard::kMagicDesk);
+constexpr uint16_t kEasyFlash = CrtHardwareType(CrtBoard::kEasyFlash);
+constexpr uint16_t k64K = CrtHardwareType(CrtBoard::k64K);
+constexpr uint16_t kZq1 = CrtHardwareType(CrtBoard::kZq1);
+constexpr uint16_t kZq15 = CrtHardwareType(CrtBoard::kZq15);
+constexpr uint16_t kZq2 = CrtHardwareType(CrtBoard::kZq2);
+
 // The registers the cartridge state reports, as name and value.
 std::vector<std::pair<std::string, int>> Registers(const Machine& m) {
   std::vector<std::pair<std::string, int>> out;
@@ -72,29 +81,34 @@ std::vector<std::pair<std::string, int>> Registers(const Machine& m) {
 }
 using RegList = std::vector<std::pair<std::string, int>>;
 
+// One model per number of the C64 list (both revisions of the 64K board
+// share theirs), and none for another number.
 TEST(CartModels, RegisteredByTypeNumber) {
   std::set<uint16_t> types;
   for (const CartModel& model : CartModels()) EXPECT_TRUE(types.insert(model.hardwareType).second);
-  EXPECT_EQ(types, (std::set<uint16_t>{0, 19, 32, 57, 80, 81, 82}));
+  std::set<uint16_t> c64List;
+  for (const CrtBoardInfo& board : kCrtBoards)
+    if (board.list == CrtList::kC64) c64List.insert(board.hardwareType);
+  EXPECT_EQ(types, c64List);
   EXPECT_EQ(FindCartModel(5), nullptr);
 }
 
 TEST(CartModels, GenericLinesFromTheHeader) {
-  RunSteps(*zqtest::MachineWith(MakeCrt(0, 0, 1, 0, Banks(1, false))),
+  RunSteps(*zqtest::MachineWith(MakeCrt(kGeneric, 0, 1, 0, Banks(1, false))),
            {{"8K", {}, CartMode::k8K, 0x10, kBasic, kKernal}});
-  RunSteps(*zqtest::MachineWith(MakeCrt(0, 0, 0, 0, Banks(1, true))),
+  RunSteps(*zqtest::MachineWith(MakeCrt(kGeneric, 0, 0, 0, Banks(1, true))),
            {{"16K", {}, CartMode::k16K, 0x10, 0x80, kKernal}});
-  RunSteps(*zqtest::MachineWith(MakeCrt(0, 1, 0, 0, Banks(1, true, 0xE000))),
+  RunSteps(*zqtest::MachineWith(MakeCrt(kGeneric, 1, 0, 0, Banks(1, true, 0xE000))),
            {{"Ultimax", {}, CartMode::kUltimax, 0x10, kOpen, 0x80}});
   // A 4K Ultimax ROM at $F000 leaves $E000-$EFFF without a chip.
-  auto m = zqtest::MachineWith(MakeCrt(0, 1, 0, 0, {{0, 0xF000, Rom(0x77, 0, {}, 0x1000)}}));
+  auto m = zqtest::MachineWith(MakeCrt(kGeneric, 1, 0, 0, {{0, 0xF000, Rom(0x77, 0, {}, 0x1000)}}));
   EXPECT_EQ(m->Read(0xE000), kOpen);
   EXPECT_EQ(m->Read(0xF000), 0x77);
   EXPECT_EQ(m->Read(0x8000), kOpen);
 }
 
 TEST(CartModels, MagicDesk) {
-  auto m = zqtest::MachineWith(MakeCrt(19, 0, 1, 0, Banks(4, false)));
+  auto m = zqtest::MachineWith(MakeCrt(kMagicDesk, 0, 1, 0, Banks(4, false)));
   RunSteps(*m, {
                    {"reset: bank 0", {}, CartMode::k8K, 0x10, kBasic, kKernal, 0},
                    {"bank 2", {{0xDE00, 2}}, CartMode::k8K, 0x12, kBasic, kKernal, 2},
@@ -111,7 +125,7 @@ TEST(CartModels, MagicDesk) {
 }
 
 TEST(CartModels, EasyFlash) {
-  auto m = zqtest::MachineWith(MakeCrt(32, 1, 0, 0, Banks(3, true, 0xE000)));
+  auto m = zqtest::MachineWith(MakeCrt(kEasyFlash, 1, 0, 0, Banks(3, true, 0xE000)));
   RunSteps(*m, {
                    {"boots in Ultimax on bank 0", {}, CartMode::kUltimax, 0x10, kOpen, 0x80, 0},
                    {"16K", {{0xDE02, 0x07}}, CartMode::k16K, 0x10, 0x80, kKernal, 0},
@@ -151,15 +165,15 @@ TEST(CartModels, EasyFlashBootsThroughBankZeroVectors) {
       {0, 0xE000, Rom(0x80, 0x1FFA, {0x00, 0xE0, 0x23, 0xE1, 0x00, 0xE0})},
       {1, 0xE000, Rom(0x81, 0x1FFA, {0x00, 0xE0, 0x99, 0xE9, 0x00, 0xE0})},
   };
-  auto m = zqtest::MachineWith(MakeCrt(32, 1, 0, 0, chips));
+  auto m = zqtest::MachineWith(MakeCrt(kEasyFlash, 1, 0, 0, chips));
   EXPECT_EQ(m->cpu.pc, 0xE123);
   // The same in the 16K-per-bank packet form.
-  auto m16 = zqtest::MachineWith(MakeCrt(32, 1, 0, 0, {{0, 0x8000, Rom(0x10, 0x3FFC, {0x56, 0xE3}, 0x4000)}}));
+  auto m16 = zqtest::MachineWith(MakeCrt(kEasyFlash, 1, 0, 0, {{0, 0x8000, Rom(0x10, 0x3FFC, {0x56, 0xE3}, 0x4000)}}));
   EXPECT_EQ(m16->cpu.pc, 0xE356);
 }
 
 TEST(CartModels, Hucky64PowersUpOnTheLastCrtBank) {
-  auto m = zqtest::MachineWith(MakeCrt(57, 0, 1, 1, Banks(8, false)));
+  auto m = zqtest::MachineWith(MakeCrt(k64K, 0, 1, 1, Banks(8, false)));
   RunSteps(*m, {
                    {"reset: register 0 shows CRT bank 7", {}, CartMode::k8K, 0x17, kBasic, kKernal, 0},
                    {"value 1 shows CRT bank 6", {{0xDE00, 1}}, CartMode::k8K, 0x16, kBasic, kKernal, 1},
@@ -170,17 +184,17 @@ TEST(CartModels, Hucky64PowersUpOnTheLastCrtBank) {
                });
   EXPECT_TRUE((m->Write(0xDE00, 0x08), MachineCartState(*m).locked));
   // Four banks: the inversion is masked to two lines.
-  RunSteps(*zqtest::MachineWith(MakeCrt(57, 0, 1, 1, Banks(4, false))),
+  RunSteps(*zqtest::MachineWith(MakeCrt(k64K, 0, 1, 1, Banks(4, false))),
            {{"4 banks: reset shows CRT bank 3", {}, CartMode::k8K, 0x13, kBasic, kKernal},
             {"value 3 shows CRT bank 0", {{0xDE00, 3}}, CartMode::k8K, 0x10, kBasic, kKernal}});
   // Revision 0 does not invert.
-  RunSteps(*zqtest::MachineWith(MakeCrt(57, 0, 1, 0, Banks(8, false))),
+  RunSteps(*zqtest::MachineWith(MakeCrt(k64K, 0, 1, 0, Banks(8, false))),
            {{"revision 0: bank 0", {}, CartMode::k8K, 0x10, kBasic, kKernal},
             {"value 5: bank 5", {{0xDE00, 5}}, CartMode::k8K, 0x15, kBasic, kKernal}});
 }
 
 TEST(CartModels, Zq1) {
-  auto m = zqtest::MachineWith(MakeCrt(80, 0, 0, 1, Banks(4, true)));
+  auto m = zqtest::MachineWith(MakeCrt(kZq1, 0, 0, 1, Banks(4, true)));
   RunSteps(*m, {
                    {"reset: 16K bank 0", {}, CartMode::k16K, 0x10, 0x80, kKernal, 0},
                    {"bank 2", {{0xDE00, 0x02}}, CartMode::k16K, 0x12, 0x82, kKernal, 2},
@@ -217,7 +231,7 @@ TEST(CartModels, Zq1) {
 }
 
 TEST(CartModels, Zq15AndZq2) {
-  for (uint16_t type : {81, 82}) {
+  for (uint16_t type : {kZq15, kZq2}) {
     SCOPED_TRACE(type);
     auto m = zqtest::MachineWith(MakeCrt(type, 0, 0, 1, Banks(20, true)));
     RunSteps(*m, {
@@ -226,8 +240,8 @@ TEST(CartModels, Zq15AndZq2) {
                      {"8K", {{0xDE03, 0x40}}, CartMode::k8K, 0x23, kBasic, kKernal, 19},
                      {"Ultimax", {{0xDE03, 0x80}}, CartMode::kUltimax, 0x23, kOpen, 0x93},
                  });
-    EXPECT_EQ(m->Read(0xDE02), type == 82 ? 0x13 : kOpen);
-    EXPECT_EQ(m->Read(0xDE03), type == 82 ? 0x80 : kOpen);
+    EXPECT_EQ(m->Read(0xDE02), type == kZq2 ? 0x13 : kOpen);
+    EXPECT_EQ(m->Read(0xDE03), type == kZq2 ? 0x80 : kOpen);
     // Each bank has its own 16K of SRAM.
     m->Write(0xDE03, 0x10);
     m->Write(0xDE02, 0x03);
@@ -259,11 +273,11 @@ TEST(CartModels, RefusedFiles) {
   };
   const std::vector<Bad> cases = {
       {"no model for type 5", MakeCrt(5, 0, 1, 0, Banks(1, false)), kCartNoModel},
-      {"Magic Desk with a ROMH packet", MakeCrt(19, 0, 1, 0, Banks(1, true)), kCartBadChip},
-      {"Hucky bank 8", MakeCrt(57, 0, 1, 1, Banks(9, false)), kCartBadChip},
-      {"EasyFlash bank 64", MakeCrt(32, 1, 0, 0, {{64, 0x8000, Rom(0)}}), kCartBadChip},
-      {"load address $4000", MakeCrt(0, 0, 1, 0, {{0, 0x4000, Rom(0)}}), kCartBadChip},
-      {"packet past the 16K window", MakeCrt(0, 0, 0, 0, {{0, 0xA000, Rom(0, 0, {}, 0x4000)}}), kCartBadChip},
+      {"Magic Desk with a ROMH packet", MakeCrt(kMagicDesk, 0, 1, 0, Banks(1, true)), kCartBadChip},
+      {"Hucky bank 8", MakeCrt(k64K, 0, 1, 1, Banks(9, false)), kCartBadChip},
+      {"EasyFlash bank 64", MakeCrt(kEasyFlash, 1, 0, 0, {{64, 0x8000, Rom(0)}}), kCartBadChip},
+      {"load address $4000", MakeCrt(kGeneric, 0, 1, 0, {{0, 0x4000, Rom(0)}}), kCartBadChip},
+      {"packet past the 16K window", MakeCrt(kGeneric, 0, 0, 0, {{0, 0xA000, Rom(0, 0, {}, 0x4000)}}), kCartBadChip},
       {"not a CRT", std::vector<uint8_t>(100, 0), -1},
       {"too short", std::vector<uint8_t>(95, 0), -2},
   };

@@ -13,12 +13,7 @@
 namespace zq {
 namespace {
 
-using zqtest::image::Build;
-using zqtest::image::Entry;
-using zqtest::image::Image;
-using zqtest::image::Pattern;
-using zqtest::image::Zqf;
-using zqtest::image::ZqfBytes;
+using namespace zqtest::image;
 
 using zqtest::Captured;
 

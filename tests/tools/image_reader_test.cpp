@@ -9,10 +9,7 @@
 namespace zq {
 namespace {
 
-using zqtest::image::Build;
-using zqtest::image::Entry;
-using zqtest::image::Image;
-using zqtest::image::Pattern;
+using namespace zqtest::image;
 
 class ImageReaderTest : public ::testing::Test {
  protected:

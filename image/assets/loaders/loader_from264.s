@@ -1,6 +1,6 @@
 ; F-ROM 264 loader: cartridge type 12, the Plus/4 function ROM. One 32K
 ; bank, usable from $8000 to $F7FF.
-; A 264 function ROM at $8000, loaded as a PRG file of 2084 bytes.
+; A 264 function ROM at $8000, loaded as a PRG file.
 ;
 ; For now a minimal start routine, not the menu: it takes over the
 ; machine, shows its title and waits (function_rom_start.inc).

@@ -1,6 +1,6 @@
 ; MagicDesk 264 loader: cartridge type 38, 16K banks at $8000 in the
 ; cartridge 1 slot.
-; A 264 function ROM at $8000, loaded as a PRG file of 1894 bytes.
+; A 264 function ROM at $8000, loaded as a PRG file.
 ;
 ; For now a minimal start routine, not the menu: it takes over the
 ; machine, shows its title and waits (function_rom_start.inc).

@@ -1,6 +1,6 @@
 ; MegaBit-128 loader: cartridge type 10, hardware revisions other than 1.
 ; 32K banks, usable from $8000 to $FEFF without the hole $D700-$D7FF.
-; A C128 function ROM at $8000, loaded as a PRG file of 2386 bytes.
+; A C128 function ROM at $8000, loaded as a PRG file.
 ;
 ; For now a minimal start routine, not the menu: it takes over the
 ; machine, shows its title and waits (function_rom_start.inc).

@@ -1,6 +1,6 @@
 ; MegaBit-128 loader for hardware revision 1: cartridge type 10.
 ; 32K banks, usable from $8000 to $FEFF.
-; A C128 function ROM at $8000, loaded as a PRG file of 2380 bytes.
+; A C128 function ROM at $8000, loaded as a PRG file.
 ;
 ; For now a minimal start routine, not the menu: it takes over the
 ; machine, shows its title and waits (function_rom_start.inc).

@@ -1,5 +1,5 @@
 ; ZQ-2 128 loader: cartridge type 22, 16K banks at $8000.
-; A C128 function ROM at $8000, loaded as a PRG file of 2270 bytes.
+; A C128 function ROM at $8000, loaded as a PRG file.
 ;
 ; For now a minimal start routine, not the menu: it takes over the
 ; machine, shows its title and waits (function_rom_start.inc).
