@@ -9,54 +9,12 @@
 #include "machine/basic_state.h"
 #include "machine/cpu6510_core.h"
 #include "machine/drive.h"
+#include "machine/model.h"
 #include "machine/rom_points.h"
 
 namespace zq::machine {
 
 namespace {
-
-const uint8_t* BasicRom() { return SyntheticRom().data(); }
-const uint8_t* KernalRom() { return SyntheticRom().data() + kRomHalfSize; }
-
-CartMode ModeOf(const Machine& m) { return m.cart ? m.cart->Mode() : CartMode::kOff; }
-
-// Recomputes the page tables after a change of the port, the cartridge
-// lines or its banks.
-void RebuildMap(Machine& m) {
-  const uint8_t portBits = static_cast<uint8_t>((m.portLatch | ~m.portDdr) & 0x07);
-  const CartMode mode = ModeOf(m);
-  m.map = PlaCompute(portBits, mode);
-  const uint8_t* roml = m.cart ? m.cart->Roml() : nullptr;
-  const uint8_t* romh = m.cart ? m.cart->Romh() : nullptr;
-  for (int page = 0; page < 16; ++page) {
-    const size_t base = static_cast<size_t>(page) * 0x1000;
-    const uint8_t* read = nullptr;
-    switch (m.map[page]) {
-      case Area::kRam: read = m.ram.data() + base; break;
-      case Area::kBasic: read = BasicRom() + (base - kBasicStart); break;
-      case Area::kKernal: read = KernalRom() + (base - kKernalStart); break;
-      case Area::kChar: read = SyntheticCharRom().data(); break;
-      case Area::kRoml: read = roml ? roml + (page - 8) * 0x1000 : nullptr; break;
-      case Area::kRomh: read = romh ? romh + (page & 1) * 0x1000 : nullptr; break;
-      case Area::kIo:
-      case Area::kOpen: break;
-    }
-    m.readPage[page] = read;
-    uint8_t* write = nullptr;
-    if (mode != CartMode::kUltimax || page == 0) {
-      const bool seen = m.cart && m.cart->SeesWrites(page);
-      if (m.map[page] != Area::kIo && !seen) write = m.ram.data() + base;
-    }
-    m.writePage[page] = write;
-  }
-}
-
-void UpdateInterrupts(Machine& m) {
-  m.cpu.irqLine = VicIrq(m.vic) || CiaIrq(m.cia1);
-  bool restore = false;
-  for (const HeldKey& h : m.held) restore |= h.key->column == kRestoreColumn;
-  CpuSetNmi(m.cpu, CiaIrq(m.cia2) || restore);
-}
 
 void RebuildKeys(Machine& m) {
   m.keys.fill(0);
@@ -94,32 +52,17 @@ void PressDueChords(Machine& m) {
 }
 
 void Advance(Machine& m, int cycles) {
-  VicAdvance(m.vic, cycles);
-  CiaAdvance(m.cia1, cycles);
-  CiaAdvance(m.cia2, cycles);
+  m.ops->advanceChips(m, cycles);
   if (m.cpu.cycles >= m.typeAt) PressDueChords(m);
   if (!m.held.empty()) ReleaseDueKeys(m);
-  UpdateInterrupts(m);
+  m.ops->updateInterrupts(m);
 }
-
-bool IsRom(Area area) { return area == Area::kBasic || area == Area::kKernal; }
 
 const RomServe* FindService(const Machine& m, uint16_t address) {
   for (const auto& [at, serve] : m.services) {
     if (at == address) return &serve;
   }
   return nullptr;
-}
-
-// The SID's registers as the CPU reads them: the paddle inputs (no paddles:
-// $FF) and voice 3's oscillator and envelope (silent: 0) are readable; every
-// other register is write-only and reads as open bus.
-uint8_t SidRead(uint8_t reg) {
-  switch (reg) {
-    case 0x19: case 0x1A: return 0xFF;
-    case 0x1B: case 0x1C: return 0x00;
-    default: return kOpenBus;
-  }
 }
 
 // Returns to the caller of a served routine as its RTS would.
@@ -134,69 +77,12 @@ constexpr int kServiceCycles = 6;
 
 }  // namespace
 
-uint8_t Machine::ReadSlow(uint16_t address) {
-  if (map[address >> 12] != Area::kIo) return kOpenBus;  // open, or a cartridge window without a chip
-  switch ((address >> 8) & 0x0F) {
-    case 0x0: case 0x1: case 0x2: case 0x3:
-      return VicRead(vic, static_cast<uint8_t>(address));
-    case 0x4: case 0x5: case 0x6: case 0x7:
-      return SidRead(static_cast<uint8_t>(address & 0x1F));
-    case 0x8: case 0x9: case 0xA: case 0xB:
-      return static_cast<uint8_t>(0xF0 | colour[address & 0x3FF]);
-    case 0xC: {
-      const uint8_t aOut = CiaPortAOut(cia1), bOut = CiaPortBOut(cia1);
-      return CiaRead(cia1, static_cast<uint8_t>(address), KeyboardPortA(keys, aOut, bOut),
-                     KeyboardPortB(keys, aOut, bOut));
-    }
-    case 0xD:
-      return CiaRead(cia2, static_cast<uint8_t>(address), CiaPortAOut(cia2), CiaPortBOut(cia2));
-    default:
-      return cart ? cart->ReadIo(address) : kOpenBus;
+const ModelOps* FindModel(Model model) {
+  static const ModelOps* const kModels[] = {&kC64Model};
+  for (const ModelOps* row : kModels) {
+    if (row->model == model) return row;
   }
-}
-
-void Machine::WriteSlow(uint16_t address, uint8_t value) {
-  if (address < 2) {
-    (address == 0 ? portDdr : portLatch) = value;
-    RebuildMap(*this);
-    return;
-  }
-  const int page = address >> 12;
-  const Area area = map[page];
-  if (area == Area::kIo) {
-    switch ((address >> 8) & 0x0F) {
-      case 0x0: case 0x1: case 0x2: case 0x3:
-        VicWrite(vic, static_cast<uint8_t>(address), value);
-        break;
-      case 0x4: case 0x5: case 0x6: case 0x7:
-        sid[address & 0x1F] = value;
-        break;
-      case 0x8: case 0x9: case 0xA: case 0xB:
-        colour[address & 0x3FF] = value & 0x0F;
-        break;
-      case 0xC:
-        CiaWrite(cia1, static_cast<uint8_t>(address), value);
-        break;
-      case 0xD:
-        CiaWrite(cia2, static_cast<uint8_t>(address), value);
-        break;
-      default:
-        if (cart) {
-          cart->WriteIo(address, value);
-          RebuildMap(*this);
-        }
-        break;
-    }
-    return;
-  }
-  const bool ultimax = ModeOf(*this) == CartMode::kUltimax;
-  const bool romWindow = area == Area::kRoml || area == Area::kRomh;
-  // Outside Ultimax every non-I/O write reaches RAM (under a ROM too); in
-  // Ultimax only the first 4K is RAM and the ROM windows belong to the cartridge.
-  if (!ultimax || page == 0) ram[address] = value;
-  if (cart && (cart->SeesWrites(page) || (ultimax && romWindow))) {
-    cart->WriteMemory(address, value);
-  }
+  return nullptr;
 }
 
 std::string MachineEventText(const MachineEvent& e) {
@@ -229,8 +115,14 @@ std::string MachineEventText(const MachineEvent& e) {
   return text;
 }
 
-int MachineNew(std::unique_ptr<Machine>& out) {
+int MachineNew(std::unique_ptr<Machine>& out) { return MachineNewModel(Model::kC64, out); }
+
+int MachineNewModel(Model model, std::unique_ptr<Machine>& out) {
+  const ModelOps* ops = FindModel(model);
+  if (!ops) return -1;
   auto m = std::make_unique<Machine>();
+  m->model = model;
+  m->ops = ops;
   for (size_t a = 0; a < m->ram.size(); ++a) m->ram[a] = (a & 0x40) ? 0xFF : 0x00;
   CpuPowerOn(m->cpu);
   DriveBusInstall(*m);
@@ -242,14 +134,11 @@ int MachineNew(std::unique_ptr<Machine>& out) {
 void MachineReset(Machine& m) {
   m.portDdr = 0;
   m.portLatch = 0x3F;
-  CiaReset(m.cia1);
-  CiaReset(m.cia2);
-  VicReset(m.vic);
-  m.sid.fill(0);
+  m.ops->resetChips(m);
   if (m.cart) m.cart->Reset();
   DriveBusReset(m);
-  RebuildMap(m);
-  UpdateInterrupts(m);
+  m.ops->rebuildMap(m);
+  m.ops->updateInterrupts(m);
   m.cpu.nmiPending = false;
   (void)CpuReset(m.cpu, m);
   m.resumeAt = m.cpu.pc;  // the reset target runs even if it is a stop
@@ -291,10 +180,10 @@ EventKind MachineRun(Machine& m, uint64_t cycles, MachineEvent& event) {
   while (m.cpu.cycles < end) {
     const uint16_t pc = m.cpu.pc;
     // Breakpoints, and the one named system entry that holds real code.
-    if ((m.breakpoints[pc] || pc == kKernalReset) && resume != pc) {
+    if ((m.breakpoints[pc] || pc == m.ops->resetPoint) && resume != pc) {
       if (m.breakpoints[pc]) return stop(EventKind::kBreakpoint, pc);
-      if (IsRom(m.map[pc >> 12])) {
-        const RomPoint* point = FindRomPoint(pc);
+      if (m.ops->inSystemRom(m, pc)) {
+        const RomPoint* point = m.ops->findRomPoint(pc);
         event.name = point ? point->name : nullptr;
         return stop(EventKind::kHandOver, pc);
       }
@@ -304,8 +193,8 @@ EventKind MachineRun(Machine& m, uint64_t cycles, MachineEvent& event) {
     if (n < 0) {
       const uint8_t opcode = MachinePeek(m, pc);
       event.opcode = opcode;
-      if (IsRom(m.map[pc >> 12]) && opcode == kRomFill) {
-        const RomPoint* point = FindRomPoint(pc);
+      if (m.ops->inSystemRom(m, pc) && opcode == kRomFill) {
+        const RomPoint* point = m.ops->findRomPoint(pc);
         const RomServe* serve = FindService(m, pc);
         // An attached service may decline the call; the built-in one of a
         // served point (CLALL, CLRCHN) stands in while none is attached.
@@ -350,7 +239,7 @@ int MachinePressKey(Machine& m, std::string_view name, uint64_t holdCycles) {
   if (!key) return -1;
   Hold(m, key, holdCycles ? m.cpu.cycles + holdCycles : 0);
   RebuildKeys(m);
-  UpdateInterrupts(m);
+  m.ops->updateInterrupts(m);
   return 0;
 }
 
@@ -360,7 +249,7 @@ int MachineReleaseKey(Machine& m, std::string_view name) {
   m.held.erase(std::remove_if(m.held.begin(), m.held.end(), [key](const HeldKey& h) { return h.key == key; }),
                m.held.end());
   RebuildKeys(m);
-  UpdateInterrupts(m);
+  m.ops->updateInterrupts(m);
   return 0;
 }
 
@@ -394,11 +283,19 @@ CartState MachineCartState(const Machine& m) {
 
 uint8_t MachinePeek(const Machine& m, uint16_t address) {
   if (address < 2) return address == 0 ? m.portDdr : m.PortRead();
-  if (const uint8_t* page = m.readPage[address >> 12]) return page[address & 0x0FFF];
-  if (m.map[address >> 12] == Area::kIo && address >= 0xD800 && address < 0xDC00) {
-    return static_cast<uint8_t>(0xF0 | m.colour[address & 0x3FF]);
+  if (const uint8_t* page = m.readPage[address >> 8]) return page[address & 0xFF];
+  return m.ops->peekSlow(m, address);
+}
+
+uint8_t Machine::ReadSlow(uint16_t address) { return ops->readSlow(*this, address); }
+
+void Machine::WriteSlow(uint16_t address, uint8_t value) {
+  if (address < 2) {
+    (address == 0 ? portDdr : portLatch) = value;
+    ops->rebuildMap(*this);
+    return;
   }
-  return kOpenBus;
+  ops->writeSlow(*this, address, value);
 }
 
 }  // namespace zq::machine

@@ -69,6 +69,11 @@ using RomServe = std::function<bool(struct Machine&)>;
 
 struct DriveBus;  // machine/drive.h
 
+// The computers the machine can be; each has its row of operations
+// (machine/model.h).
+enum class Model : uint8_t { kC64, kC128, k264 };
+struct ModelOps;
+
 struct HeldKey {
   const KeyInfo* key;
   uint64_t releaseAt;  // CPU cycle; 0 = until released
@@ -87,6 +92,8 @@ inline constexpr uint64_t kKeyHoldCycles = 40'000;
 inline constexpr uint64_t kKeyGapCycles = 40'000;
 
 struct Machine final : CpuBus {
+  Model model = Model::kC64;
+  const ModelOps* ops = nullptr;
   Cpu cpu;
   std::array<uint8_t, 0x10000> ram{};
   std::array<uint8_t, 0x400> colour{};  // low nybbles only
@@ -105,20 +112,22 @@ struct Machine final : CpuBus {
   std::shared_ptr<DriveBus> drives;  // the disk drives and the KERNAL's open files
   // Derived from the port, the cartridge and its registers.
   PlaMap map{};
-  std::array<const uint8_t*, 16> readPage{};
-  std::array<uint8_t*, 16> writePage{};
+  // 256 pages of 256 bytes each: what a read or write of the page reaches
+  // directly, null where it needs ReadSlow or WriteSlow.
+  std::array<const uint8_t*, 256> readPage{};
+  std::array<uint8_t*, 256> writePage{};
   // The stop the next run starts from: its instruction runs without
   // stopping again.
   int32_t resumeAt = -1;
 
   uint8_t Read(uint16_t address) override {
     if (address < 2) return address == 0 ? portDdr : PortRead();
-    if (const uint8_t* page = readPage[address >> 12]) return page[address & 0x0FFF];
+    if (const uint8_t* page = readPage[address >> 8]) return page[address & 0xFF];
     return ReadSlow(address);
   }
   void Write(uint16_t address, uint8_t value) override {
-    if (uint8_t* page = writePage[address >> 12]; page && address >= 2) {
-      page[address & 0x0FFF] = value;
+    if (uint8_t* page = writePage[address >> 8]; page && address >= 2) {
+      page[address & 0xFF] = value;
       return;
     }
     WriteSlow(address, value);
@@ -126,10 +135,9 @@ struct Machine final : CpuBus {
   uint8_t PortRead() const {
     return static_cast<uint8_t>((portLatch & portDdr) | (~portDdr & 0x17));
   }
-  // The accesses the page tables do not serve: I/O (VIC, SID, colour RAM
-  // as a nybble with the upper bits read as 1, the CIAs, IO1/IO2), open
-  // addresses ($FF; writes lost), the processor port, and writes a
-  // cartridge sees. Never fail.
+  // The accesses the page tables do not serve: the processor port, and
+  // through the model's row I/O, open addresses ($FF; writes lost) and
+  // writes a cartridge sees. Never fail.
   uint8_t ReadSlow(uint16_t address);
   void WriteSlow(uint16_t address, uint8_t value);
 };
@@ -140,6 +148,8 @@ struct Machine final : CpuBus {
 // drives 8-11 are empty (machine/drive.h: they serve the KERNAL's file
 // routines; a disk is attached with MachineAttachDisk). 0.
 [[nodiscard]] int MachineNew(std::unique_ptr<Machine>& out);
+// The same for another computer: 0, or -1 for a computer not modelled.
+[[nodiscard]] int MachineNewModel(Model model, std::unique_ptr<Machine>& out);
 
 // Plugs in the cartridge a CRT file image describes (the data is copied).
 // The machine is then given a hardware reset. Returns 0; the CrtReadBuf codes

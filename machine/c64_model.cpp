@@ -1,0 +1,163 @@
+// The C64 model: the PLA's memory map over the processor port and the
+// cartridge lines, and the I/O page with the VIC-II, the SID, colour RAM,
+// the two CIAs (the keyboard on CIA 1) and the cartridge's IO1/IO2.
+#include <algorithm>
+
+#include "machine/machine.h"
+#include "machine/model.h"
+#include "machine/rom_points.h"
+
+namespace zq::machine {
+
+namespace {
+
+const uint8_t* BasicRom() { return SyntheticRom().data(); }
+const uint8_t* KernalRom() { return SyntheticRom().data() + kRomHalfSize; }
+
+CartMode ModeOf(const Machine& m) { return m.cart ? m.cart->Mode() : CartMode::kOff; }
+
+// Recomputes the page tables after a change of the port, the cartridge
+// lines or its banks.
+void RebuildMap(Machine& m) {
+  const uint8_t portBits = static_cast<uint8_t>((m.portLatch | ~m.portDdr) & 0x07);
+  const CartMode mode = ModeOf(m);
+  m.map = PlaCompute(portBits, mode);
+  const uint8_t* roml = m.cart ? m.cart->Roml() : nullptr;
+  const uint8_t* romh = m.cart ? m.cart->Romh() : nullptr;
+  for (int page = 0; page < 16; ++page) {
+    const size_t base = static_cast<size_t>(page) * 0x1000;
+    const uint8_t* read = nullptr;
+    switch (m.map[page]) {
+      case Area::kRam: read = m.ram.data() + base; break;
+      case Area::kBasic: read = BasicRom() + (base - kBasicStart); break;
+      case Area::kKernal: read = KernalRom() + (base - kKernalStart); break;
+      case Area::kChar: read = SyntheticCharRom().data(); break;
+      case Area::kRoml: read = roml ? roml + (page - 8) * 0x1000 : nullptr; break;
+      case Area::kRomh: read = romh ? romh + (page & 1) * 0x1000 : nullptr; break;
+      case Area::kIo:
+      case Area::kOpen: break;
+    }
+    for (int i = 0; i < 16; ++i) m.readPage[page * 16 + i] = read ? read + i * 0x100 : nullptr;
+    uint8_t* write = nullptr;
+    if (mode != CartMode::kUltimax || page == 0) {
+      const bool seen = m.cart && m.cart->SeesWrites(page);
+      if (m.map[page] != Area::kIo && !seen) write = m.ram.data() + base;
+    }
+    for (int i = 0; i < 16; ++i) m.writePage[page * 16 + i] = write ? write + i * 0x100 : nullptr;
+  }
+}
+
+void UpdateInterrupts(Machine& m) {
+  m.cpu.irqLine = VicIrq(m.vic) || CiaIrq(m.cia1);
+  bool restore = false;
+  for (const HeldKey& h : m.held) restore |= h.key->column == kRestoreColumn;
+  CpuSetNmi(m.cpu, CiaIrq(m.cia2) || restore);
+}
+
+bool IsRom(Area area) { return area == Area::kBasic || area == Area::kKernal; }
+
+// The SID's registers as the CPU reads them: the paddle inputs (no paddles:
+// $FF) and voice 3's oscillator and envelope (silent: 0) are readable; every
+// other register is write-only and reads as open bus.
+uint8_t SidRead(uint8_t reg) {
+  switch (reg) {
+    case 0x19: case 0x1A: return 0xFF;
+    case 0x1B: case 0x1C: return 0x00;
+    default: return kOpenBus;
+  }
+}
+
+// The reads and writes the page tables do not serve: I/O (VIC, SID,
+// colour RAM as a nybble with the upper bits read as 1, the CIAs, IO1/IO2),
+// open addresses ($FF; writes lost), and writes a cartridge sees.
+uint8_t ReadSlow(Machine& m, uint16_t address) {
+  if (m.map[address >> 12] != Area::kIo) return kOpenBus;  // open, or a cartridge window without a chip
+  switch ((address >> 8) & 0x0F) {
+    case 0x0: case 0x1: case 0x2: case 0x3:
+      return VicRead(m.vic, static_cast<uint8_t>(address));
+    case 0x4: case 0x5: case 0x6: case 0x7:
+      return SidRead(static_cast<uint8_t>(address & 0x1F));
+    case 0x8: case 0x9: case 0xA: case 0xB:
+      return static_cast<uint8_t>(0xF0 | m.colour[address & 0x3FF]);
+    case 0xC: {
+      const uint8_t aOut = CiaPortAOut(m.cia1), bOut = CiaPortBOut(m.cia1);
+      return CiaRead(m.cia1, static_cast<uint8_t>(address), KeyboardPortA(m.keys, aOut, bOut),
+                     KeyboardPortB(m.keys, aOut, bOut));
+    }
+    case 0xD:
+      return CiaRead(m.cia2, static_cast<uint8_t>(address), CiaPortAOut(m.cia2), CiaPortBOut(m.cia2));
+    default:
+      return m.cart ? m.cart->ReadIo(address) : kOpenBus;
+  }
+}
+
+void WriteSlow(Machine& m, uint16_t address, uint8_t value) {
+  const int page = address >> 12;
+  const Area area = m.map[page];
+  if (area == Area::kIo) {
+    switch ((address >> 8) & 0x0F) {
+      case 0x0: case 0x1: case 0x2: case 0x3:
+        VicWrite(m.vic, static_cast<uint8_t>(address), value);
+        break;
+      case 0x4: case 0x5: case 0x6: case 0x7:
+        m.sid[address & 0x1F] = value;
+        break;
+      case 0x8: case 0x9: case 0xA: case 0xB:
+        m.colour[address & 0x3FF] = value & 0x0F;
+        break;
+      case 0xC:
+        CiaWrite(m.cia1, static_cast<uint8_t>(address), value);
+        break;
+      case 0xD:
+        CiaWrite(m.cia2, static_cast<uint8_t>(address), value);
+        break;
+      default:
+        if (m.cart) {
+          m.cart->WriteIo(address, value);
+          RebuildMap(m);
+        }
+        break;
+    }
+    return;
+  }
+  const bool ultimax = ModeOf(m) == CartMode::kUltimax;
+  const bool romWindow = area == Area::kRoml || area == Area::kRomh;
+  // Outside Ultimax every non-I/O write reaches RAM (under a ROM too); in
+  // Ultimax only the first 4K is RAM and the ROM windows belong to the cartridge.
+  if (!ultimax || page == 0) m.ram[address] = value;
+  if (m.cart && (m.cart->SeesWrites(page) || (ultimax && romWindow))) {
+    m.cart->WriteMemory(address, value);
+  }
+}
+
+void ResetChips(Machine& m) {
+  CiaReset(m.cia1);
+  CiaReset(m.cia2);
+  VicReset(m.vic);
+  m.sid.fill(0);
+}
+
+void AdvanceChips(Machine& m, int cycles) {
+  VicAdvance(m.vic, cycles);
+  CiaAdvance(m.cia1, cycles);
+  CiaAdvance(m.cia2, cycles);
+}
+
+bool InSystemRom(const Machine& m, uint16_t pc) { return IsRom(m.map[pc >> 12]); }
+
+// Colour RAM as the CPU would read it; every other I/O register as $FF.
+uint8_t PeekSlow(const Machine& m, uint16_t address) {
+  if (m.map[address >> 12] == Area::kIo && address >= 0xD800 && address < 0xDC00) {
+    return static_cast<uint8_t>(0xF0 | m.colour[address & 0x3FF]);
+  }
+  return kOpenBus;
+}
+
+}  // namespace
+
+const ModelOps kC64Model = {
+    Model::kC64, "C64",   ResetChips,       RebuildMap, ReadSlow, WriteSlow, PeekSlow,
+    AdvanceChips, UpdateInterrupts, InSystemRom, FindRomPoint, kKernalReset,
+};
+
+}  // namespace zq::machine

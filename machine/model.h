@@ -1,0 +1,43 @@
+// The computers the machine models, each one row of operations over the
+// shared core (CPU, keys, breakpoints, served routines, drives, the run):
+// its chips' reset and timing, its memory map and I/O, and its synthetic
+// ROM's named points.
+#pragma once
+
+#include <cstdint>
+
+#include "machine/machine.h"
+#include "machine/rom_points.h"
+
+namespace zq::machine {
+
+struct ModelOps {
+  Model model;
+  const char* name;
+  // The chips to their reset state (the CPU port is reset before).
+  void (*resetChips)(Machine& m);
+  // The page tables from the current configuration (port, banking,
+  // cartridge lines and banks).
+  void (*rebuildMap)(Machine& m);
+  // The accesses the page tables do not serve (I/O, open addresses, writes
+  // a cartridge or a register sees); the CPU port at $00/$01 is the core's.
+  uint8_t (*readSlow)(Machine& m, uint16_t address);
+  void (*writeSlow)(Machine& m, uint16_t address, uint8_t value);
+  // What a read would give without touching a chip (for MachinePeek).
+  uint8_t (*peekSlow)(const Machine& m, uint16_t address);
+  // The chips' timing by `cycles`, and the IRQ and NMI lines from them.
+  void (*advanceChips)(Machine& m, int cycles);
+  void (*updateInterrupts)(Machine& m);
+  // Whether `pc` lies in the synthetic ROM as mapped now, and its points.
+  bool (*inSystemRom)(const Machine& m, uint16_t pc);
+  const RomPoint* (*findRomPoint)(uint16_t address);
+  // The hand-over point that holds real code: the KERNAL reset.
+  uint16_t resetPoint;
+};
+
+extern const ModelOps kC64Model;
+
+// The row of `model`, or null for a computer not modelled.
+const ModelOps* FindModel(Model model);
+
+}  // namespace zq::machine
