@@ -1,10 +1,12 @@
 #include "machine/basic_state.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
 #include "core/byte_order.h"
 #include "machine/machine.h"
+#include "machine/plus4_rom.h"
 #include "machine/rom_points.h"
 #include "machine/system_cells.h"
 
@@ -26,48 +28,44 @@ struct Problems {
   }
 };
 
-uint16_t Word(const Machine& m, uint16_t address) { return Le16(m.ram, address); }
-uint16_t RomWord(uint16_t address) {
-  return static_cast<uint16_t>(RomByte(address) | RomByte(static_cast<uint16_t>(address + 1)) << 8);
+// A copy of ROM code BASIC's start puts in RAM.
+struct RamCode {
+  uint16_t address;
+  uint16_t source;
+  size_t length;
+};
+
+// Where a computer's BASIC keeps what the checks read, and the ROM its
+// defaults come from.
+struct BasicLayout {
+  Model model;
+  uint8_t (*romByte)(uint16_t address);
+  void (*checkRoms)(const Machine& m, Problems& p);
+  // Adds a problem when the BASIC memory up to `memsiz` is not all RAM for
+  // BASIC (from `before`, the 0 before the program).
+  void (*checkRam)(const Machine& m, uint16_t before, uint16_t memsiz, Problems& p);
+  uint16_t kernalVectors, kernalDefaults;  // 16 words
+  uint16_t basicVectors, basicDefaults;    // 6 words
+  RamCode ramCode[2];                      // length 0: none
+  uint16_t txtptrInCode;                   // TXTPTR's bytes inside a RAM code, not compared (0: none)
+  uint16_t txttab, vartab, arytab, strend, fretop, memsiz, txtptr;
+  uint16_t datptr, temppt, tempst;         // 0: not known
+  uint16_t runmod;                         // 0: not known
+};
+
+uint16_t Word(const Machine& m, uint16_t address) {
+  return static_cast<uint16_t>(MachineRam(m, address) | MachineRam(m, static_cast<uint16_t>(address + 1)) << 8);
 }
 
-void CheckVectors(const Machine& m, uint16_t vectors, uint16_t defaults, int count, Problems& p) {
-  for (int i = 0; i < count; ++i) {
-    const uint16_t at = static_cast<uint16_t>(vectors + 2 * i);
-    const uint16_t want = RomWord(static_cast<uint16_t>(defaults + 2 * i));
-    if (const uint16_t have = Word(m, at); have != want) {
-      p.Add("vector $%04X is $%04X, not $%04X", at, have, want);
-    }
-  }
-}
-
-void CheckRoms(const Machine& m, Problems& p) {
+void CheckC64Roms(const Machine& m, Problems& p) {
   if (m.map[0xA] != Area::kBasic || m.map[0xD] != Area::kIo || m.map[0xE] != Area::kKernal) {
     p.Add("BASIC, I/O and KERNAL are not all visible ($01 reads $%02X)", m.PortRead());
   }
 }
 
-void CheckChrget(const Machine& m, Problems& p) {
-  for (size_t i = 0; i < kChrgetLength; ++i) {
-    const uint16_t at = static_cast<uint16_t>(kChrget + i);
-    if (at == kTxtptr || at == kTxtptr + 1) continue;  // the pointer, not the code
-    if (m.ram[at] != RomByte(static_cast<uint16_t>(kChrgetSource + i))) {
-      p.Add("CHRGET missing");
-      return;
-    }
-  }
-}
-
-void CheckProgram(const Machine& m, Problems& p) {
-  const uint16_t txttab = Word(m, kTxttab), vartab = Word(m, kVartab), memsiz = Word(m, kMemsiz);
-  const uint16_t before = static_cast<uint16_t>(txttab - 1);
-  if (m.ram[before] != 0) p.Add("$%04X is not 0", before);
-  if (!(txttab < vartab && vartab <= memsiz)) {
-    p.Add("TXTTAB $%04X, VARTAB $%04X and MEMSIZ $%04X are out of order", txttab, vartab, memsiz);
-    return;
-  }
-  // BASIC reads back what it writes anywhere from the 0 before its text up
-  // to MEMSIZ: all of it must be RAM for the CPU.
+// BASIC reads back what it writes anywhere from the 0 before its text up
+// to MEMSIZ: all of it must be RAM for the CPU.
+void CheckC64Ram(const Machine& m, uint16_t before, uint16_t memsiz, Problems& p) {
   for (unsigned page = before >> 12; page <= static_cast<unsigned>(memsiz - 1) >> 12; ++page) {
     if (m.map[page] != Area::kRam) {
       p.Add("MEMSIZ $%04X is above RAM: $%04X is %s", memsiz, page << 12, AreaName(m.map[page]));
@@ -76,36 +74,124 @@ void CheckProgram(const Machine& m, Problems& p) {
   }
 }
 
-void CheckCleared(const Machine& m, Problems& p) {
-  const uint16_t vartab = Word(m, kVartab), memsiz = Word(m, kMemsiz);
-  const uint16_t before = static_cast<uint16_t>(Word(m, kTxttab) - 1);
-  if (const uint16_t v = Word(m, kArytab); v != vartab) p.Add("ARYTAB is $%04X, not VARTAB $%04X", v, vartab);
-  if (const uint16_t v = Word(m, kStrend); v != vartab) p.Add("STREND is $%04X, not VARTAB $%04X", v, vartab);
-  if (const uint16_t v = Word(m, kFretop); v != memsiz) p.Add("FRETOP is $%04X, not MEMSIZ $%04X", v, memsiz);
-  if (const uint16_t v = Word(m, kDatptr); v != before) {
-    p.Add("the DATA pointer is $%04X, not TXTTAB - 1 $%04X", v, before);
+// BASIC 3.5 runs with the system ROMs ($FDD0) and CURBNK 0, so that an
+// interrupt returns to them.
+void Check264Roms(const Machine& m, Problems& p) {
+  if (!m.ted.romOn || m.plus4.romSelect != 0) {
+    p.Add("BASIC and KERNAL are not both visible (ROMs %s, bank latch $%04X)", m.ted.romOn ? "on" : "off",
+          0xFDD0 + m.plus4.romSelect);
   }
-  if (m.ram[kTemppt] != kTempst) {
-    p.Add("the string descriptor stack pointer $%02X is $%02X, not $%02X", kTemppt, m.ram[kTemppt], kTempst);
+  if (const uint8_t bank = MachineRam(m, plus4::kCurbnk); bank != 0) p.Add("CURBNK $FB is $%02X, not 0", bank);
+}
+
+// BASIC 3.5 reads its text and variables with the ROMs off: its memory must
+// lie in the RAM fitted, below the I/O.
+void Check264Ram(const Machine& m, uint16_t, uint16_t memsiz, Problems& p) {
+  const uint32_t top = std::min<uint32_t>(m.plus4.ramSize, 0xFD00);
+  if (memsiz > top) p.Add("MEMSIZ $%04X is above RAM: the top is $%04X", memsiz, top);
+}
+
+constexpr BasicLayout kLayouts[] = {
+    {Model::kC64, RomByte, CheckC64Roms, CheckC64Ram, kKernalVectors, kKernalVectorDefaults, kBasicVectors,
+     kBasicVectorDefaults, {{kChrget, kChrgetSource, kChrgetLength}, {0, 0, 0}}, kTxtptr, kTxttab, kVartab,
+     kArytab, kStrend, kFretop, kMemsiz, kTxtptr, kDatptr, kTemppt, kTempst, 0},
+    {Model::k264, Plus4RomByte, Check264Roms, Check264Ram, plus4::kKernalVectors, kPlus4KernalVectorDefaults,
+     plus4::kBasicVectors, kPlus4BasicVectorDefaults,
+     {{plus4::kChrget, kPlus4ChrgetSource, kPlus4ChrgetLength}, {plus4::kFetch, kPlus4FetchSource,
+                                                                  kPlus4FetchLength}},
+     0, plus4::kTxttab, plus4::kVartab, plus4::kArytab, plus4::kStrend, plus4::kFretop, plus4::kMemsiz,
+     plus4::kTxtptr, 0, 0, 0, plus4::kRunmod},
+};
+
+const BasicLayout* LayoutOf(Model model) {
+  for (const BasicLayout& layout : kLayouts) {
+    if (layout.model == model) return &layout;
+  }
+  return nullptr;
+}
+
+uint16_t RomWord(const BasicLayout& l, uint16_t address) {
+  return static_cast<uint16_t>(l.romByte(address) | l.romByte(static_cast<uint16_t>(address + 1)) << 8);
+}
+
+void CheckVectors(const Machine& m, const BasicLayout& l, uint16_t vectors, uint16_t defaults, int count,
+                  Problems& p) {
+  for (int i = 0; i < count; ++i) {
+    const uint16_t at = static_cast<uint16_t>(vectors + 2 * i);
+    const uint16_t want = RomWord(l, static_cast<uint16_t>(defaults + 2 * i));
+    if (const uint16_t have = Word(m, at); have != want) {
+      p.Add("vector $%04X is $%04X, not $%04X", at, have, want);
+    }
   }
 }
 
-void CheckRunPointer(const Machine& m, Problems& p) {
-  const uint16_t before = static_cast<uint16_t>(Word(m, kTxttab) - 1);
-  if (const uint16_t v = Word(m, kTxtptr); v != before) p.Add("TXTPTR is $%04X, not TXTTAB - 1 $%04X", v, before);
+void CheckRamCode(const Machine& m, const BasicLayout& l, Problems& p) {
+  for (const RamCode& code : l.ramCode) {
+    for (size_t i = 0; i < code.length; ++i) {
+      const uint16_t at = static_cast<uint16_t>(code.address + i);
+      if (l.txtptrInCode != 0 && (at == l.txtptrInCode || at == l.txtptrInCode + 1)) continue;
+      if (MachineRam(m, at) != l.romByte(static_cast<uint16_t>(code.source + i))) {
+        p.Add(code.address == l.ramCode[0].address ? "CHRGET missing" : "BASIC's RAM code at $%04X missing",
+              code.address);
+        break;
+      }
+    }
+  }
+}
+
+void CheckProgram(const Machine& m, const BasicLayout& l, Problems& p) {
+  const uint16_t txttab = Word(m, l.txttab), vartab = Word(m, l.vartab), memsiz = Word(m, l.memsiz);
+  const uint16_t before = static_cast<uint16_t>(txttab - 1);
+  if (MachineRam(m, before) != 0) p.Add("$%04X is not 0", before);
+  if (!(txttab < vartab && vartab <= memsiz)) {
+    p.Add("TXTTAB $%04X, VARTAB $%04X and MEMSIZ $%04X are out of order", txttab, vartab, memsiz);
+    return;
+  }
+  l.checkRam(m, before, memsiz, p);
+}
+
+void CheckCleared(const Machine& m, const BasicLayout& l, Problems& p) {
+  const uint16_t vartab = Word(m, l.vartab), memsiz = Word(m, l.memsiz);
+  const uint16_t before = static_cast<uint16_t>(Word(m, l.txttab) - 1);
+  if (const uint16_t v = Word(m, l.arytab); v != vartab) p.Add("ARYTAB is $%04X, not VARTAB $%04X", v, vartab);
+  if (const uint16_t v = Word(m, l.strend); v != vartab) p.Add("STREND is $%04X, not VARTAB $%04X", v, vartab);
+  if (const uint16_t v = Word(m, l.fretop); v != memsiz) p.Add("FRETOP is $%04X, not MEMSIZ $%04X", v, memsiz);
+  if (l.datptr != 0) {
+    if (const uint16_t v = Word(m, l.datptr); v != before) {
+      p.Add("the DATA pointer is $%04X, not TXTTAB - 1 $%04X", v, before);
+    }
+  }
+  if (l.temppt != 0 && MachineRam(m, l.temppt) != l.tempst) {
+    p.Add("the string descriptor stack pointer $%02X is $%02X, not $%02X", l.temppt, MachineRam(m, l.temppt),
+          l.tempst);
+  }
+}
+
+void CheckRunPointer(const Machine& m, const BasicLayout& l, Problems& p) {
+  const uint16_t before = static_cast<uint16_t>(Word(m, l.txttab) - 1);
+  if (const uint16_t v = Word(m, l.txtptr); v != before) p.Add("TXTPTR is $%04X, not TXTTAB - 1 $%04X", v, before);
+}
+
+void CheckRunMode(const Machine& m, const BasicLayout& l, Problems& p) {
+  if (l.runmod == 0) return;
+  if (const uint8_t v = MachineRam(m, l.runmod); v != 0x80) p.Add("RUNMOD $%02X is $%02X, not $80", l.runmod, v);
 }
 
 }  // namespace
 
 std::string BasicStateProblems(const Machine& m, uint8_t checks) {
   Problems p;
-  if (checks & kCheckRoms) CheckRoms(m, p);
-  if (checks & kCheckKernalVectors) CheckVectors(m, kKernalVectors, kKernalVectorDefaults, 16, p);
-  if (checks & kCheckBasicVectors) CheckVectors(m, kBasicVectors, kBasicVectorDefaults, 6, p);
-  if (checks & kCheckChrget) CheckChrget(m, p);
-  if (checks & kCheckProgram) CheckProgram(m, p);
-  if (checks & kCheckCleared) CheckCleared(m, p);
-  if (checks & kCheckRunPointer) CheckRunPointer(m, p);
+  const BasicLayout* layout = LayoutOf(m.model);
+  if (!layout) return p.text;
+  const BasicLayout& l = *layout;
+  if (checks & kCheckRoms) l.checkRoms(m, p);
+  if (checks & kCheckKernalVectors) CheckVectors(m, l, l.kernalVectors, l.kernalDefaults, 16, p);
+  if (checks & kCheckBasicVectors) CheckVectors(m, l, l.basicVectors, l.basicDefaults, 6, p);
+  if (checks & kCheckChrget) CheckRamCode(m, l, p);
+  if (checks & kCheckProgram) CheckProgram(m, l, p);
+  if (checks & kCheckCleared) CheckCleared(m, l, p);
+  if (checks & kCheckRunPointer) CheckRunPointer(m, l, p);
+  if (checks & kCheckRunMode) CheckRunMode(m, l, p);
   return p.text;
 }
 

@@ -2,6 +2,9 @@
 // cartridge lines, and the I/O page with the VIC-II, the SID, colour RAM,
 // the two CIAs (the keyboard on CIA 1) and the cartridge's IO1/IO2.
 #include <algorithm>
+#include <memory>
+
+#include "formats/crt.h"
 
 #include "machine/machine.h"
 #include "machine/model.h"
@@ -153,11 +156,22 @@ uint8_t PeekSlow(const Machine& m, uint16_t address) {
   return kOpenBus;
 }
 
+int AttachCrt(Machine& m, Bytes crtImage) {
+  std::unique_ptr<CrtHeader> crt;
+  if (int rc = CrtReadBuf(crt, crtImage); rc != 0) return rc;
+  std::unique_ptr<Cartridge> cart;
+  if (int rc = CartCreate(*crt, cart); rc != 0) return rc;
+  m.cart = std::move(cart);
+  MachineReset(m);
+  return 0;
+}
+
 }  // namespace
 
 const ModelOps kC64Model = {
-    Model::kC64, "C64",   ResetChips,       RebuildMap, ReadSlow, WriteSlow, PeekSlow,
-    AdvanceChips, UpdateInterrupts, InSystemRom, FindRomPoint, kKernalReset,
+    Model::kC64,  "C64",  ResetChips,  RebuildMap, ReadSlow, WriteSlow, PeekSlow,
+    AdvanceChips, UpdateInterrupts, InSystemRom, FindRomPoint, kKernalReset, kKeyHoldCycles, kKeyGapCycles,
+    AttachCrt,
 };
 
 }  // namespace zq::machine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <cstring>
 
 #include "formats/crt_hardware.h"
@@ -11,48 +12,49 @@ namespace zq::machine {
 namespace {
 
 constexpr size_t k8K = 0x2000;
-using Chip8K = std::array<uint8_t, k8K>;
+constexpr size_t k16K = 0x4000;
 
-// ROM as 8K halves per bank; a half no packet filled is absent (open).
+// ROM as halves per bank (8K on the C64: ROML and ROMH; 16K on the 264: the
+// low and the high ROM); a half no packet filled is absent (open).
 struct RomBanks {
-  std::vector<std::unique_ptr<Chip8K>> lo, hi;
+  size_t half = k8K;
+  std::vector<std::vector<uint8_t>> lo, hi;
   uint32_t count = 0;  // highest bank + 1
   uint32_t mask = 0;   // the bank lines a board of this size decodes
 
-  const uint8_t* Lo(uint32_t bank) const { return bank < lo.size() && lo[bank] ? lo[bank]->data() : nullptr; }
-  const uint8_t* Hi(uint32_t bank) const { return bank < hi.size() && hi[bank] ? hi[bank]->data() : nullptr; }
+  const uint8_t* Lo(uint32_t bank) const { return bank < lo.size() && !lo[bank].empty() ? lo[bank].data() : nullptr; }
+  const uint8_t* Hi(uint32_t bank) const { return bank < hi.size() && !hi[bank].empty() ? hi[bank].data() : nullptr; }
 };
 
-uint8_t* Half(std::vector<std::unique_ptr<Chip8K>>& halves, uint32_t bank) {
+uint8_t* Half(std::vector<std::vector<uint8_t>>& halves, uint32_t bank, size_t size) {
   if (halves.size() <= bank) halves.resize(bank + 1);
-  if (!halves[bank]) {
-    halves[bank] = std::make_unique<Chip8K>();
-    halves[bank]->fill(kOpenBus);
-  }
-  return halves[bank]->data();
+  if (halves[bank].empty()) halves[bank].assign(size, kOpenBus);
+  return halves[bank].data();
 }
 
-// Places every packet: ROML from $8000 (a 16K packet continues into ROMH),
-// ROMH from $A000 or $E000. `maxBanks` bounds the bank number.
+// Places every packet in halves of `rom.half` bytes: the low half from
+// $8000, the high half behind it (a packet may fill both); on the C64 ROMH
+// also loads at $E000. `maxBanks` bounds the bank number.
 int LoadChips(const CrtHeader& crt, uint32_t maxBanks, RomBanks& rom) {
+  const size_t half = rom.half;
   for (const CrtChip& chip : crt.chips) {
     const size_t size = std::min<size_t>(chip.dataSize, chip.data.size());
     if (chip.bank >= maxBanks) return kCartBadChip;
     const uint16_t load = chip.loadAddr;
-    size_t offset;  // within a 16K ROML+ROMH bank
-    if (load >= 0x8000 && load < 0xC000) {
+    size_t offset;  // within the two halves of a bank
+    if (load >= 0x8000 && load < 0x8000 + 2 * half) {
       offset = load - 0x8000u;
-    } else if (load >= 0xE000) {
+    } else if (half == k8K && load >= 0xE000) {
       offset = k8K + (load - 0xE000u);
     } else {
       return kCartBadChip;
     }
-    if (size > 2 * k8K - offset) return kCartBadChip;
+    if (size > 2 * half - offset) return kCartBadChip;
     for (size_t done = 0; done < size;) {
       const size_t at = offset + done;
-      const size_t n = std::min(size - done, k8K - at % k8K);
-      uint8_t* half = Half(at < k8K ? rom.lo : rom.hi, chip.bank);
-      std::memcpy(half + at % k8K, chip.data.data() + done, n);
+      const size_t n = std::min(size - done, half - at % half);
+      uint8_t* dest = Half(at < half ? rom.lo : rom.hi, chip.bank, half);
+      std::memcpy(dest + at % half, chip.data.data() + done, n);
       done += n;
     }
     rom.count = std::max<uint32_t>(rom.count, chip.bank + 1u);
@@ -334,29 +336,99 @@ int CreateZq(const CrtHeader& crt, std::unique_ptr<Cartridge>& out) {
   return kCartNoModel;
 }
 
+// ---------------------------------------------------- 264 function ROM
+// A ROM without a register: 16K low and 16K high in the slot it is plugged
+// into (machine/plus4.h).
+class TedFunctionRomCart final : public Cartridge {
+ public:
+  explicit TedFunctionRomCart(RomBanks rom) : rom_(std::move(rom)) {}
+  void Reset() override {}
+  CartMode Mode() const override { return CartMode::kOff; }
+  const uint8_t* Roml() const override { return rom_.Lo(0); }
+  const uint8_t* Romh() const override { return rom_.Hi(0); }
+  CartState State() const override {
+    CartState s;
+    s.hardwareType = CrtHardwareType(CrtBoard::kPlus4Plain);
+    s.model = "function ROM";
+    return s;
+  }
+
+ private:
+  RomBanks rom_;
+};
+
+int CreateTedFunctionRom(const CrtHeader& crt, std::unique_ptr<Cartridge>& out) {
+  RomBanks rom;
+  rom.half = k16K;
+  if (int rc = LoadChips(crt, 1, rom); rc != 0) return rc;
+  out = std::make_unique<TedFunctionRomCart>(std::move(rom));
+  return 0;
+}
+
+// ---------------------------------------------------- MagicDesk 264
+// 16K banks as the low ROM of cartridge 1; $FDFE, write-only: bits 0-6 the
+// bank. No high ROM.
+class TedMagicCart final : public Cartridge {
+ public:
+  explicit TedMagicCart(RomBanks rom) : rom_(std::move(rom)) {}
+  void Reset() override { reg_ = 0; }
+  CartMode Mode() const override { return CartMode::kOff; }
+  const uint8_t* Roml() const override { return rom_.Lo(Bank()); }
+  const uint8_t* Romh() const override { return nullptr; }
+  void WriteIo(uint16_t address, uint8_t value) override {
+    if (address == kBankRegister) reg_ = value;
+  }
+  CartState State() const override {
+    CartState s;
+    s.hardwareType = CrtHardwareType(CrtBoard::kMagicCart264);
+    s.model = "MagicDesk 264";
+    s.bank = reg_ & 0x7Fu;
+    s.crtBank = Bank();
+    s.registers = {Reg("$FDFE", reg_)};
+    return s;
+  }
+
+ private:
+  static constexpr uint16_t kBankRegister = 0xFDFE;
+  uint32_t Bank() const { return (reg_ & 0x7Fu) & rom_.mask; }
+  RomBanks rom_;
+  uint8_t reg_ = 0;
+};
+
+int CreateTedMagicCart(const CrtHeader& crt, std::unique_ptr<Cartridge>& out) {
+  RomBanks rom;
+  rom.half = k16K;
+  if (int rc = LoadChips(crt, 128, rom); rc != 0) return rc;
+  if (!rom.hi.empty()) return kCartBadChip;  // 16K banks at $8000 only
+  out = std::make_unique<TedMagicCart>(std::move(rom));
+  return 0;
+}
+
 constexpr CartModel kModels[] = {
-    {CrtHardwareType(CrtBoard::kGeneric), "generic", CreateGeneric},
-    {CrtHardwareType(CrtBoard::kMagicDesk), "MagicDesk", CreateMagicDesk},
-    {CrtHardwareType(CrtBoard::kEasyFlash), "EasyFlash", CreateEasyFlash},
-    {CrtHardwareType(CrtBoard::k64K), "Hucky-64K", CreateHucky64},  // both revisions
-    {CrtHardwareType(CrtBoard::kZq1), "ZQ-1", CreateZq},
-    {CrtHardwareType(CrtBoard::kZq15), "ZQ-1.5", CreateZq},
-    {CrtHardwareType(CrtBoard::kZq2), "ZQ-2", CreateZq},
+    {CrtList::kC64, CrtHardwareType(CrtBoard::kGeneric), "generic", CreateGeneric},
+    {CrtList::kC64, CrtHardwareType(CrtBoard::kMagicDesk), "MagicDesk", CreateMagicDesk},
+    {CrtList::kC64, CrtHardwareType(CrtBoard::kEasyFlash), "EasyFlash", CreateEasyFlash},
+    {CrtList::kC64, CrtHardwareType(CrtBoard::k64K), "Hucky-64K", CreateHucky64},  // both revisions
+    {CrtList::kC64, CrtHardwareType(CrtBoard::kZq1), "ZQ-1", CreateZq},
+    {CrtList::kC64, CrtHardwareType(CrtBoard::kZq15), "ZQ-1.5", CreateZq},
+    {CrtList::kC64, CrtHardwareType(CrtBoard::kZq2), "ZQ-2", CreateZq},
+    {CrtList::kPlus4, CrtHardwareType(CrtBoard::kPlus4Plain), "function ROM", CreateTedFunctionRom},
+    {CrtList::kPlus4, CrtHardwareType(CrtBoard::kMagicCart264), "MagicDesk 264", CreateTedMagicCart},
 };
 
 }  // namespace
 
 std::span<const CartModel> CartModels() { return kModels; }
 
-const CartModel* FindCartModel(uint16_t hardwareType) {
+const CartModel* FindCartModel(uint16_t hardwareType, CrtList list) {
   for (const CartModel& model : kModels) {
-    if (model.hardwareType == hardwareType) return &model;
+    if (model.list == list && model.hardwareType == hardwareType) return &model;
   }
   return nullptr;
 }
 
-int CartCreate(const CrtHeader& crt, std::unique_ptr<Cartridge>& out) {
-  const CartModel* model = FindCartModel(crt.hardwareType);
+int CartCreate(const CrtHeader& crt, std::unique_ptr<Cartridge>& out, CrtList list) {
+  const CartModel* model = FindCartModel(crt.hardwareType, list);
   if (!model) return kCartNoModel;
   std::unique_ptr<Cartridge> cart;
   if (int rc = model->create(crt, cart); rc != 0) return rc;

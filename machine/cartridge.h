@@ -1,6 +1,9 @@
-// Cartridge hardware on the expansion port: the ROM (and RAM) a CRT file
-// describes, the /EXROM and /GAME lines and the registers in IO1/IO2. One
-// class per hardware type, registered by CRT hardware type number.
+// Cartridge hardware: the ROM (and RAM) a CRT file describes and its
+// registers. On the C64 the cartridge drives /EXROM and /GAME and has its
+// registers in IO1/IO2; on the 264 it is a pair of ROMs in one of the slots
+// the ROM bank select picks (machine/plus4.h) with its registers in the
+// I/O the computer leaves open. One class per hardware type, registered by
+// the CRT list and hardware type number.
 #pragma once
 
 #include <cstdint>
@@ -45,10 +48,12 @@ class Cartridge {
   virtual void Reset() = 0;
   virtual CartMode Mode() const = 0;
   // The 8K that shows as ROML ($8000) and ROMH ($A000 or $E000) now, or
-  // null where nothing answers.
+  // null where nothing answers. On the 264: the 16K of the slot's low ROM
+  // ($8000) and high ROM ($C000).
   virtual const uint8_t* Roml() const = 0;
   virtual const uint8_t* Romh() const = 0;
-  // IO1/IO2 ($DE00-$DFFF).
+  // IO1/IO2 ($DE00-$DFFF); on the 264 the addresses of $FD00-$FEFF the
+  // computer does not decode itself.
   virtual uint8_t ReadIo(uint16_t address) { (void)address; return kOpenBus; }
   virtual void WriteIo(uint16_t address, uint8_t value) { (void)address; (void)value; }
   // Whether the cartridge also sees CPU writes to 4K page `page` outside
@@ -60,18 +65,21 @@ class Cartridge {
   virtual CartState State() const = 0;
 };
 
-// The models, one row per hardware type.
+// The models, one row per hardware type of a CRT list.
 struct CartModel {
+  CrtList list;
   uint16_t hardwareType;
   const char* name;
   int (*create)(const CrtHeader& crt, std::unique_ptr<Cartridge>& out);
 };
 std::span<const CartModel> CartModels();
-const CartModel* FindCartModel(uint16_t hardwareType);
+const CartModel* FindCartModel(uint16_t hardwareType, CrtList list = CrtList::kC64);
 
-// Builds the cartridge a parsed CRT file describes, copying the chip data.
-// 0; kCartNoModel for a hardware type without a model; kCartBadChip for a
-// packet whose bank, load address or size the hardware cannot hold.
-[[nodiscard]] int CartCreate(const CrtHeader& crt, std::unique_ptr<Cartridge>& out);
+// Builds the cartridge a parsed CRT file of `list` describes, copying the
+// chip data. 0; kCartNoModel for a hardware type without a model;
+// kCartBadChip for a packet whose bank, load address or size the hardware
+// cannot hold.
+[[nodiscard]] int CartCreate(const CrtHeader& crt, std::unique_ptr<Cartridge>& out,
+                             CrtList list = CrtList::kC64);
 
 }  // namespace zq::machine

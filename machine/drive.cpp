@@ -6,23 +6,41 @@
 
 #include "core/file_io.h"
 #include "machine/machine.h"
+#include "machine/plus4_rom.h"
+#include "machine/system_cells.h"
 
 namespace zq::machine {
 
 namespace {
 
-// System cells of the KERNAL's file calls.
-constexpr uint16_t kStatus = 0x90;     // I/O status byte
-constexpr uint16_t kLoadVerify = 0x93; // 0 load, 1 verify
-constexpr uint16_t kInput = 0x99;      // input device
-constexpr uint16_t kOutput = 0x9A;     // output device
-constexpr uint16_t kLoadEnd = 0xAE;    // end address + 1 after LOAD
-constexpr uint16_t kNameLength = 0xB7;
-constexpr uint16_t kLogical = 0xB8;
-constexpr uint16_t kSecondary = 0xB9;
-constexpr uint16_t kDevice = 0xBA;
-constexpr uint16_t kNameAddress = 0xBB;
-constexpr uint16_t kLoadStart = 0xC3;  // X/Y of LOAD, stored at $F49E
+// Each computer's KERNAL: the cells of its file calls and the routines
+// served (the default targets of its file vectors).
+struct DriveCells {
+  Model model;
+  uint16_t status;       // I/O status byte
+  uint16_t loadVerify;   // 0 load, 1 verify
+  uint16_t input;        // input device
+  uint16_t output;       // output device
+  uint16_t loadEnd;      // end address + 1 after LOAD (0: not kept)
+  uint16_t nameLength, logical, secondary, device, nameAddress;
+  uint16_t loadStart;    // X/Y of LOAD, as its entry stores them
+  uint16_t open, close, chkin, clrchn, chrin, clall, load;
+};
+constexpr DriveCells kDriveCells[] = {
+    {Model::kC64, 0x90, 0x93, 0x99, 0x9A, 0xAE, 0xB7, 0xB8, 0xB9, 0xBA, 0xBB, 0xC3, kServeOpen, kServeClose,
+     kServeChkin, kServeClrchn, kServeChrin, kServeClall, kServeLoad},
+    {Model::k264, plus4::kStatus, kPlus4LoadVerify, plus4::kDfltn, plus4::kDflto, 0, plus4::kFnlen, plus4::kLa,
+     plus4::kSa, plus4::kFa, plus4::kFnadr, kPlus4LoadStart, kPlus4ServeOpen, kPlus4ServeClose, kPlus4ServeChkin,
+     kPlus4ServeClrchn, kPlus4ServeChrin, kPlus4ServeClall, kPlus4ServeLoad},
+};
+
+// The cells of `m`'s computer (the C128's are the C64's).
+const DriveCells& CellsOf(const Machine& m) {
+  for (const DriveCells& cells : kDriveCells) {
+    if (cells.model == m.model) return cells;
+  }
+  return kDriveCells[0];
+}
 
 // Status bits.
 constexpr uint8_t kStatusTimeOut = 0x02;
@@ -114,7 +132,10 @@ void Poke16(Machine& m, uint16_t address, uint16_t value) {
   m.Write(address, static_cast<uint8_t>(value));
   m.Write(static_cast<uint16_t>(address + 1), static_cast<uint8_t>(value >> 8));
 }
-void AddStatus(Machine& m, uint8_t bits) { m.Write(kStatus, static_cast<uint8_t>(m.Read(kStatus) | bits)); }
+void AddStatus(Machine& m, uint8_t bits) {
+  const uint16_t status = CellsOf(m).status;
+  m.Write(status, static_cast<uint8_t>(m.Read(status) | bits));
+}
 
 void SetCarry(Machine& m, bool on) {
   m.cpu.p = static_cast<uint8_t>(on ? (m.cpu.p | kFlagC) : (m.cpu.p & ~kFlagC));
@@ -132,8 +153,9 @@ bool Succeed(Machine& m) {
 
 // The file name SETNAM gave, read through the CPU's view of memory.
 std::vector<uint8_t> FileName(Machine& m) {
-  const uint8_t length = Peek(m, kNameLength);
-  const uint16_t address = Peek16(m, kNameAddress);
+  const DriveCells& c = CellsOf(m);
+  const uint8_t length = Peek(m, c.nameLength);
+  const uint16_t address = Peek16(m, c.nameAddress);
   std::vector<uint8_t> name(length);
   for (uint8_t i = 0; i < length; ++i) name[i] = Peek(m, static_cast<uint16_t>(address + i));
   return name;
@@ -303,8 +325,8 @@ void CloseFile(Machine& m, const KernalFile& file) {
 }
 
 void Clrchn(Machine& m) {
-  m.Write(kInput, 0);
-  m.Write(kOutput, 3);
+  m.Write(CellsOf(m).input, 0);
+  m.Write(CellsOf(m).output, 3);
   DriveBus& bus = Bus(m);
   bus.inputDevice = bus.inputChannel = -1;
 }
@@ -312,7 +334,8 @@ void Clrchn(Machine& m) {
 // ---------------------------------------------------------------- served routines
 
 bool ServeOpen(Machine& m) {
-  const uint8_t logical = Peek(m, kLogical), secondary = Peek(m, kSecondary), device = Peek(m, kDevice);
+  const DriveCells& c = CellsOf(m);
+  const uint8_t logical = Peek(m, c.logical), secondary = Peek(m, c.secondary), device = Peek(m, c.device);
   if (device < kFirstSerialDevice) return false;  // keyboard, tape, RS-232, screen
   const std::vector<uint8_t> name = FileName(m);
   const int channel = ChannelOf(secondary);
@@ -325,7 +348,7 @@ bool ServeOpen(Machine& m) {
   DriveBus& bus = Bus(m);
   if (FindFile(bus, logical)) return Fail(m, kErrFileOpen);
   if (bus.files.size() >= kMaxFiles) return Fail(m, kErrTooManyFiles);
-  m.Write(kStatus, 0);
+  m.Write(c.status, 0);
   bus.files.push_back(KernalFile{logical, device, secondary});
   if (!drive) {
     AddStatus(m, kStatusAbsent);
@@ -369,7 +392,7 @@ bool ServeChkin(Machine& m) {
   }
   bus.inputDevice = file->device;
   bus.inputChannel = ChannelOf(file->secondary);
-  m.Write(kInput, file->device);
+  m.Write(CellsOf(m).input, file->device);
   return Succeed(m);
 }
 
@@ -412,19 +435,20 @@ uint8_t ReadByte(Machine& m, uint8_t device) {
 }
 
 bool ServeChrin(Machine& m) {
-  const uint8_t device = Peek(m, kInput);
+  const uint8_t device = Peek(m, CellsOf(m).input);
   if (device < kFirstSerialDevice) return false;  // keyboard, tape, RS-232, screen
   m.cpu.a = ReadByte(m, device);
   return Succeed(m);
 }
 
 bool ServeLoad(Machine& m) {
-  if (Peek(m, kLoadVerify) != 0) return false;  // verify is not modelled
-  const uint8_t device = Peek(m, kDevice);
+  const DriveCells& c = CellsOf(m);
+  if (Peek(m, c.loadVerify) != 0) return false;  // verify is not modelled
+  const uint8_t device = Peek(m, c.device);
   if (device < kFirstSerialDevice) return Fail(m, kErrIllegalDevice);
   const std::vector<uint8_t> name = FileName(m);
   if (name.empty()) return Fail(m, kErrNoName);
-  m.Write(kStatus, 0);
+  m.Write(c.status, 0);
   DiskDrive* drive = PresentDrive(m, device);
   if (!drive) {
     AddStatus(m, kStatusAbsent);
@@ -437,24 +461,15 @@ bool ServeLoad(Machine& m) {
     AddStatus(m, kStatusEoi | kStatusTimeOut);
     return Fail(m, kErrNotFound);
   }
-  uint16_t address = Peek(m, kSecondary) == 0 ? Peek16(m, kLoadStart) : Le16(bytes, 0);
+  uint16_t address = Peek(m, c.secondary) == 0 ? Peek16(m, c.loadStart) : Le16(bytes, 0);
   for (size_t i = 2; i < bytes.size(); ++i) m.Write(address++, bytes[i]);
-  Poke16(m, kLoadEnd, address);
+  if (c.loadEnd != 0) Poke16(m, c.loadEnd, address);
   m.cpu.x = static_cast<uint8_t>(address);
   m.cpu.y = static_cast<uint8_t>(address >> 8);
   AddStatus(m, channel.cut ? kStatusEoi | kStatusTimeOut : kStatusEoi);
   return Succeed(m);
 }
 
-struct Service {
-  uint16_t address;
-  bool (*serve)(Machine&);
-};
-constexpr Service kServices[] = {
-    {kServeOpen, ServeOpen},     {kServeClose, ServeClose}, {kServeChkin, ServeChkin},
-    {kServeClrchn, ServeClrchn}, {kServeChrin, ServeChrin}, {kServeClall, ServeClall},
-    {kServeLoad, ServeLoad},
-};
 
 }  // namespace
 
@@ -496,7 +511,14 @@ int MachineDetachDisk(Machine& m, int device) {
 
 void DriveBusInstall(Machine& m) {
   (void)Bus(m);
-  for (const Service& s : kServices) MachineServe(m, s.address, s.serve);
+  const DriveCells& c = CellsOf(m);
+  MachineServe(m, c.open, ServeOpen);
+  MachineServe(m, c.close, ServeClose);
+  MachineServe(m, c.chkin, ServeChkin);
+  MachineServe(m, c.clrchn, ServeClrchn);
+  MachineServe(m, c.chrin, ServeChrin);
+  MachineServe(m, c.clall, ServeClall);
+  MachineServe(m, c.load, ServeLoad);
 }
 
 void DriveBusReset(Machine& m) {

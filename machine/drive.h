@@ -3,14 +3,19 @@
 // The serial bus is not modelled: there is no drive CPU, no TALK/LISTEN
 // handshake and no timing. Instead the machine serves the KERNAL's file
 // routines in C++ (MachineServe) at the addresses their vectors point to
-// by default — OPEN $F34A, CLOSE $F291, CHKIN $F20E, CLRCHN $F333, CHRIN
-// $F157, CLALL $F32F and LOAD $F4A5 (entered from $F49E with the LOAD
-// parameters stored) — and answers them as a KERNAL talking to a 1541
-// with a D64 image would: carry and A, X/Y, the status byte $90, the input
-// device $99, the bytes of a file or of the directory listing, and the
-// drive's error channel 15. The KERNAL's table of open files (at most 10)
-// is kept here as well. A program reads the same bytes and results as from
-// a real drive, only without the time the bus takes.
+// by default — on the C64 OPEN $F34A, CLOSE $F291, CHKIN $F20E, CLRCHN
+// $F333, CHRIN $F157, CLALL $F32F and LOAD $F4A5 (entered from $F49E with
+// the LOAD parameters stored); on the 264 the defaults of its own vectors
+// at $0318-$032F (machine/plus4_rom.h, LOAD entered from $F043) — and
+// answers them as a KERNAL talking to a 1541 with a D64 image would: carry
+// and A, X/Y, the status byte $90, the input device ($99 on the C64, $98 on
+// the 264), the bytes of a file or of the directory listing, and the
+// drive's error channel 15. Each computer's calls read their parameters
+// from its own zero page (the C64's SETLFS/SETNAM cells $B7-$BC, the 264's
+// $AB-$B0). The KERNAL's table of open files (at most 10) is kept here as
+// well. A program reads the same bytes and results as from a real drive,
+// only without the time the bus takes. (The 1551 on the 264's parallel
+// port is not modelled: its test addresses never answer.)
 //
 // What a served routine reads and writes goes through the CPU's view of
 // memory (a LOAD under a ROM writes the RAM below it, as the KERNAL's own
@@ -38,7 +43,8 @@
 // - OPEN of a device without a disk fails with A = 5 but keeps its entry
 //   in the file table until CLOSE, so that a program must close it.
 // - LOAD: device numbers below 4 are illegal (A = 9); any secondary
-//   address but 0 loads to the file's own address.
+//   address but 0 loads to the file's own address. The end address is
+//   also stored at $AE/$AF on the C64; the 264 gets it in X/Y only.
 // - A hardware reset (MachineReset) closes every file and channel; the
 //   disks stay.
 #pragma once
@@ -60,9 +66,9 @@ inline constexpr int kFirstDrive = 8;
 inline constexpr int kLastDrive = 11;
 inline constexpr int kDriveCount = kLastDrive - kFirstDrive + 1;
 
-// The KERNAL routines the drive serves (the default targets of the
+// The C64 KERNAL routines the drive serves (the default targets of the
 // vectors at $031A-$0331, and the LOAD entry after $F49E); machine/rom/rom.s
-// must leave them as fill bytes.
+// must leave them as fill bytes. The 264's: machine/plus4_rom.h.
 inline constexpr uint16_t kServeOpen = 0xF34A;
 inline constexpr uint16_t kServeClose = 0xF291;
 inline constexpr uint16_t kServeChkin = 0xF20E;

@@ -30,6 +30,52 @@ constexpr KeyAlias kAliases[] = {
     {"F2", "F1"},   {"F4", "F3"},      {"F6", "F5"},    {"F8", "F7"},
 };
 
+// The 264's matrix (c64-hardware.md 6.2: column = the latch bit, row = the
+// $FF08 bit).
+constexpr KeyInfo kKeys264[] = {
+    {"DEL", 0, 0},       {"RETURN", 0, 1},   {"POUND", 0, 2},     {"HELP", 0, 3},
+    {"F1", 0, 4},        {"F2", 0, 5},       {"F3", 0, 6},        {"AT", 0, 7},
+    {"3", 1, 0},         {"W", 1, 1},        {"A", 1, 2},         {"4", 1, 3},
+    {"Z", 1, 4},         {"S", 1, 5},        {"E", 1, 6},         {"SHIFT", 1, 7},
+    {"LSHIFT", 1, 7},    {"RSHIFT", 1, 7},
+    {"5", 2, 0},         {"R", 2, 1},        {"D", 2, 2},         {"6", 2, 3},
+    {"C", 2, 4},         {"F", 2, 5},        {"T", 2, 6},         {"X", 2, 7},
+    {"7", 3, 0},         {"Y", 3, 1},        {"G", 3, 2},         {"8", 3, 3},
+    {"B", 3, 4},         {"H", 3, 5},        {"U", 3, 6},         {"V", 3, 7},
+    {"9", 4, 0},         {"I", 4, 1},        {"J", 4, 2},         {"0", 4, 3},
+    {"M", 4, 4},         {"K", 4, 5},        {"O", 4, 6},         {"N", 4, 7},
+    {"DOWN", 5, 0},      {"P", 5, 1},        {"L", 5, 2},         {"UP", 5, 3},
+    {"PERIOD", 5, 4},    {"COLON", 5, 5},    {"MINUS", 5, 6},     {"COMMA", 5, 7},
+    {"LEFT", 6, 0},      {"ASTERISK", 6, 1}, {"SEMICOLON", 6, 2}, {"RIGHT", 6, 3},
+    {"ESC", 6, 4},       {"EQUALS", 6, 5},   {"PLUS", 6, 6},      {"SLASH", 6, 7},
+    {"1", 7, 0},         {"HOME", 7, 1},     {"CTRL", 7, 2},      {"2", 7, 3},
+    {"SPACE", 7, 4},     {"CBM", 7, 5},      {"Q", 7, 6},         {"STOP", 7, 7},
+};
+
+constexpr KeyAlias kAliases264[] = {
+    {"INST", "DEL"}, {"CLR", "HOME"}, {"F4", "F1"}, {"F5", "F2"}, {"F6", "F3"}, {"F7", "HELP"},
+};
+
+// Each keyboard: its keys, its SHIFT chords and the SHIFT key they use.
+struct KeyLayout {
+  Model model;
+  std::span<const KeyInfo> keys;
+  std::span<const KeyAlias> aliases;
+  const char* shift;
+};
+constexpr KeyLayout kLayouts[] = {
+    {Model::kC64, kKeys, kAliases, "LSHIFT"},
+    {Model::kC128, kKeys, kAliases, "LSHIFT"},
+    {Model::k264, kKeys264, kAliases264, "SHIFT"},
+};
+
+const KeyLayout& LayoutOf(Model model) {
+  for (const KeyLayout& layout : kLayouts) {
+    if (layout.model == model) return layout;
+  }
+  return kLayouts[0];
+}
+
 bool SameName(std::string_view given, const char* name) {
   size_t i = 0;
   for (; i < given.size(); ++i) {
@@ -39,35 +85,36 @@ bool SameName(std::string_view given, const char* name) {
 }
 }  // namespace
 
-std::span<const KeyInfo> KeyTable() { return kKeys; }
+std::span<const KeyInfo> KeyTable(Model model) { return LayoutOf(model).keys; }
 
-const KeyInfo* FindKey(std::string_view name) {
-  for (const KeyInfo& key : kKeys) {
+const KeyInfo* FindKey(std::string_view name, Model model) {
+  for (const KeyInfo& key : LayoutOf(model).keys) {
     if (SameName(name, key.name)) return &key;
   }
   return nullptr;
 }
 
-std::span<const KeyAlias> KeyAliases() { return kAliases; }
+std::span<const KeyAlias> KeyAliases(Model model) { return LayoutOf(model).aliases; }
 
-int KeyListParse(std::string_view text, std::vector<KeyChord>& out, std::string& unknown) {
+int KeyListParse(std::string_view text, std::vector<KeyChord>& out, std::string& unknown, Model model) {
+  const KeyLayout& layout = LayoutOf(model);
   std::vector<KeyChord> chords(1);
   for (size_t start = 0;;) {
     const size_t end = text.find_first_of(",+", start);
     const std::string_view name = text.substr(start, end == std::string_view::npos ? end : end - start);
-    if (const KeyInfo* key = FindKey(name)) {
+    if (const KeyInfo* key = FindKey(name, model)) {
       chords.back().push_back(key);
     } else {
       const KeyAlias* alias = nullptr;
-      for (const KeyAlias& a : kAliases) {
+      for (const KeyAlias& a : layout.aliases) {
         if (SameName(name, a.name)) alias = &a;
       }
       if (!alias) {
         unknown = std::string(name);
         return -1;
       }
-      chords.back().push_back(FindKey("LSHIFT"));
-      chords.back().push_back(FindKey(alias->key));
+      chords.back().push_back(FindKey(layout.shift, model));
+      chords.back().push_back(FindKey(alias->key, model));
     }
     if (end == std::string_view::npos) break;
     if (text[end] == ',') chords.emplace_back();
@@ -91,6 +138,14 @@ uint8_t KeyboardPortB(const KeyMatrix& keys, uint8_t aOut, uint8_t bOut) {
     if (!(aOut & (1u << column))) value &= static_cast<uint8_t>(~keys[column]);
   }
   return value;
+}
+
+uint8_t KeyboardRows(const KeyMatrix& keys, uint8_t columns) {
+  uint8_t rows = 0xFF;
+  for (int column = 0; column < 8; ++column) {
+    if (!(columns & (1u << column))) rows &= static_cast<uint8_t>(~keys[column]);
+  }
+  return rows;
 }
 
 }  // namespace zq::machine

@@ -1,7 +1,12 @@
-// The C64 keyboard: key names and their places in the CIA 1 matrix
-// (column = port A bit, row = port B bit), key lists as the driver types
-// them, and the wired-AND of pressed keys between the two ports. RESTORE is
-// not in the matrix: it pulls /NMI.
+// The keyboards: key names and their places in the matrix of each computer,
+// key lists as the driver types them, and how the pressed keys connect the
+// lines the computer drives and reads.
+//
+// The C64: column = CIA 1 port A bit, row = port B bit, read as a wired
+// AND between the two ports; RESTORE is not in the matrix, it pulls /NMI.
+// The 264 (C16, Plus/4): column = the bit of the keyboard latch $FD30 the
+// scan clears, row = the bit of the TED's $FF08 that reads 0; its SHIFT
+// keys share one place (LSHIFT and RSHIFT name it too).
 #pragma once
 
 #include <array>
@@ -10,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "machine/model_id.h"
 
 namespace zq::machine {
 
@@ -21,27 +28,31 @@ struct KeyInfo {
 
 inline constexpr int8_t kRestoreColumn = -1;
 
-// Every key, one row each.
-std::span<const KeyInfo> KeyTable();
-// The key of `name` (letters in any case), or null.
-const KeyInfo* FindKey(std::string_view name);
+// Every key of `model`'s keyboard, one row each (the C128 has the C64's).
+std::span<const KeyInfo> KeyTable(Model model = Model::kC64);
+// The key of `name` (letters in any case) on `model`'s keyboard, or null.
+const KeyInfo* FindKey(std::string_view name, Model model = Model::kC64);
 
 // Keys pressed together ("LSHIFT+A").
 using KeyChord = std::vector<const KeyInfo*>;
 
-// Names for the keys the C64 has only as SHIFT and another key, each the
-// chord of left SHIFT and `key`: UP, LEFT, INST, CLR, F2, F4, F6, F8.
+// Names for the keys a keyboard has only as SHIFT and another key, each the
+// chord of SHIFT (the C64's left one) and `key`. The C64: UP, LEFT, INST,
+// CLR, F2, F4, F6, F8. The 264: INST, CLR, F4, F5, F6 and F7 (SHIFT with
+// F1, F2, F3 and HELP).
 struct KeyAlias {
   const char* name;
   const char* key;
 };
-std::span<const KeyAlias> KeyAliases();
+std::span<const KeyAlias> KeyAliases(Model model = Model::kC64);
 
 // Reads a key list: chords separated by ',', the keys of a chord by '+',
-// each a name of KeyTable (any case) or of KeyAliases ("DOWN,UP,LSHIFT+A").
-// 0 with the chords appended to `out`; -1 for a name that is neither (an
-// empty one too), which goes to `unknown` while `out` stays as it was.
-[[nodiscard]] int KeyListParse(std::string_view text, std::vector<KeyChord>& out, std::string& unknown);
+// each a name of `model`'s KeyTable (any case) or of its KeyAliases
+// ("DOWN,UP,LSHIFT+A"). 0 with the chords appended to `out`; -1 for a name
+// that is neither (an empty one too), which goes to `unknown` while `out`
+// stays as it was.
+[[nodiscard]] int KeyListParse(std::string_view text, std::vector<KeyChord>& out, std::string& unknown,
+                               Model model = Model::kC64);
 
 // Pressed keys as a bit per row for each column.
 using KeyMatrix = std::array<uint8_t, 8>;
@@ -52,5 +63,9 @@ using KeyMatrix = std::array<uint8_t, 8>;
 // drives (inputs high). Pure.
 uint8_t KeyboardPortA(const KeyMatrix& keys, uint8_t aOut, uint8_t bOut);
 uint8_t KeyboardPortB(const KeyMatrix& keys, uint8_t aOut, uint8_t bOut);
+
+// The 264's rows: bit r is 0 when a pressed key of row r lies in a column
+// whose bit is 0 in `columns` (the keyboard latch). Pure.
+uint8_t KeyboardRows(const KeyMatrix& keys, uint8_t columns);
 
 }  // namespace zq::machine

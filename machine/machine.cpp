@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "core/file_io.h"
-#include "formats/crt.h"
 #include "machine/basic_state.h"
 #include "machine/cpu6510_core.h"
 #include "machine/drive.h"
@@ -78,7 +77,7 @@ constexpr int kServiceCycles = 6;
 }  // namespace
 
 const ModelOps* FindModel(Model model) {
-  static const ModelOps* const kModels[] = {&kC64Model};
+  static const ModelOps* const kModels[] = {&kC64Model, &k264Model};
   for (const ModelOps* row : kModels) {
     if (row->model == model) return row;
   }
@@ -144,15 +143,9 @@ void MachineReset(Machine& m) {
   m.resumeAt = m.cpu.pc;  // the reset target runs even if it is a stop
 }
 
-int MachineAttachCrt(Machine& m, Bytes crtImage) {
-  std::unique_ptr<CrtHeader> crt;
-  if (int rc = CrtReadBuf(crt, crtImage); rc != 0) return rc;
-  std::unique_ptr<Cartridge> cart;
-  if (int rc = CartCreate(*crt, cart); rc != 0) return rc;
-  m.cart = std::move(cart);
-  MachineReset(m);
-  return 0;
-}
+int MachineAttachCrt(Machine& m, Bytes crtImage) { return m.ops->attachCrt(m, crtImage); }
+
+uint16_t MachineResetPoint(const Machine& m) { return m.ops->resetPoint; }
 
 int MachineAttachCrtFile(Machine& m, const std::string& path) {
   std::vector<uint8_t> image;
@@ -235,7 +228,7 @@ void MachineServe(Machine& m, uint16_t address, RomServe serve) {
 }
 
 int MachinePressKey(Machine& m, std::string_view name, uint64_t holdCycles) {
-  const KeyInfo* key = FindKey(name);
+  const KeyInfo* key = FindKey(name, m.model);
   if (!key) return -1;
   Hold(m, key, holdCycles ? m.cpu.cycles + holdCycles : 0);
   RebuildKeys(m);
@@ -244,7 +237,7 @@ int MachinePressKey(Machine& m, std::string_view name, uint64_t holdCycles) {
 }
 
 int MachineReleaseKey(Machine& m, std::string_view name) {
-  const KeyInfo* key = FindKey(name);
+  const KeyInfo* key = FindKey(name, m.model);
   if (!key) return -1;
   m.held.erase(std::remove_if(m.held.begin(), m.held.end(), [key](const HeldKey& h) { return h.key == key; }),
                m.held.end());
@@ -254,6 +247,8 @@ int MachineReleaseKey(Machine& m, std::string_view name) {
 }
 
 int MachineTypeChords(Machine& m, std::span<const KeyChord> chords, uint64_t holdCycles, uint64_t gapCycles) {
+  if (holdCycles == kModelKeyTiming) holdCycles = m.ops->keyHoldCycles;
+  if (gapCycles == kModelKeyTiming) gapCycles = m.ops->keyGapCycles;
   if (holdCycles == 0) return -1;
   uint64_t at = std::max(m.cpu.cycles, m.typedUntil);
   for (const KeyChord& chord : chords) {
@@ -268,7 +263,7 @@ int MachineTypeChords(Machine& m, std::span<const KeyChord> chords, uint64_t hol
 int MachineTypeKeys(Machine& m, std::string_view keys, uint64_t holdCycles, uint64_t gapCycles) {
   std::vector<KeyChord> chords;
   std::string unknown;
-  if (KeyListParse(keys, chords, unknown) != 0) return -1;
+  if (KeyListParse(keys, chords, unknown, m.model) != 0) return -1;
   return MachineTypeChords(m, chords, holdCycles, gapCycles);
 }
 

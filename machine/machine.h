@@ -27,7 +27,10 @@
 #include "machine/cia.h"
 #include "machine/cpu6510.h"
 #include "machine/keyboard.h"
+#include "machine/model_id.h"
 #include "machine/pla.h"
+#include "machine/plus4_io.h"
+#include "machine/ted.h"
 #include "machine/vic.h"
 
 namespace zq::machine {
@@ -69,10 +72,7 @@ using RomServe = std::function<bool(struct Machine&)>;
 
 struct DriveBus;  // machine/drive.h
 
-// The computers the machine can be; each has its row of operations
-// (machine/model.h).
-enum class Model : uint8_t { kC64, kC128, k264 };
-struct ModelOps;
+struct ModelOps;  // machine/model.h
 
 struct HeldKey {
   const KeyInfo* key;
@@ -85,11 +85,13 @@ struct TypedChord {
   uint64_t pressAt, releaseAt;  // CPU cycles
 };
 
-// How long MachineTypeKeys holds each chord and waits after it: each spans
-// two of the KERNAL's keyboard scans (one every 1/60 s, 16421 cycles on
-// PAL) and stays below its repeat delay.
+// How long MachineTypeKeys holds each chord and waits after it on the C64:
+// each spans two of the KERNAL's keyboard scans (one every 1/60 s, 16421
+// cycles on PAL) and stays below its repeat delay. Each model has its own
+// (machine/model.h); kModelKeyTiming asks for the machine's.
 inline constexpr uint64_t kKeyHoldCycles = 40'000;
 inline constexpr uint64_t kKeyGapCycles = 40'000;
+inline constexpr uint64_t kModelKeyTiming = UINT64_MAX;
 
 struct Machine final : CpuBus {
   Model model = Model::kC64;
@@ -101,6 +103,8 @@ struct Machine final : CpuBus {
   Vic vic;
   Cia cia1, cia2;
   std::array<uint8_t, 0x20> sid{};
+  Ted ted;       // the 264's TED and its other I/O (machine/plus4.h)
+  Plus4Io plus4;
   std::unique_ptr<Cartridge> cart;
   KeyMatrix keys{};
   std::vector<HeldKey> held;
@@ -153,13 +157,18 @@ struct Machine final : CpuBus {
 
 // Plugs in the cartridge a CRT file image describes (the data is copied).
 // The machine is then given a hardware reset. Returns 0; the CrtReadBuf codes
-// (-2 too short, -1 not a C64 CRT, -9 no memory); kCartNoModel; kCartBadChip.
-// On failure the machine is unchanged.
+// (-2 too short, -1 not a CRT file of the machine's computer, -9 no memory);
+// kCartNoModel; kCartBadChip. On failure the machine is unchanged. (The 264:
+// machine/plus4.h, the function ROM in the internal function ROM slot.)
 [[nodiscard]] int MachineAttachCrt(Machine& m, Bytes crtImage);
 // The same from a file: also -99 (cannot open) and ReadWholeFile's -9.
 [[nodiscard]] int MachineAttachCrtFile(Machine& m, const std::string& path);
 // Unplugs the cartridge and resets. Never fails.
 void MachineDetach(Machine& m);
+
+// The address of the computer's KERNAL reset hand-over (machine/model.h):
+// a run stops there unless it starts there.
+uint16_t MachineResetPoint(const Machine& m);
 
 // The hardware reset line: CPU, processor port, CIAs, VIC, SID, the
 // cartridge's registers and the drives (every file and channel closed; the
@@ -196,17 +205,23 @@ void MachineSetBreakpoint(Machine& m, uint16_t address, bool on);
 // them as the cycles pass (a run that stops leaves the rest for the next).
 // 0; -1 for a hold of 0 cycles (nothing is typed).
 [[nodiscard]] int MachineTypeChords(Machine& m, std::span<const KeyChord> chords,
-                                    uint64_t holdCycles = kKeyHoldCycles, uint64_t gapCycles = kKeyGapCycles);
+                                    uint64_t holdCycles = kModelKeyTiming, uint64_t gapCycles = kModelKeyTiming);
 // The same for a key list as KeyListParse reads it ("DOWN,DOWN,RETURN",
 // "LSHIFT+A"). 0; -1 for an unknown key name or a hold of 0 (nothing is
 // typed).
-[[nodiscard]] int MachineTypeKeys(Machine& m, std::string_view keys, uint64_t holdCycles = kKeyHoldCycles,
-                                  uint64_t gapCycles = kKeyGapCycles);
+[[nodiscard]] int MachineTypeKeys(Machine& m, std::string_view keys, uint64_t holdCycles = kModelKeyTiming,
+                                  uint64_t gapCycles = kModelKeyTiming);
 // True until the last typed chord's gap is over.
 bool MachineTyping(const Machine& m);
 
 // The cartridge's state; a record with model "none" without a cartridge.
 CartState MachineCartState(const Machine& m);
+
+// The RAM byte at `address`, whatever is mapped over it (RAM smaller than
+// 64K, as a 264 may have, repeats). For inspection.
+inline uint8_t MachineRam(const Machine& m, uint16_t address) {
+  return m.ram[address & (m.plus4.ramSize - 1)];
+}
 
 // What the CPU would read at `address` now (RAM, ROM, cartridge), without
 // touching any chip: in the I/O page only colour RAM is shown (upper nybble

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "core/byte_order.h"
+
 #include "machine/machine.h"
 #include "machine/rom_points.h"
 
@@ -33,9 +35,17 @@ struct ModelOps {
   const RomPoint* (*findRomPoint)(uint16_t address);
   // The hand-over point that holds real code: the KERNAL reset.
   uint16_t resetPoint;
+  // How long a typed key is held and released by default: two of the
+  // KERNAL's keyboard scans each, below its repeat delay.
+  uint64_t keyHoldCycles;
+  uint64_t keyGapCycles;
+  // Plugs in the cartridge of a CRT file image for this computer and resets
+  // (MachineAttachCrt).
+  int (*attachCrt)(Machine& m, Bytes crtImage);
 };
 
 extern const ModelOps kC64Model;
+extern const ModelOps k264Model;
 
 // The row of `model`, or null for a computer not modelled.
 const ModelOps* FindModel(Model model);

@@ -45,13 +45,14 @@ enum class RomPointKind : uint8_t {
 // What a hand-over point checks of the state a real BASIC needs there
 // (bits of RomPoint::checks; BasicStateProblems says what each finds).
 enum BasicCheck : uint8_t {
-  kCheckRoms = 0x01,           // BASIC, KERNAL and I/O visible
-  kCheckKernalVectors = 0x02,  // $0314-$0333 as RESTOR sets them
-  kCheckBasicVectors = 0x04,   // $0300-$030B as $E453 sets them
-  kCheckChrget = 0x08,         // CHRGET at $73 as $E3BF copies it
+  kCheckRoms = 0x01,           // BASIC, KERNAL and I/O visible (the 264: the system ROMs, CURBNK 0)
+  kCheckKernalVectors = 0x02,  // the KERNAL's RAM vectors as RESTOR sets them ($0314-$0333; 264 $0312-$0331)
+  kCheckBasicVectors = 0x04,   // $0300-$030B as BASIC's start sets them
+  kCheckChrget = 0x08,         // CHRGET (the 264: and the fetch routine) as BASIC's start copies it
   kCheckProgram = 0x10,        // 0 before TXTTAB; TXTTAB < VARTAB <= MEMSIZ, all of it RAM
   kCheckCleared = 0x20,        // as CLR leaves it: no variables, arrays, strings or DATA read
-  kCheckRunPointer = 0x40,     // TXTPTR = TXTTAB - 1, as $A659 sets it
+  kCheckRunPointer = 0x40,     // TXTPTR = TXTTAB - 1, as RUN's preparation sets it
+  kCheckRunMode = 0x80,        // the 264: RUNMOD says a program runs, as SETEXC sets it
 };
 
 // A routine the machine runs in C++ (see MachineServe).

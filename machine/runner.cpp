@@ -8,10 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/file_io.h"
+#include "core/fprop.h"
 #include "core/number.h"
 #include "core/verbosity.h"
 #include "machine/drive.h"
+#include "formats/crt.h"
 #include "machine/machine.h"
+#include "machine/plus4.h"
 #include "machine/rom_points.h"
 #include "machine/screen.h"
 
@@ -21,11 +25,59 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: zq-machine FILE.crt [--disk D.d64] [--disk9 D.d64] [--disk10 D.d64] [--disk11 D.d64]\n"
-    "                  [--keys K1,K2,...] [--cycles N] [--wait N] [--follow]\n";
+    "                  [--keys K1,K2,...] [--cycles N] [--wait N] [--follow]\n"
+    "                  [--plus4] [--ram 16|32|64] [--slot function|c1|c2] [--magicdesk]\n";
 
 // The disk options: the value getopt_long returns for each drive is
 // kDiskOption + the device number.
 constexpr int kDiskOption = 0x100;
+enum LongOnly : int { kPlus4Option = 0x200, kRamOption, kSlotOption, kMagicDeskOption };
+
+// The --slot names.
+struct SlotName {
+  const char* name;
+  TedSlot slot;
+};
+constexpr SlotName kSlotNames[] = {
+    {"function", TedSlot::kFunction}, {"c1", TedSlot::kCartridge1}, {"c2", TedSlot::kCartridge2}};
+
+// The machine for FILE: the computer its CRT signature names, or the 264
+// with --plus4 (a file without a CRT signature is then a raw image).
+struct Target {
+  bool plus4 = false;
+  uint32_t ram = 0x10000;
+  TedSlot slot = TedSlot::kFunction;
+  bool magicDesk = false;  // a raw image is MagicDesk 264's, not a function ROM
+};
+
+// 0 with the machine built and the cartridge attached; 1 with the message printed.
+int MakeMachine(const char* path, Target target, std::unique_ptr<Machine>& m) {
+  std::vector<uint8_t> file;
+  if (int rc = ReadWholeFile(path, file); rc != 0) {
+    Err(0, "zq-machine: cannot attach %s (rc=%d)\n", path, rc);
+    return 1;
+  }
+  const int32_t system = CrtSignatureSystem(file);
+  if (system == kSystem264) target.plus4 = true;
+  if (MachineNewModel(target.plus4 ? Model::k264 : Model::kC64, m) != 0) return 1;
+  int rc = 0;
+  if (target.plus4) {
+    if (MachineSetRamSize(*m, target.ram) != 0) return 1;
+    if (system != 0) {
+      rc = MachineAttachTedCrt(*m, file, target.slot);
+    } else {
+      rc = MachineAttachTedImage(*m, file, target.magicDesk ? TedImage::kMagicDesk : TedImage::kFunctionRom,
+                                 target.slot);
+    }
+  } else {
+    rc = MachineAttachCrt(*m, file);
+  }
+  if (rc != 0) {
+    Err(0, "zq-machine: cannot attach %s (rc=%d)\n", path, rc);
+    return 1;
+  }
+  return 0;
+}
 
 // A positive number in the project's number syntax, nothing after it.
 bool ParseCount(const char* text, unsigned long& out) {
@@ -43,7 +95,7 @@ bool RunUntil(Machine& m, uint64_t end, bool follow, MachineEvent& event) {
   while (m.cpu.cycles < end) {
     const EventKind kind = MachineRun(m, end - m.cpu.cycles, event);
     if (kind == EventKind::kCycles) return false;
-    if (!(follow && kind == EventKind::kHandOver && event.address == kKernalReset)) return true;
+    if (!(follow && kind == EventKind::kHandOver && event.address == MachineResetPoint(m))) return true;
   }
   return false;
 }
@@ -61,12 +113,17 @@ int MachineRunnerMain(int argc, char** argv) {
       {"disk10", required_argument, nullptr, kDiskOption + 10},
       {"disk11", required_argument, nullptr, kDiskOption + 11},
       {"follow", no_argument, nullptr, 'f'},
+      {"plus4", no_argument, nullptr, kPlus4Option},
+      {"ram", required_argument, nullptr, kRamOption},
+      {"slot", required_argument, nullptr, kSlotOption},
+      {"magicdesk", no_argument, nullptr, kMagicDeskOption},
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
   unsigned long cycles = kRunnerDefaultCycles;
   unsigned long wait = kRunnerDefaultWait;
-  std::vector<KeyChord> keys;
+  std::vector<std::string> keyLists;
+  Target target;
   bool follow = false;
   std::vector<std::pair<int, std::string>> disks;  // device, image file
   optind = 1;
@@ -76,11 +133,35 @@ int MachineRunnerMain(int argc, char** argv) {
     if (opt == -1) break;
     switch (opt) {
       case 'k':
-        if (std::string unknown; KeyListParse(optarg, keys, unknown) != 0) {
-          Err(0, "zq-machine: unknown key \"%s\"\n", unknown.c_str());
+        keyLists.emplace_back(optarg);
+        break;
+      case kPlus4Option:
+        target.plus4 = true;
+        break;
+      case kMagicDeskOption:
+        target.magicDesk = true;
+        break;
+      case kRamOption: {
+        unsigned long kilobytes = 0;
+        if (!ParseCount(optarg, kilobytes) || (kilobytes != 16 && kilobytes != 32 && kilobytes != 64)) {
+          Err(0, "zq-machine: bad RAM size \"%s\" (16, 32 or 64)\n", optarg);
           return 1;
         }
+        target.ram = static_cast<uint32_t>(kilobytes * 1024);
         break;
+      }
+      case kSlotOption: {
+        const SlotName* found = nullptr;
+        for (const SlotName& n : kSlotNames) {
+          if (std::string_view(optarg) == n.name) found = &n;
+        }
+        if (!found) {
+          Err(0, "zq-machine: bad slot \"%s\" (function, c1 or c2)\n", optarg);
+          return 1;
+        }
+        target.slot = found->slot;
+        break;
+      }
       case 'f':
         follow = true;
         break;
@@ -110,10 +191,13 @@ int MachineRunnerMain(int argc, char** argv) {
   const char* path = argv[optind];
 
   std::unique_ptr<Machine> m;
-  if (int rc = MachineNew(m); rc != 0) return 1;
-  if (int rc = MachineAttachCrtFile(*m, path); rc != 0) {
-    Err(0, "zq-machine: cannot attach %s (rc=%d)\n", path, rc);
-    return 1;
+  if (MakeMachine(path, target, m) != 0) return 1;
+  std::vector<KeyChord> keys;
+  for (const std::string& list : keyLists) {
+    if (std::string unknown; KeyListParse(list, keys, unknown, m->model) != 0) {
+      Err(0, "zq-machine: unknown key \"%s\"\n", unknown.c_str());
+      return 1;
+    }
   }
   for (const auto& [device, image] : disks) {
     if (int rc = MachineAttachDiskFile(*m, device, image); rc != 0) {
@@ -142,8 +226,14 @@ int MachineRunnerMain(int argc, char** argv) {
   }
   const ScreenColours colours = ScreenColoursOf(*m);
   const CartState cart = MachineCartState(*m);
-  Out(0, "colours: border %u, background %u\n", colours.border, colours.background);
-  Out(0, "cartridge: %s, mode %s, bank %" PRIu32 "\n", cart.model.c_str(), CartModeName(cart.mode), cart.bank);
+  if (m->model == Model::k264) {
+    Out(0, "colours: border $%02X, background $%02X\n", colours.border, colours.background);
+    Out(0, "cartridge: %s, slot %s, bank %" PRIu32 "\n", cart.model.c_str(),
+        m->cart ? TedSlotName(m->plus4.slot) : "none", cart.bank);
+  } else {
+    Out(0, "colours: border %u, background %u\n", colours.border, colours.background);
+    Out(0, "cartridge: %s, mode %s, bank %" PRIu32 "\n", cart.model.c_str(), CartModeName(cart.mode), cart.bank);
+  }
   Out(0, "event: %s\n", MachineEventText(event).c_str());
   Out(0, "cycles: %" PRIu64 "\n", event.cycle - start);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -3,24 +3,40 @@
 //
 //   zq-machine FILE.crt [--disk D.d64] [--disk9 D.d64] ... [--keys K1,K2,...]
 //              [--cycles N] [--wait N] [--follow]
+//              [--plus4] [--ram 16|32|64] [--slot function|c1|c2] [--magicdesk]
+//
+// The computer is the one FILE's CRT signature names ("C64 CARTRIDGE   "
+// or "PLUS4 CARTRIDGE "), or the 264 with --plus4, which also takes a raw
+// image (the builder's .bin file).
 //
 // --disk F    a D64 image in drive 8 (also --disk8); --disk9, --disk10 and
 //             --disk11 for the other drives (machine/drive.h; the serial
 //             bus is not modelled, the KERNAL's file calls are served)
 // --cycles N  total cycles to run (default 10000000, about ten PAL seconds)
 // --wait N    cycles before the first key (default 3000000)
-// --keys L    a key list (machine/keyboard.h: KeyListParse): key names
-//             separated by commas, each held for kKeyHoldCycles and
-//             followed by kKeyGapCycles released; "LSHIFT+A" holds both,
-//             UP, LEFT, INST, CLR and F2-F8 are SHIFT chords. Given more
-//             than once, the lists are typed one after the other.
-// --follow    go on through the KERNAL reset hand-over ($FCE2) instead of
-//             ending the run there, so that the code it starts (a ROM
-//             started by a menu, a menu booted through Ultimax) shows
+// --keys L    a key list (machine/keyboard.h: KeyListParse) of the
+//             computer's keyboard: key names separated by commas, each held
+//             and then released for the model's key timing; "LSHIFT+A"
+//             holds both; the C64's UP, LEFT, INST, CLR and F2-F8 and the
+//             264's INST, CLR and F4-F7 are SHIFT chords. Given more than
+//             once, the lists are typed one after the other.
+// --follow    go on through the KERNAL reset hand-over (the C64's $FCE2,
+//             the 264's $FFF6) instead of ending the run there, so that the
+//             code it starts (a ROM started by a menu, a menu booted
+//             through Ultimax) shows
+// --plus4     the 264 (C16, Plus/4), for a raw image
+// --ram N     the 264's RAM in K: 16 (a C16), 32 or 64 (default)
+// --slot S    the 264 slot of a function ROM: function (the internal
+//             function ROM, the default), c1 or c2 (MagicDesk 264 is
+//             always in c1)
+// --magicdesk a raw image is MagicDesk 264's (default: a function ROM)
 //
 // Output: the 25 screen lines (trailing blanks cut), then "colours: border
 // B, background G", "cartridge: MODEL, mode MODE, bank N", "event: TEXT"
-// and "cycles: N" (the cycles run after the reset).
+// and "cycles: N" (the cycles run after the reset). On the 264 the colours
+// are TED colour bytes ("border $6E, background $71") and the cartridge
+// line names the slot instead of the mode ("cartridge: MODEL, slot SLOT,
+// bank N").
 #pragma once
 
 namespace zq::machine {

@@ -1,6 +1,7 @@
-// The one decoding of the C64's text screen, shared by the machine's screen
+// The one decoding of the text screen, shared by the machine's screen
 // reader and the preview: the character each screen code shows in each of
-// the two character sets, as Unicode and as ASCII, and the 16 colours as
+// the two character sets, as Unicode and as ASCII (the C64's VIC-II and the
+// 264's TED show the same codes), the C64's 16 colours and the 264's 128 as
 // RGB. Everything here is constexpr, so that tools without the machine
 // (the preview's character-set generator) read the same table.
 #pragma once
@@ -190,5 +191,46 @@ inline constexpr ColourInfo kPalette[kColourCount] = {
 
 // The RGB of colour `colour` (upper nybble ignored).
 constexpr Rgb ColourRgb(uint8_t colour) { return kPalette[colour & 0x0F].rgb; }
+
+// The 264's colours: a TED colour byte holds the hue in bits 3-0 and the
+// luminance in bits 6-4 (bit 7, flash in an attribute, does not change
+// the colour). Hue 0 is black at every luminance. The reference names the
+// hues but gives no RGB, so the set here is worked out from a model of the
+// TED's video signal: luma Y = 0.12 + 0.125 x luminance (0.12 to 0.995);
+// every hue but black and white has the chroma 0.18 at its angle in the
+// U/V plane (the angles of red, cyan, purple, green, blue and yellow are
+// those of the pure colours in YUV, the other hues lie between their
+// neighbours: orange 135, brown 150, yellow-green 195, pink 80, blue-green
+// 265, light blue 315, dark blue 15, light green 220 degrees); R, G and B
+// from Y, U and V by BT.601 (R = Y + 1.140 V, G = Y - 0.395 U - 0.581 V,
+// B = Y + 2.032 U), cut to 0-1 and scaled to 0-255.
+struct TedHue {
+  const char* name;
+  int16_t u, v;  // the chroma in thousandths
+};
+inline constexpr TedHue kTedHues[kColourCount] = {
+    {"black", 0, 0},          {"white", 0, 0},         {"red", -40, 175},         {"cyan", 40, -175},
+    {"purple", 87, 157},      {"green", -87, -157},    {"blue", 175, -40},        {"yellow", -175, 40},
+    {"orange", -127, 127},    {"brown", -156, 90},     {"yellow-green", -174, -47}, {"pink", 31, 177},
+    {"blue-green", -16, -179}, {"light blue", 127, -127}, {"dark blue", 174, 47}, {"light green", -138, -116},
+};
+inline constexpr int kTedLuminances = 8;
+
+namespace screen_codes_detail {
+constexpr uint8_t Channel(double value) {
+  const double c = value < 0 ? 0 : value > 1 ? 1 : value;
+  return static_cast<uint8_t>(c * 255 + 0.5);
+}
+}  // namespace screen_codes_detail
+
+// The RGB of TED colour byte `colour` (bit 7 ignored).
+constexpr Rgb TedColourRgb(uint8_t colour) {
+  const int hue = colour & 0x0F;
+  if (hue == 0) return Rgb{0, 0, 0};
+  const double y = 0.12 + 0.125 * ((colour >> 4) & 0x07);
+  const double u = kTedHues[hue].u / 1000.0, v = kTedHues[hue].v / 1000.0;
+  using screen_codes_detail::Channel;
+  return Rgb{Channel(y + 1.140 * v), Channel(y - 0.395 * u - 0.581 * v), Channel(y + 2.032 * u)};
+}
 
 }  // namespace zq::machine

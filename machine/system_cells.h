@@ -1,8 +1,9 @@
-// The C64 KERNAL and BASIC RAM cells the machine's C++ reads or writes:
-// the BASIC state its hand-over checks look at and the channel cells its
-// built-in services set. The 6502 side names the same cells in
-// image/assets/shared/kernal.inc; a test checks every row of kSystemCells
-// against it.
+// The KERNAL and BASIC RAM cells the machine's C++ reads or writes, of
+// the C64 and of the 264 (namespace plus4): the BASIC state its hand-over
+// checks look at, the channel cells its built-in services set, the cells of
+// the drive's file calls and the keyboard buffer. The 6502 side names the
+// same cells in image/assets/shared/kernal.inc; a test checks every row of
+// kSystemCells against it.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,36 @@ inline constexpr uint16_t kDflto = 0x9A;   // output device (3 screen)
 inline constexpr uint16_t kBasicVectors = 0x0300;   // 6 words
 inline constexpr uint16_t kKernalVectors = 0x0314;  // 16 words
 
+namespace plus4 {
+inline constexpr uint16_t kTxttab = 0x2B;
+inline constexpr uint16_t kVartab = 0x2D;
+inline constexpr uint16_t kArytab = 0x2F;
+inline constexpr uint16_t kStrend = 0x31;
+inline constexpr uint16_t kFretop = 0x33;
+inline constexpr uint16_t kMemsiz = 0x37;
+inline constexpr uint16_t kTxtptr = 0x3B;
+inline constexpr uint16_t kRunmod = 0x81;   // $80 while a program runs
+inline constexpr uint16_t kStatus = 0x90;
+inline constexpr uint16_t kDfltn = 0x98;
+inline constexpr uint16_t kDflto = 0x99;
+inline constexpr uint16_t kFnlen = 0xAB;
+inline constexpr uint16_t kLa = 0xAC;
+inline constexpr uint16_t kSa = 0xAD;
+inline constexpr uint16_t kFa = 0xAE;
+inline constexpr uint16_t kFnadr = 0xAF;
+inline constexpr uint16_t kNdx = 0xEF;
+inline constexpr uint16_t kCurbnk = 0xFB;   // the ROMs an IRQ returns to
+inline constexpr uint16_t kChrget = 0x0473;
+inline constexpr uint16_t kFetch = 0x04A5;
+inline constexpr uint16_t kKeyd = 0x0527;
+inline constexpr uint16_t kMemtop = 0x0533;
+inline constexpr uint16_t kXmax = 0x053F;
+inline constexpr uint16_t kKyndx = 0x055D;  // characters of a function key string to come
+inline constexpr uint16_t kPat = 0x05EC;
+inline constexpr uint16_t kBasicVectors = 0x0300;   // 6 words
+inline constexpr uint16_t kKernalVectors = 0x0312;  // 16 words
+}  // namespace plus4
+
 struct SystemCell {
   const char* name;  // kernal.inc's name
   uint16_t address;
@@ -37,6 +68,16 @@ inline constexpr SystemCell kSystemCells[] = {
     {"C64_ARYTAB", kArytab}, {"C64_STREND", kStrend}, {"C64_FRETOP", kFretop}, {"C64_MEMSIZ", kMemsiz},
     {"C64_DATPTR", kDatptr}, {"C64_CHRGET", kChrget}, {"C64_TXTPTR", kTxtptr}, {"C64_DFLTN", kDfltn},
     {"C64_DFLTO", kDflto},   {"C64_IERROR", kBasicVectors}, {"C64_CINV", kKernalVectors},
+    {"PLUS4_TXTTAB", plus4::kTxttab}, {"PLUS4_VARTAB", plus4::kVartab}, {"PLUS4_ARYTAB", plus4::kArytab},
+    {"PLUS4_STREND", plus4::kStrend}, {"PLUS4_FRETOP", plus4::kFretop}, {"PLUS4_MEMSIZ", plus4::kMemsiz},
+    {"PLUS4_TXTPTR", plus4::kTxtptr}, {"PLUS4_RUNMOD", plus4::kRunmod}, {"PLUS4_STATUS", plus4::kStatus},
+    {"PLUS4_DFLTN", plus4::kDfltn},   {"PLUS4_DFLTO", plus4::kDflto},   {"PLUS4_FNLEN", plus4::kFnlen},
+    {"PLUS4_LA", plus4::kLa},         {"PLUS4_SA", plus4::kSa},         {"PLUS4_FA", plus4::kFa},
+    {"PLUS4_FNADR", plus4::kFnadr},   {"PLUS4_NDX", plus4::kNdx},       {"PLUS4_CURBNK", plus4::kCurbnk},
+    {"PLUS4_CHRGET", plus4::kChrget}, {"PLUS4_FETCH", plus4::kFetch},   {"PLUS4_KEYD", plus4::kKeyd},
+    {"PLUS4_MEMTOP", plus4::kMemtop}, {"PLUS4_XMAX", plus4::kXmax},     {"PLUS4_KYNDX", plus4::kKyndx},
+    {"PLUS4_PAT", plus4::kPat},       {"PLUS4_IERROR", plus4::kBasicVectors},
+    {"PLUS4_ITIME", plus4::kKernalVectors},
 };
 
 }  // namespace zq::machine

@@ -22,6 +22,8 @@
 
 .include "kernal.inc"
 .include "c64_io.inc"
+.include "keyboard.inc"
+.include "basic.inc"
 
 ; Default targets of the vectors RESTOR sets ($0314-$0333). Those without
 ; 6502 code here are points the machine names or serves in C++.
@@ -80,6 +82,17 @@ KEY_NONE   = $40
 REPEAT_FIRST = 16
 REPEAT_NEXT  = 4
 NO_CHAR    = $FF        ; a decode table entry that gives no key code
+CHARSET_REG = VIC_MEMORY ; SHIFT + C= flips the character set here
+CHARSET_BIT = $02
+
+; The keyboard's lines: CIA 1 port A drives the columns, port B reads the rows.
+.macro scan_select
+        sta CIA1_PRA
+.endmacro
+.macro scan_read
+        lda CIA1_PRB
+        cmp CIA1_PRB
+.endmacro
 
 ; Zero page and system variables used here.
 TXTTAB = C64_TXTTAB
@@ -132,35 +145,7 @@ DFLTO  = C64_DFLTO
 
 ; Relink the program lines from TXTTAB (fixed $A533).
 at C64_BASIC_RELINK
-relink: lda TXTTAB
-        ldy TXTTAB+1
-        sta LINKP
-        sty LINKP+1
-@next:  ldy #1
-        lda (LINKP),y           ; a zero link high byte ends the program
-        beq @done
-        ldy #3
-@scan:  iny
-        lda (LINKP),y
-        bne @scan
-        iny                     ; Y = offset of the following line
-        tya
-        clc
-        adc LINKP
-        tax
-        lda LINKP+1
-        adc #0
-        ldy #1
-        sta (LINKP),y
-        sta LINKHI
-        dey
-        txa
-        sta (LINKP),y
-        stx LINKP
-        lda LINKHI
-        sta LINKP+1
-        jmp @next
-@done:  rts
+relink: basic_relink
 
 ; TXTPTR = TXTTAB - 1, then CLR: every file closed through ($032C), the
 ; DATA pointer at TXTTAB - 1, the string descriptor stack empty, no
@@ -290,18 +275,7 @@ plot:   bcc @set
 ; A = the first key in the buffer, which moves down one (fixed $E5B4).
 ; Needs NDX > 0; called with interrupts off. X changes.
 at TAKEKEY
-takekey:
-        lda KEYD
-        pha
-        ldx #0
-:       lda KEYD+1,x
-        sta KEYD,x
-        inx
-        cpx NDX
-        bne :-
-        dec NDX
-        pla
-        rts
+        key_take
 
 ; Default IRQ handler (fixed $EA31): the jiffy clock and the STOP key, the
 ; keyboard scan, then acknowledge CIA 1 (fixed $EA7E) and restore the
@@ -327,37 +301,7 @@ irqexit:
 ; The decode pointer starts at the unshifted table; then JMP ($028F).
 ; Leaves column 7 (the STOP key's) selected.
 at SCNKEY_BODY
-scnkey: lda #0
-        sta SHFLAG
-        lda #KEY_NONE
-        sta SFDX
-        lda #<TAB_NORMAL
-        sta KEYTAB
-        lda #>TAB_NORMAL
-        sta KEYTAB+1
-        ldx #0                  ; key number
-        lda #$FE                ; column 0
-@col:   sta CIA1_PRA
-        pha
-@read:  lda CIA1_PRB
-        cmp CIA1_PRB
-        bne @read
-        ldy #8
-@row:   lsr a                   ; the next row into carry: 0 = down
-        bcs @up
-        pha
-        jsr keydown
-        pla
-@up:    inx
-        dey
-        bne @row
-        pla
-        sec
-        rol a                   ; the next column; carry clear after column 7
-        bcs @col
-        lda #$7F
-        sta CIA1_PRA
-        jmp (KEYLOG)
+scnkey: key_scan
 
 ; Where a decode routine goes on (fixed $EAE0): the code of key SFDX in
 ; the table at KEYTAB goes to the buffer when the key is new (not LSTX) or
@@ -365,68 +309,14 @@ scnkey: lda #0
 ; RPTFLG says (bit 7 every key, bit 6 none, else INST/DEL, the cursor keys
 ; and SPACE), first after REPEAT_FIRST jiffies, then every REPEAT_NEXT.
 at NEWKEY
-newkey: ldy SFDX
-        lda (KEYTAB),y
-        tax                     ; X = the code
-        cpy LSTX
-        beq @held
-        sty LSTX
-        lda #REPEAT_FIRST
-        sta DELAY
-        lda #REPEAT_NEXT
-        sta KOUNT
-        cpy #KEY_NONE
-        bne @put
-        rts
-@held:  cpy #KEY_NONE
-        beq @done
-        bit RPTFLG
-        bmi @repeat
-        bvs @done
-        jsr repeats
-        bne @done
-@repeat:
-        lda DELAY
-        beq @count
-        dec DELAY
-        bne @done
-        beq @again
-@count: dec KOUNT
-        bne @done
-@again: lda #REPEAT_NEXT
-        sta KOUNT
-@put:   cpx #NO_CHAR
-        beq @done
-        ldy NDX
-        cpy XMAX
-        bcs @done
-        txa
-        sta KEYD,y
-        inc NDX
-@done:  rts
+newkey: key_new
 
 ; The default decode routine (fixed $EB48): SHIFT+C= switches the
 ; character set ($D018 bit 1) once per press unless MODE bit 7 is set; the
 ; table is CTRL's when CTRL is down, else C='s when C= is down, else
 ; SHIFT's when SHIFT is down, else the unshifted one.
 at KEYLOG_DEFAULT
-keylog: ldx SHFLAG
-        cpx #$03
-        bne @pick
-        cpx LSTSHF
-        beq @pick
-        bit MODE
-        bmi @pick
-        lda VIC_MEMORY
-        eor #$02
-        sta VIC_MEMORY
-@pick:  stx LSTSHF
-        ldy tabsel,x
-        lda KEYTABS,y
-        sta KEYTAB
-        lda KEYTABS+1,y
-        sta KEYTAB+1
-        jmp newkey
+keylog: key_log
 
 ; The decode tables: one code per key number (column * 8 + row of the
 ; matrix), then one for "no key". NO_CHAR where a key gives no code
@@ -489,30 +379,8 @@ repeats:
         cpy #$3C                ; SPACE
 :       rts
 
-; Key number X is down: a SHIFT, C= or CTRL key sets its SHFLAG bit, any
-; other key becomes SFDX. Y is kept.
-keydown:
-        cpx #KEY_LSHIFT
-        beq @shift
-        cpx #KEY_RSHIFT
-        beq @shift
-        cpx #KEY_CBM
-        beq @cbm
-        cpx #KEY_CTRL
-        beq @ctrl
-        stx SFDX
-        rts
-@shift: lda #$01
-        bne @set
-@cbm:   lda #$02
-        bne @set
-@ctrl:  lda #$04
-@set:   ora SHFLAG
-        sta SHFLAG
-        rts
-
-; The KEYTABS offset of the table for each SHFLAG value.
-tabsel: .byte 0, 2, 4, 4, 6, 6, 6, 6
+; Key number X is down (keydown), and the table offsets (tabsel).
+        key_down
 
 ; GETIN (fixed $F13E, the default of $032A): from the keyboard (input
 ; device 0) A = the first key of the buffer, which moves down, or 0 when

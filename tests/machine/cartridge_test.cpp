@@ -81,16 +81,21 @@ std::vector<std::pair<std::string, int>> Registers(const Machine& m) {
 }
 using RegList = std::vector<std::pair<std::string, int>>;
 
-// One model per number of the C64 list (both revisions of the 64K board
-// share theirs), and none for another number.
+// One model per number of the C64 and the Plus/4 lists (both revisions of
+// the 64K board share theirs), and none for another number or list.
 TEST(CartModels, RegisteredByTypeNumber) {
-  std::set<uint16_t> types;
-  for (const CartModel& model : CartModels()) EXPECT_TRUE(types.insert(model.hardwareType).second);
-  std::set<uint16_t> c64List;
+  std::set<std::pair<CrtList, uint16_t>> types;
+  for (const CartModel& model : CartModels()) {
+    EXPECT_TRUE(types.insert({model.list, model.hardwareType}).second);
+    EXPECT_EQ(FindCartModel(model.hardwareType, model.list), &model);
+  }
+  std::set<std::pair<CrtList, uint16_t>> lists;
   for (const CrtBoardInfo& board : kCrtBoards)
-    if (board.list == CrtList::kC64) c64List.insert(board.hardwareType);
-  EXPECT_EQ(types, c64List);
+    if (board.list != CrtList::kC128) lists.insert({board.list, board.hardwareType});
+  EXPECT_EQ(types, lists);
   EXPECT_EQ(FindCartModel(5), nullptr);
+  EXPECT_EQ(FindCartModel(CrtHardwareType(CrtBoard::kMagicDesk), CrtList::kPlus4), nullptr);
+  EXPECT_EQ(FindCartModel(CrtHardwareType(CrtBoard::kMagicCart264), CrtList::kC128), nullptr);
 }
 
 TEST(CartModels, GenericLinesFromTheHeader) {

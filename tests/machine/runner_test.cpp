@@ -191,8 +191,13 @@ TEST(Runner, UsageAndSetupErrors) {
   zqtest::WriteFile(crt, zqtest::MakeCrt(0, 0, 1, 0, {{0, 0x8000, zqtest::Rom(0xEA)}}));
   const std::string usage =
       "usage: zq-machine FILE.crt [--disk D.d64] [--disk9 D.d64] [--disk10 D.d64] [--disk11 D.d64]\n"
-      "                  [--keys K1,K2,...] [--cycles N] [--wait N] [--follow]\n";
+      "                  [--keys K1,K2,...] [--cycles N] [--wait N] [--follow]\n"
+      "                  [--plus4] [--ram 16|32|64] [--slot function|c1|c2] [--magicdesk]\n";
   const std::string badDisk = dir.File("bad.d64");
+  const std::string bigRom = dir.File("big.bin");  // more than a function ROM holds
+  zqtest::WriteFile(bigRom, std::vector<uint8_t>(0x8001, 0xEA));
+  const std::string rom264 = dir.File("rom.bin");
+  zqtest::WriteFile(rom264, std::vector<uint8_t>(0x4000, 0xEA));
   zqtest::WriteFile(badDisk, std::vector<uint8_t>(174849, 0));
   struct Case {
     std::vector<std::string> args;
@@ -214,6 +219,12 @@ TEST(Runner, UsageAndSetupErrors) {
       {{crt, "--disk10", dir.File("none.d64")},
        "zq-machine: cannot attach disk " + dir.File("none.d64") + " to drive 10 (rc=-99)\n"},
       {{crt, "--disk", badDisk}, "zq-machine: cannot attach disk " + badDisk + " to drive 8 (rc=-30)\n"},
+      {{crt, "--ram", "48"}, "zq-machine: bad RAM size \"48\" (16, 32 or 64)\n"},
+      {{crt, "--slot", "c3"}, "zq-machine: bad slot \"c3\" (function, c1 or c2)\n"},
+      {{"--plus4", bigRom}, "zq-machine: cannot attach " + bigRom + " (rc=-21)\n"},
+      {{"--plus4", "--magicdesk", crt}, "zq-machine: cannot attach " + crt + " (rc=-1)\n"},
+      {{rom264, "--plus4", "--keys", "HELP,RESTORE"}, "zq-machine: unknown key \"RESTORE\"\n"},
+      {{crt, "--keys", "HELP"}, "zq-machine: unknown key \"HELP\"\n"},
   };
   for (const Case& c : cases) {
     const RunnerOutput r = RunRunner(c.args);

@@ -1,0 +1,208 @@
+// The 264 model (machine/plus4.h): the memory map over the ROM/RAM switch,
+// the bank latch and the cartridge's slot, the I/O at $FD00-$FF3F with the
+// TED and the keyboard latch, and the cartridge attach.
+#include <algorithm>
+#include <memory>
+
+#include "core/fprop.h"
+#include "formats/crt.h"
+#include "formats/crt_hardware.h"
+#include "machine/model.h"
+#include "machine/plus4.h"
+#include "machine/plus4_rom.h"
+
+namespace zq::machine {
+
+namespace {
+
+constexpr uint16_t kIoStart = 0xFD00;
+constexpr uint16_t kIoEnd = 0xFF40;         // the first address above the I/O
+constexpr uint16_t kKernalWindow = 0xFC00;  // $FC00-$FCFF: the KERNAL in every configuration
+constexpr uint16_t kKeyLatch = 0xFD30;      // $FD30-$FD3F
+constexpr uint16_t kBankLatch = 0xFDD0;     // $FDD0-$FDDF
+constexpr uint16_t kTedRegisters = 0xFF00;  // $FF00-$FF1F
+constexpr uint16_t kRomOn = 0xFF3E;
+constexpr uint16_t kRamOn = 0xFF3F;
+constexpr size_t k16K = 0x4000;
+
+TedSlot LowSlot(const Plus4Io& io) { return static_cast<TedSlot>(io.romSelect & 0x03); }
+TedSlot HighSlot(const Plus4Io& io) { return static_cast<TedSlot>((io.romSelect >> 2) & 0x03); }
+
+// The 16K a slot shows at $8000 (low) or $C000 (high), or null for none.
+const uint8_t* SlotRom(const Machine& m, TedSlot slot, bool high) {
+  if (slot == TedSlot::kSystem) return Plus4Rom().data() + (high ? k16K : 0);
+  if (!m.cart || m.plus4.slot != slot) return nullptr;
+  return high ? m.cart->Romh() : m.cart->Roml();
+}
+
+uint32_t RamOffset(const Machine& m, uint16_t address) { return address & (m.plus4.ramSize - 1); }
+
+// The byte the ROMs or RAM give at $FF40-$FFFF (no I/O there).
+uint8_t TopByte(const Machine& m, uint16_t address) {
+  if (!m.ted.romOn) return m.ram[RamOffset(m, address)];
+  const uint8_t* rom = SlotRom(m, HighSlot(m.plus4), true);
+  return rom ? rom[address - 0xC000] : kOpenBus;
+}
+
+bool IsIo(uint16_t address) { return address >= kIoStart && address < kIoEnd; }
+
+void RebuildMap(Machine& m) {
+  const uint8_t* low = SlotRom(m, LowSlot(m.plus4), false);
+  const uint8_t* high = SlotRom(m, HighSlot(m.plus4), true);
+  const uint8_t* kernal = SlotRom(m, TedSlot::kSystem, true);
+  for (int page = 0; page < 256; ++page) {
+    const uint16_t base = static_cast<uint16_t>(page << 8);
+    uint8_t* ram = m.ram.data() + RamOffset(m, base);
+    if (base >= kIoStart) {  // the I/O pages, and the page they share with ROM/RAM
+      m.readPage[page] = nullptr;
+      m.writePage[page] = nullptr;
+      continue;
+    }
+    m.writePage[page] = ram;
+    const uint8_t* read = ram;
+    if (base >= 0x8000 && m.ted.romOn) {
+      if (base == kKernalWindow) {
+        read = kernal + (base - 0xC000);
+      } else if (base < 0xC000) {
+        read = low ? low + (base - 0x8000) : nullptr;
+      } else {
+        read = high ? high + (base - 0xC000) : nullptr;
+      }
+    }
+    m.readPage[page] = read;
+  }
+}
+
+uint8_t ReadSlow(Machine& m, uint16_t address) {
+  if (address >= kIoEnd) return TopByte(m, address);
+  if (address < kIoStart) return kOpenBus;  // a slot without a ROM
+  if (address >= kTedRegisters && address < kTedRegisters + ted::kRegisters) {
+    return TedRead(m.ted, static_cast<uint8_t>(address));
+  }
+  if ((address & 0xFFF0) == kKeyLatch) return m.plus4.keyLatch;
+  return kOpenBus;
+}
+
+void WriteSlow(Machine& m, uint16_t address, uint8_t value) {
+  if (!IsIo(address)) {
+    m.ram[RamOffset(m, address)] = value;
+    return;
+  }
+  if (address >= kTedRegisters && address < kTedRegisters + ted::kRegisters) {
+    TedWrite(m.ted, static_cast<uint8_t>(address), value, KeyboardRows(m.keys, m.plus4.keyLatch));
+    return;
+  }
+  if (address == kRomOn || address == kRamOn) {
+    m.ted.romOn = address == kRomOn;
+    RebuildMap(m);
+    return;
+  }
+  if ((address & 0xFFF0) == kKeyLatch) {
+    m.plus4.keyLatch = value;
+    return;
+  }
+  if ((address & 0xFFF0) == kBankLatch) {
+    m.plus4.romSelect = static_cast<uint8_t>(address & 0x0F);
+    RebuildMap(m);
+    return;
+  }
+  if (address < kTedRegisters && m.cart) {
+    m.cart->WriteIo(address, value);
+    RebuildMap(m);
+  }
+}
+
+// The ROMs or RAM at $FF40-$FFFF; every I/O register as $FF.
+uint8_t PeekSlow(const Machine& m, uint16_t address) {
+  return address >= kIoEnd ? TopByte(m, address) : kOpenBus;
+}
+
+void ResetChips(Machine& m) {
+  m.plus4.romSelect = 0;
+  m.plus4.keyLatch = 0xFF;
+}
+
+void AdvanceChips(Machine& m, int cycles) { TedAdvance(m.ted, cycles); }
+
+void UpdateInterrupts(Machine& m) {
+  m.cpu.irqLine = TedIrq(m.ted);
+  CpuSetNmi(m.cpu, false);  // no NMI source
+}
+
+bool InSystemRom(const Machine& m, uint16_t pc) {
+  if (!m.ted.romOn || pc < 0x8000 || IsIo(pc)) return false;
+  if ((pc & 0xFF00) == kKernalWindow) return true;
+  return (pc < 0xC000 ? LowSlot(m.plus4) : HighSlot(m.plus4)) == TedSlot::kSystem;
+}
+
+// A parsed CRT header of the 264 into the machine.
+int Attach(Machine& m, const CrtHeader& crt, TedSlot slot) {
+  std::unique_ptr<Cartridge> cart;
+  if (int rc = CartCreate(crt, cart, CrtList::kPlus4); rc != 0) return rc;
+  if (crt.hardwareType == CrtHardwareType(CrtBoard::kMagicCart264)) slot = TedSlot::kCartridge1;
+  m.cart = std::move(cart);
+  m.plus4.slot = slot;
+  MachineReset(m);
+  return 0;
+}
+
+int AttachCrt(Machine& m, Bytes crtImage) { return MachineAttachTedCrt(m, crtImage, TedSlot::kFunction); }
+
+}  // namespace
+
+const ModelOps k264Model = {
+    Model::k264, "264",       ResetChips,       RebuildMap,       ReadSlow,    WriteSlow,
+    PeekSlow,    AdvanceChips, UpdateInterrupts, InSystemRom,      FindPlus4RomPoint,
+    kPlus4Reset, 2 * kTedFrameCycles + kTedFrameCycles / 4, 2 * kTedFrameCycles + kTedFrameCycles / 4,
+    AttachCrt,
+};
+
+const char* TedSlotName(TedSlot slot) {
+  constexpr const char* kNames[] = {"system", "function ROM", "cartridge 1", "cartridge 2"};
+  return kNames[static_cast<size_t>(slot) & 3];
+}
+
+int MachineSetRamSize(Machine& m, uint32_t bytes) {
+  if (m.model != Model::k264 || (bytes != 0x4000 && bytes != 0x8000 && bytes != 0x10000)) return -1;
+  m.plus4.ramSize = bytes;
+  MachineReset(m);
+  return 0;
+}
+
+int MachineAttachTedCrt(Machine& m, Bytes crtImage, TedSlot slot) {
+  if (m.model != Model::k264 || slot == TedSlot::kSystem) return -1;
+  std::unique_ptr<CrtHeader> crt;
+  if (int rc = CrtReadBufAnySystem(crt, crtImage); rc != 0) return rc;
+  if (crt->system != kSystem264) return -1;
+  return Attach(m, *crt, slot);
+}
+
+int MachineAttachTedImage(Machine& m, Bytes image, TedImage kind, TedSlot slot) {
+  if (m.model != Model::k264 || slot == TedSlot::kSystem) return -1;
+  CrtHeader crt;
+  crt.system = kSystem264;
+  if (image.empty()) return kCartBadChip;
+  const auto chip = [&crt](Bytes data, uint16_t bank, uint16_t load) {
+    CrtChip c;
+    c.bank = bank;
+    c.loadAddr = load;
+    c.dataSize = static_cast<uint16_t>(data.size());
+    c.data = data;
+    crt.chips.push_back(c);
+  };
+  if (kind == TedImage::kFunctionRom) {
+    if (image.size() > 2 * k16K) return kCartBadChip;
+    crt.hardwareType = CrtHardwareType(CrtBoard::kPlus4Plain);
+    chip(image.first(std::min(image.size(), k16K)), 0, 0x8000);
+    if (image.size() > k16K) chip(image.subspan(k16K), 0, 0xC000);
+  } else {
+    if (image.size() % k16K != 0 || image.size() / k16K > 128) return kCartBadChip;
+    crt.hardwareType = CrtHardwareType(CrtBoard::kMagicCart264);
+    for (size_t bank = 0; bank < image.size() / k16K; ++bank) {
+      chip(image.subspan(bank * k16K, k16K), static_cast<uint16_t>(bank), 0x8000);
+    }
+  }
+  return Attach(m, crt, slot);
+}
+
+}  // namespace zq::machine

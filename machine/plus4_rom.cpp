@@ -1,0 +1,101 @@
+#include "machine/plus4_rom.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "machine/machine.h"
+#include "machine/system_cells.h"
+
+namespace zq::machine {
+
+namespace {
+
+// CLRCHN, and CLALL with no file open: input from the keyboard, output to
+// the screen.
+void ChannelsToDefault(Machine& m) {
+  m.Write(plus4::kDfltn, 0);
+  m.Write(plus4::kDflto, 3);
+}
+
+using K = RomPointKind;
+constexpr uint8_t kBasicStarted = kCheckRoms | kCheckKernalVectors | kCheckBasicVectors | kCheckChrget;
+constexpr uint8_t kProgramReady = kBasicStarted | kCheckProgram | kCheckCleared;
+// The default vector targets must match machine/rom/rom264.s.
+constexpr RomPoint kPoints[] = {
+    {0x8003, K::kHandOver, "BASIC warm start", kBasicStarted},
+    {0x867E, K::kHandOver, "BASIC READY", kProgramReady},
+    {0x8690, K::kUnmodelled, "BASIC error (vector $0300)"},
+    {0x870F, K::kHandOver, "BASIC main loop (vector $0302)", kProgramReady},
+    {0x8956, K::kUnmodelled, "BASIC tokenise (vector $0304)"},
+    {0x8B6E, K::kUnmodelled, "BASIC list token (vector $0306)"},
+    {0x8BBC, K::kHandOver, "BASIC RUN", kBasicStarted | kCheckProgram},
+    {0x8BDC, K::kHandOver, "BASIC run program", kProgramReady | kCheckRunPointer | kCheckRunMode},
+    {0x8C00, K::kUnmodelled, "BASIC execute (vector $0308)"},
+    {0x9400, K::kUnmodelled, "BASIC evaluate (vector $030A)"},
+    {kPlus4ServeOpen, K::kServed, "KERNAL OPEN (vector $0318)"},
+    {kPlus4ServeClose, K::kServed, "KERNAL CLOSE (vector $031A)"},
+    {kPlus4ServeChkin, K::kServed, "KERNAL CHKIN (vector $031C)"},
+    {0xEE18, K::kUnmodelled, "KERNAL CHKOUT (vector $031E)"},
+    {kPlus4ServeClrchn, K::kServed, "KERNAL CLRCHN (vector $0320)", 0, ChannelsToDefault},
+    {kPlus4ServeChrin, K::kServed, "KERNAL CHRIN (vector $0322)"},
+    {0xEE30, K::kUnmodelled, "KERNAL CHROUT (vector $0324)"},
+    {kPlus4ServeClall, K::kServed, "KERNAL CLALL (vector $032A)", 0, ChannelsToDefault},
+    {kPlus4ServeLoad, K::kServed, "KERNAL LOAD (vector $032E)"},
+    {0xEE50, K::kUnmodelled, "KERNAL SAVE (vector $0330)"},
+    {0xF445, K::kHandOver, "KERNAL monitor"},
+    {0xF44C, K::kHandOver, "KERNAL BRK (monitor)"},
+    {0xFCF1, K::kUnmodelled, "KERNAL gobvec"},
+    {0xFCF7, K::kUnmodelled, "KERNAL FETCHL"},
+    {0xFCFA, K::kUnmodelled, "KERNAL LONG"},
+    {0xFCFD, K::kUnmodelled, "KERNAL LNGIRQ"},
+    {0xFF49, K::kUnmodelled, "KERNAL function key definition"},
+    {0xFF4C, K::kUnmodelled, "KERNAL PRINT"},
+    {0xFF4F, K::kUnmodelled, "KERNAL PRIMM"},
+    {0xFF52, K::kUnmodelled, "KERNAL monitor entry"},
+    {0xFF8D, K::kUnmodelled, "KERNAL VECTOR"},
+    {0xFF90, K::kUnmodelled, "KERNAL SETMSG"},
+    {0xFF93, K::kUnmodelled, "KERNAL SECOND"},
+    {0xFF96, K::kUnmodelled, "KERNAL TKSA"},
+    {0xFF99, K::kUnmodelled, "KERNAL MEMTOP"},
+    {0xFF9C, K::kUnmodelled, "KERNAL MEMBOT"},
+    {0xFFA2, K::kUnmodelled, "KERNAL SETTMO"},
+    {0xFFA5, K::kUnmodelled, "KERNAL ACPTR"},
+    {0xFFA8, K::kUnmodelled, "KERNAL CIOUT"},
+    {0xFFAB, K::kUnmodelled, "KERNAL UNTLK"},
+    {0xFFAE, K::kUnmodelled, "KERNAL UNLSN"},
+    {0xFFB1, K::kUnmodelled, "KERNAL LISTEN"},
+    {0xFFB4, K::kUnmodelled, "KERNAL TALK"},
+    {0xFFD8, K::kUnmodelled, "KERNAL SAVE"},
+    {0xFFDB, K::kUnmodelled, "KERNAL SETTIM"},
+    {0xFFDE, K::kUnmodelled, "KERNAL RDTIM"},
+    {0xFFED, K::kUnmodelled, "KERNAL SCREEN"},
+    {0xFFF0, K::kUnmodelled, "KERNAL PLOT"},
+    {0xFFF3, K::kUnmodelled, "KERNAL IOBASE"},
+    {kPlus4Reset, K::kHandOver, "KERNAL reset"},
+};
+
+constexpr bool SortedByAddress() {
+  for (size_t i = 1; i < std::size(kPoints); ++i) {
+    if (kPoints[i - 1].address >= kPoints[i].address) return false;
+  }
+  return true;
+}
+static_assert(SortedByAddress(), "the lookup below needs unique addresses in order");
+
+}  // namespace
+
+std::span<const RomPoint> Plus4RomPoints() { return kPoints; }
+
+uint8_t Plus4RomByte(uint16_t address) {
+  if (address < kPlus4BasicStart) return kRomFill;
+  return Plus4Rom()[address - kPlus4BasicStart];
+}
+
+const RomPoint* FindPlus4RomPoint(uint16_t address) {
+  const RomPoint* end = std::end(kPoints);
+  const RomPoint* it = std::lower_bound(std::begin(kPoints), end, address,
+                                        [](const RomPoint& p, uint16_t a) { return p.address < a; });
+  return it != end && it->address == address ? it : nullptr;
+}
+
+}  // namespace zq::machine
