@@ -82,11 +82,10 @@ void TedWrite(Ted& ted, uint8_t reg, uint8_t value, uint8_t keyRows) {
     default:
       break;
   }
+  const bool compareMoved = reg == ted::kRasterCompare || reg == ted::kRasterHigh || reg == ted::kRasterLow ||
+                            (reg == ted::kIrqMask && ((ted.reg[reg] ^ value) & 0x01));
   ted.reg[reg] = value;
-  if (ted.line >= kTedLines) ted.line = static_cast<uint16_t>(ted.line % kTedLines);
-  if (reg == ted::kIrqMask || reg == ted::kRasterCompare || reg == ted::kRasterHigh || reg == ted::kRasterLow) {
-    CheckCompare(ted);
-  }
+  if (compareMoved) CheckCompare(ted);
 }
 
 void TedAdvance(Ted& ted, int cycles) {
@@ -108,7 +107,7 @@ void TedAdvance(Ted& ted, int cycles) {
   ted.lineCycle = static_cast<uint16_t>(ted.lineCycle + cycles);
   while (ted.lineCycle >= kTedCyclesPerLine) {
     ted.lineCycle = static_cast<uint16_t>(ted.lineCycle - kTedCyclesPerLine);
-    ted.line = static_cast<uint16_t>(ted.line + 1 == kTedLines ? 0 : ted.line + 1);
+    ted.line = static_cast<uint16_t>(ted.line + 1 >= kTedLines ? 0 : ted.line + 1);
     CheckCompare(ted);
   }
 }

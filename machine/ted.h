@@ -72,8 +72,10 @@ void TedPowerOn(Ted& ted);
 uint8_t TedRead(const Ted& ted, uint8_t reg);
 // A CPU write to register `reg` (0-$1F): a timer's low byte stops it, its
 // high byte starts it; $FF09 acknowledges the sources written as 1;
-// $FF1C/$FF1D move the raster. A $FF08 write latches `keyRows` (the rows
-// the keyboard gives for the latch, machine/keyboard.h). Never fails.
+// $FF1C/$FF1D move the raster (a line beyond the last goes on to line 0
+// at the next line's start); a compare line moved onto the raster line
+// flags the raster source. A $FF08 write latches `keyRows` (the rows the
+// keyboard gives for the latch, machine/keyboard.h). Never fails.
 void TedWrite(Ted& ted, uint8_t reg, uint8_t value, uint8_t keyRows);
 // Lets `cycles` CPU cycles pass: the raster moves (a line equal to the
 // compare value flags the raster source), running timers count down

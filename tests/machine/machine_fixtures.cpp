@@ -16,6 +16,15 @@ std::unique_ptr<zq::machine::Machine> MachineWith(const std::vector<uint8_t>& cr
   return m;
 }
 
+std::unique_ptr<zq::machine::Machine> Plus4With(const std::vector<uint8_t>& crt, zq::machine::TedSlot slot,
+                                                uint32_t ram) {
+  std::unique_ptr<zq::machine::Machine> m;
+  EXPECT_EQ(zq::machine::MachineNewModel(zq::machine::Model::k264, m), 0);
+  EXPECT_EQ(zq::machine::MachineSetRamSize(*m, ram), 0);
+  EXPECT_EQ(zq::machine::MachineAttachTedCrt(*m, crt, slot), 0);
+  return m;
+}
+
 std::unique_ptr<zq::machine::Machine> Booted(const std::string& program, uint64_t cycles) {
   const std::vector<uint8_t> rom = Program(program);
   EXPECT_EQ(rom.size(), 0x2000u) << program;
@@ -32,7 +41,8 @@ void RunCycles(zq::machine::Machine& m, uint64_t cycles) {
 
 CallResult CallRoutine(zq::machine::Machine& m, uint16_t routine, Regs in) {
   namespace zm = zq::machine;
-  constexpr uint16_t kCode = 0xC100, kResults = 0xC1F0;
+  const uint16_t kCode = m.model == zm::Model::k264 ? 0x3100 : 0xC100;
+  const uint16_t kResults = static_cast<uint16_t>(kCode + 0xF0);
   // LDA #a, LDX #x, LDY #y, CLC/SEC, JSR routine, PHP, STA/STX/STY results,
   // PLA, STA results+3, JMP *
   std::vector<uint8_t> code = {0xA9, in.a, 0xA2, in.x, 0xA0, in.y, static_cast<uint8_t>(in.carry ? 0x38 : 0x18),
@@ -44,17 +54,17 @@ CallResult CallRoutine(zq::machine::Machine& m, uint16_t routine, Regs in) {
   code.insert(code.end(), {0x68, 0x8D, static_cast<uint8_t>(kResults + 3), static_cast<uint8_t>(kResults >> 8)});
   const uint16_t end = static_cast<uint16_t>(kCode + code.size());
   code.insert(code.end(), {0x4C, static_cast<uint8_t>(end), static_cast<uint8_t>(end >> 8)});
-  std::copy(code.begin(), code.end(), m.ram.begin() + kCode);
+  for (size_t i = 0; i < code.size(); ++i) m.Write(static_cast<uint16_t>(kCode + i), code[i]);
   m.cpu.pc = kCode;
   m.resumeAt = -1;
   zm::MachineSetBreakpoint(m, end, true);
   CallResult r;
   r.returned = zm::MachineRun(m, 1'000'000, r.event) == zm::EventKind::kBreakpoint && r.event.address == end;
   zm::MachineSetBreakpoint(m, end, false);
-  r.a = m.ram[kResults];
-  r.x = m.ram[kResults + 1];
-  r.y = m.ram[kResults + 2];
-  r.p = m.ram[kResults + 3];
+  r.a = zm::MachineRam(m, kResults);
+  r.x = zm::MachineRam(m, static_cast<uint16_t>(kResults + 1));
+  r.y = zm::MachineRam(m, static_cast<uint16_t>(kResults + 2));
+  r.p = zm::MachineRam(m, static_cast<uint16_t>(kResults + 3));
   return r;
 }
 

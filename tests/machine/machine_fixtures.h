@@ -13,6 +13,7 @@
 #include "core/byte_order.h"
 #include "formats/crt.h"
 #include "machine/machine.h"
+#include "machine/plus4.h"
 
 namespace zqtest {
 
@@ -22,12 +23,13 @@ struct ChipSpec {
   std::vector<uint8_t> data;
 };
 
-// A C64 CRT image with the given hardware type, line levels and revision.
+// A C64 CRT image with the given hardware type, line levels and revision
+// (or with the signature of another computer's CRT files).
 inline std::vector<uint8_t> MakeCrt(uint16_t hardwareType, uint8_t exrom, uint8_t game, uint8_t revision,
-                                    const std::vector<ChipSpec>& chips) {
+                                    const std::vector<ChipSpec>& chips,
+                                    const char* signature = "C64 CARTRIDGE   ") {
   namespace crt = zq::crt;
   std::vector<uint8_t> out(crt::kHeaderSize, 0);
-  const char* signature = "C64 CARTRIDGE   ";
   std::copy(signature, signature + crt::kHeaderLength, out.begin() + crt::kSignature);
   zq::PutBe32(out, crt::kHeaderLength, crt::kHeaderSize);
   zq::PutBe16(out, crt::kVersion, 0x0100);
@@ -48,6 +50,11 @@ inline std::vector<uint8_t> MakeCrt(uint16_t hardwareType, uint8_t exrom, uint8_
   return out;
 }
 
+// A Plus/4 CRT image ("PLUS4 CARTRIDGE ") of the board with `hardwareType`.
+inline std::vector<uint8_t> MakePlus4Crt(uint16_t hardwareType, const std::vector<ChipSpec>& chips) {
+  return MakeCrt(hardwareType, 0, 0, 0, chips, "PLUS4 CARTRIDGE ");
+}
+
 // 8K (or `size`) filled with `fill`, with `bytes` written from `offset`.
 inline std::vector<uint8_t> Rom(uint8_t fill, size_t offset = 0, const std::vector<uint8_t>& bytes = {},
                                 size_t size = 0x2000) {
@@ -61,6 +68,11 @@ std::vector<uint8_t> Program(const std::string& name);
 
 // A machine with the CRT plugged in (and reset); fails the test otherwise.
 std::unique_ptr<zq::machine::Machine> MachineWith(const std::vector<uint8_t>& crt);
+// A 264 machine with `ram` bytes of RAM and the Plus/4 CRT plugged into
+// `slot` (MachineAttachTedCrt); fails the test otherwise.
+std::unique_ptr<zq::machine::Machine> Plus4With(const std::vector<uint8_t>& crt,
+                                                zq::machine::TedSlot slot = zq::machine::TedSlot::kCartridge1,
+                                                uint32_t ram = 0x10000);
 
 // An 8K cartridge from tests/machine/ (`program`, CBM80 at $8000) plugged
 // in and run through its start for `cycles`; the run must not stop.
@@ -82,8 +94,9 @@ struct CallResult {
   uint8_t a = 0, x = 0, y = 0, p = 0;  // after the routine
 };
 
-// Calls `routine` with the registers `in` from code at $C100 (the I flag as
-// it is), running until it returns or an event stops the run.
+// Calls `routine` with the registers `in` from code in RAM ($C100; on the
+// 264 $3100) with the I flag as it is, running until it returns or an event
+// stops the run.
 CallResult CallRoutine(zq::machine::Machine& m, uint16_t routine, Regs in = {});
 
 // Runs a machine for `cycles`; the run must not stop.
