@@ -1,5 +1,7 @@
 #include "menu_fixture.h"
 
+#include "core/fprop.h"
+#include "formats/crt.h"
 #include "machine/rom_points.h"
 
 namespace zqtest {
@@ -10,7 +12,14 @@ using zq::machine::MachineEvent;
 
 namespace {
 constexpr uint64_t kBootCycles = 6'000'000;
-constexpr uint16_t kKeyCount = 0xC6;  // keys in the keyboard buffer
+
+// Whether the keyboard has nothing waiting for GETIN: no key in the buffer
+// ($C6 on the C64, $EF on the 264) and no function key string pending (the
+// 264's $055D).
+bool NothingWaiting(const Machine& m) {
+  if (m.model == zq::machine::Model::k264) return m.ram[0xEF] == 0 && m.ram[0x055D] == 0;
+  return m.ram[0xC6] == 0;
+}
 }  // namespace
 
 BuiltMenu BuildMenu(const TempDir& dir, const std::vector<std::string>& options, const std::string& csv,
@@ -29,16 +38,22 @@ BuiltMenu BuildMenu(const TempDir& dir, const std::vector<std::string>& options,
   return built;
 }
 
-std::unique_ptr<Machine> BootMenu(const std::vector<uint8_t>& crt) {
+std::unique_ptr<Machine> BootMenu(const std::vector<uint8_t>& crt, zq::machine::TedSlot slot, uint32_t ram) {
   std::unique_ptr<Machine> m;
-  EXPECT_EQ(zq::machine::MachineNew(m), 0);
-  EXPECT_EQ(zq::machine::MachineAttachCrt(*m, crt), 0);
+  if (zq::CrtSignatureSystem(crt) == zq::kSystem264) {
+    EXPECT_EQ(zq::machine::MachineNewModel(zq::machine::Model::k264, m), 0);
+    EXPECT_EQ(zq::machine::MachineSetRamSize(*m, ram), 0);
+    EXPECT_EQ(zq::machine::MachineAttachTedCrt(*m, crt, slot), 0);
+  } else {
+    EXPECT_EQ(zq::machine::MachineNew(m), 0);
+    EXPECT_EQ(zq::machine::MachineAttachCrt(*m, crt), 0);
+  }
   zq::machine::MachineSetBreakpoint(*m, kGetin, true);
   MachineEvent event;
   for (int stops = 0; stops < 4; ++stops) {
     const EventKind kind = zq::machine::MachineRun(*m, kBootCycles, event);
     if (kind == EventKind::kBreakpoint && event.address == kGetin) return m;
-    if (kind != EventKind::kHandOver || event.address != zq::machine::kKernalReset) break;
+    if (kind != EventKind::kHandOver || event.address != zq::machine::MachineResetPoint(*m)) break;
   }
   ADD_FAILURE() << "the menu did not come up: " << zq::machine::MachineEventText(event);
   return m;
@@ -50,7 +65,7 @@ MachineEvent RunToNextWait(Machine& m, uint64_t cycles) {
   while (m.cpu.cycles < end) {
     const EventKind kind = zq::machine::MachineRun(m, end - m.cpu.cycles, event);
     if (kind != EventKind::kBreakpoint || event.address != kGetin) return event;
-    if (m.ram[kKeyCount] == 0 && m.held.empty()) return event;
+    if (NothingWaiting(m) && m.held.empty() && !zq::machine::MachineTyping(m)) return event;
   }
   return event;
 }
@@ -81,6 +96,12 @@ void ExpectScreen(const Machine& m, const ScreenModel& model) {
   EXPECT_EQ(zq::machine::ScreenLayout(m).charset, Charset::kLowerUpper);
   const auto codes = zq::machine::ScreenCodes(m);
   const zq::machine::ScreenColours colours = zq::machine::ScreenColoursOf(m);
+  // A colour as text: the C64's number as one hex digit, the 264's byte as two.
+  const bool ted = m.model == zq::machine::Model::k264;
+  const auto hex = [ted](uint8_t c) {
+    const char* digits = "0123456789ABCDEF";
+    return ted ? std::string{digits[c >> 4], digits[c & 0x0F]} : std::string(1, digits[c & 0x0F]);
+  };
   for (int row = 0; row < 25; ++row) {
     std::string wantText, gotText, wantColour, gotColour, wantReverse, gotReverse;
     for (int column = 0; column < 40; ++column) {
@@ -88,8 +109,8 @@ void ExpectScreen(const Machine& m, const ScreenModel& model) {
       const Cell& want = model.At(row, column);
       wantText += want.ch;
       gotText += zq::machine::ScreenCodeToAscii(codes[i], Charset::kLowerUpper);
-      wantColour += "0123456789ABCDEF"[want.colour & 0x0F];
-      gotColour += "0123456789ABCDEF"[colours.cells[i] & 0x0F];
+      wantColour += hex(want.colour);
+      gotColour += hex(colours.cells[i]);
       wantReverse += want.reverse ? 'R' : '.';
       gotReverse += (codes[i] & 0x80) ? 'R' : '.';
     }

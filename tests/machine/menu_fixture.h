@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "machine/plus4.h"
 #include "machine/screen.h"
 #include "support/test_support.h"
 
@@ -34,8 +35,12 @@ BuiltMenu BuildMenu(const TempDir& dir, const std::vector<std::string>& options,
                     const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files);
 
 // A machine with the menu's CRT attached, run to its first GETIN (through
-// the KERNAL reset hand-over of an Ultimax boot). Fails the test otherwise.
-std::unique_ptr<zq::machine::Machine> BootMenu(const std::vector<uint8_t>& crt);
+// the KERNAL reset hand-over of an Ultimax boot). The machine is the 264
+// for a Plus/4 CRT file (its function ROM in `slot`; RAM of `ram` bytes),
+// else the C64. Fails the test otherwise.
+std::unique_ptr<zq::machine::Machine> BootMenu(const std::vector<uint8_t>& crt,
+                                               zq::machine::TedSlot slot = zq::machine::TedSlot::kFunction,
+                                               uint32_t ram = 0x10000);
 
 // Runs on until the menu waits for a key again (the next GETIN with an
 // empty keyboard buffer) or `cycles` have run; the event that stopped it.
@@ -44,7 +49,7 @@ zq::machine::MachineEvent RunToNextWait(zq::machine::Machine& m, uint64_t cycles
 // One cell as the menu must draw it.
 struct Cell {
   char ch = ' ';        // as ScreenCodeToAscii shows it in the lower/upper set
-  uint8_t colour = 0;
+  uint8_t colour = 0;   // the C64's colour number, the 264's TED colour byte
   bool reverse = false;
 };
 
@@ -65,7 +70,8 @@ class ScreenModel {
 };
 
 // Compares the machine's screen (lower/upper character set, text, reverse
-// bit, colour RAM) with the model, row by row.
+// bit, colour RAM or the 264's attributes: hue and luminance) with the
+// model, row by row.
 void ExpectScreen(const zq::machine::Machine& m, const ScreenModel& model);
 
 }  // namespace zqtest
