@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "machine/plus4_rom.h"
 #include "machine/rom_points.h"
+#include "machine/system_cells.h"
 
 namespace zq::preview {
 
@@ -12,20 +14,39 @@ namespace {
 using machine::Machine;
 using machine::MachineEvent;
 
-constexpr uint16_t kGetinBody = 0xF13E;   // where ($032A) leads in the KERNAL
-constexpr uint16_t kInputDevice = 0x99;   // DFLTN: 0 = keyboard
-constexpr uint16_t kKeyCount = 0xC6;      // NDX: keys in the buffer
-constexpr uint16_t kKeyBuffer = 0x0277;   // KEYD
-constexpr uint16_t kKeyBufferMax = 0x0289;  // XMAX: the most keys the buffer takes
+// Each KERNAL's keyboard: where GETIN's body starts (where its vector
+// leads), the input device (0 = keyboard), the keys in the buffer, the
+// buffer and the most keys it takes, and the 264's characters of a
+// function key string still to come (0: none).
+struct KeyboardCells {
+  machine::Model model;
+  uint16_t getinBody, inputDevice, keyCount, keyBuffer, keyBufferMax, stringCount;
+};
+constexpr KeyboardCells kKeyboards[] = {
+    {machine::Model::kC64, 0xF13E, 0x99, 0xC6, 0x0277, 0x0289, 0},
+    {machine::Model::k264, machine::kPlus4GetinBody, machine::plus4::kDfltn, machine::plus4::kNdx,
+     machine::plus4::kKeyd, machine::plus4::kXmax, machine::plus4::kKyndx},
+};
+
+const KeyboardCells& CellsOf(const Machine& m) {
+  for (const KeyboardCells& cells : kKeyboards) {
+    if (cells.model == m.model) return cells;
+  }
+  return kKeyboards[0];
+}
+
+// The buffer's size in RAM: never more keys than that, whatever XMAX says.
+constexpr uint8_t kKeyBufferSize = 10;
 
 // The run goes in slices so that the watch is looked at between them.
 constexpr uint64_t kSlice = 10'000;
 
 // A look at the buffer where the ROM's GETIN is about to read it.
 void WatchGetin(const Machine& m, KeyWatch& watch) {
-  if (m.ram[kInputDevice] != 0) {
-    watch.foreignDevice = m.ram[kInputDevice];
-  } else if (m.ram[kKeyCount] == 0) {
+  const KeyboardCells& c = CellsOf(m);
+  if (m.ram[c.inputDevice] != 0) {
+    watch.foreignDevice = m.ram[c.inputDevice];
+  } else if (m.ram[c.keyCount] == 0 && (c.stringCount == 0 || m.ram[c.stringCount] == 0)) {
     ++watch.emptyPolls;
   } else {
     watch.emptyPolls = 0;
@@ -36,7 +57,7 @@ void WatchGetin(const Machine& m, KeyWatch& watch) {
 
 void KeyWatchInstall(Machine& m, KeyWatch& watch) {
   watch = KeyWatch{};
-  machine::MachineSetBreakpoint(m, kGetinBody, true);
+  machine::MachineSetBreakpoint(m, CellsOf(m).getinBody, true);
 }
 
 int RunUntilWaiting(Machine& m, KeyWatch& watch, uint64_t cycles, std::string& why) {
@@ -45,8 +66,9 @@ int RunUntilWaiting(Machine& m, KeyWatch& watch, uint64_t cycles, std::string& w
   while (m.cpu.cycles < end) {
     MachineEvent event;
     const machine::EventKind kind = machine::MachineRun(m, std::min(kSlice, end - m.cpu.cycles), event);
-    const bool getin = kind == machine::EventKind::kBreakpoint && event.address == kGetinBody;
-    const bool kernalReset = kind == machine::EventKind::kHandOver && event.address == machine::kKernalReset;
+    const bool getin = kind == machine::EventKind::kBreakpoint && event.address == CellsOf(m).getinBody;
+    const bool kernalReset =
+        kind == machine::EventKind::kHandOver && event.address == machine::MachineResetPoint(m);
     if (getin) {
       WatchGetin(m, watch);
     } else if (kind != machine::EventKind::kCycles && !kernalReset) {
@@ -68,10 +90,11 @@ int RunUntilWaiting(Machine& m, KeyWatch& watch, uint64_t cycles, std::string& w
 }
 
 int TypeKey(Machine& m, uint8_t code) {
-  const uint8_t count = m.ram[kKeyCount];
-  if (count >= m.ram[kKeyBufferMax] || kKeyBuffer + count >= kKeyBufferMax) return -1;
-  m.ram[kKeyBuffer + count] = code;
-  m.ram[kKeyCount] = static_cast<uint8_t>(count + 1);
+  const KeyboardCells& c = CellsOf(m);
+  const uint8_t count = m.ram[c.keyCount];
+  if (count >= m.ram[c.keyBufferMax] || count >= kKeyBufferSize) return -1;
+  m.ram[c.keyBuffer + count] = code;
+  m.ram[c.keyCount] = static_cast<uint8_t>(count + 1);
   return 0;
 }
 

@@ -3,11 +3,13 @@
 //
 // A menu is up when its program waits for a key: it calls the KERNAL's
 // GETIN with the keyboard as input device kWaitPolls times in a row while
-// the keyboard buffer is empty. Keys go into the keyboard buffer ($0277,
-// count $C6), where the KERNAL's keyboard scan puts them and GETIN takes
-// them from.
-// The watch stops at GETIN's body ($F13E, where the jump table's ($032A)
-// leads) with a breakpoint and reads the buffer as GETIN is about to.
+// the keyboard buffer is empty (on the 264 also no function key string is
+// pending). Keys go into the keyboard buffer (C64 $0277, count $C6; 264
+// $0527, count $EF), where the KERNAL's keyboard scan puts them and GETIN
+// takes them from.
+// The watch stops at GETIN's body (C64 $F13E, 264 $EBD9: where the jump
+// table's vector leads) with a breakpoint and reads the buffer as GETIN is
+// about to.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +41,8 @@ void KeyWatchInstall(machine::Machine& m, KeyWatch& watch);
 
 // Types the key of PETSCII code `code`: appends it to the keyboard
 // buffer. 0, or -1 when the buffer holds as many keys as the KERNAL allows
-// ($0289).
+// (XMAX: C64 $0289, 264 $053F). (A function key's code goes into the
+// buffer as it is, as when a program gives the key a 1-byte string.)
 [[nodiscard]] int TypeKey(machine::Machine& m, uint8_t code);
 
 }  // namespace zq::preview

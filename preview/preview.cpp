@@ -33,18 +33,17 @@ constexpr const char* kUsage =
     "usage: zq-preview FILE.crt [--page N] [--png DIR] [--text] [--ansi] [--chargen FILE]\n";
 
 // The computers a CRT file can be made for, and whether the machine boots
-// their cartridges. It is a C64 for now: the C128's and the 264's rows turn
-// true when it models them, and their machines start where the C64's does
-// in PreviewMain.
+// their cartridges (the C128's row turns true when it models it).
 struct PreviewModel {
   int32_t system;
   const char* name;
   bool modelled;
+  machine::Model model;
 };
 constexpr PreviewModel kModels[] = {
-    {kSystemC64, "C64", true},
-    {kSystemC128, "C128", false},
-    {kSystem264, "C16/Plus/4", false},
+    {kSystemC64, "C64", true, machine::Model::kC64},
+    {kSystemC128, "C128", false, machine::Model::kC128},
+    {kSystem264, "C16/Plus/4", true, machine::Model::k264},
 };
 
 const PreviewModel* FindModel(int32_t system) {
@@ -145,7 +144,7 @@ int PreviewPageCount(Bytes crtFile, int& pages) {
   pages = 1;
   std::unique_ptr<CrtHeader> crt;
   std::vector<uint8_t> content;
-  if (CrtReadBuf(crt, crtFile) != 0 || CrtGetContent(*crt, content) != 0) return 1;
+  if (CrtReadBufAnySystem(crt, crtFile) != 0 || CrtGetContent(*crt, content) != 0) return 1;
   std::unique_ptr<ImageReader> reader = ImageReaderNew(std::string(), std::nullopt, 0);
   if (!reader || ImageOpenBuf(*reader, std::move(content)) != 0) return 1;
   const Bytes data(reader->data);
@@ -179,7 +178,8 @@ int PreviewMain(int argc, char** argv) {
     return 1;
   }
   if (!model->modelled) {
-    Err(0, "zq-preview: %s: a %s cartridge; the machine boots C64 cartridges only\n", o.path.c_str(), model->name);
+    Err(0, "zq-preview: %s: a %s cartridge; the machine boots C64 and C16/Plus/4 cartridges only\n",
+        o.path.c_str(), model->name);
     return 1;
   }
   int pages = 1;
@@ -192,9 +192,8 @@ int PreviewMain(int argc, char** argv) {
     return 1;
   }
 
-  // The C64's machine (the only model so far).
   std::unique_ptr<machine::Machine> m;
-  if (machine::MachineNew(m) != 0) return 1;
+  if (machine::MachineNewModel(model->model, m) != 0) return 1;
   if (int rc = machine::MachineAttachCrt(*m, crt); rc != 0) {
     Err(0, "zq-preview: %s: the machine cannot plug in this cartridge (rc=%d)\n", o.path.c_str(), rc);
     return 1;

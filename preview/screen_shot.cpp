@@ -24,6 +24,7 @@ ScreenShot ScreenShotOf(const machine::Machine& m) {
   const machine::ScreenInfo info = machine::ScreenLayout(m);
   const machine::ScreenColours colours = machine::ScreenColoursOf(m);
   ScreenShot shot;
+  shot.model = m.model;
   shot.codes = machine::ScreenCodes(m);
   shot.colours = colours.cells;
   shot.border = colours.border;
@@ -31,8 +32,11 @@ ScreenShot ScreenShotOf(const machine::Machine& m) {
   shot.charset = info.charset;
   shot.charRom = info.charRom;
   if (!shot.charRom) {
+    // The TED reverses in hardware: 128 glyphs, codes $80-$FF inverted.
+    const size_t own = m.model == machine::Model::k264 ? shot.ramGlyphs.size() / 2 : shot.ramGlyphs.size();
     for (size_t i = 0; i < shot.ramGlyphs.size(); ++i) {
-      shot.ramGlyphs[i] = m.ram[static_cast<uint16_t>(info.charBase + i)];
+      const uint8_t row = machine::MachineRam(m, static_cast<uint16_t>(info.charBase + i % own));
+      shot.ramGlyphs[i] = i < own ? row : static_cast<uint8_t>(~row);
     }
   }
   return shot;
@@ -49,16 +53,17 @@ RgbImage RenderScreen(const ScreenShot& shot, const Chargen& chargen) {
     p[1] = c.g;
     p[2] = c.b;
   };
-  const machine::Rgb border = machine::ColourRgb(shot.border);
+  const auto rgb = [&shot](uint8_t colour) { return machine::ScreenRgb(shot.model, colour); };
+  const machine::Rgb border = rgb(shot.border);
   for (int y = 0; y < kImageHeight; ++y) {
     for (int x = 0; x < kImageWidth; ++x) put(x, y, border);
   }
-  const machine::Rgb background = machine::ColourRgb(shot.background);
+  const machine::Rgb background = rgb(shot.background);
   for (int cell = 0; cell < machine::kScreenCells; ++cell) {
     const uint8_t code = shot.codes[cell];
     const uint8_t* glyph = shot.charRom ? ChargenGlyph(chargen, shot.charset, code).data()
                                         : shot.ramGlyphs.data() + size_t{code} * kGlyphBytes;
-    const machine::Rgb ink = machine::ColourRgb(shot.colours[cell]);
+    const machine::Rgb ink = rgb(shot.colours[cell]);
     const int left = kBorderLeft + (cell % kScreenColumns) * 8;
     const int top = kBorderTop + (cell / kScreenColumns) * 8;
     for (int row = 0; row < 8; ++row) {
@@ -94,8 +99,8 @@ std::vector<std::string> ScreenAnsiLines(const ScreenShot& shot) {
       uint8_t ink = shot.colours[cell];
       uint8_t back = paper;
       if (Reversed(code)) std::swap(ink, back);
-      if (ink != shownInk) AppendColour(line, 38, machine::ColourRgb(ink));
-      if (back != shownPaper) AppendColour(line, 48, machine::ColourRgb(back));
+      if (ink != shownInk) AppendColour(line, 38, machine::ScreenRgb(shot.model, ink));
+      if (back != shownPaper) AppendColour(line, 48, machine::ScreenRgb(shot.model, back));
       shownInk = ink;
       shownPaper = back;
       AppendUtf8(line, machine::ScreenCodeToUnicode(code, shot.charset));

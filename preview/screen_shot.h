@@ -1,13 +1,16 @@
-// What the VIC-II shows of a text screen, taken from the machine, and its
-// three renderings: an RGB picture with the border, UTF-8 text, and text
-// with 24-bit colour escape codes for a terminal.
+// What the video chip (the C64's VIC-II, the 264's TED) shows of a text
+// screen, taken from the machine, and its three renderings: an RGB picture
+// with the border, UTF-8 text, and text with 24-bit colour escape codes
+// for a terminal.
 //
 // The picture is 384 x 272 pixels: the 320 x 200 of the 40 x 25 cells with
 // a border of 32 pixels left and right and 36 above and below, about what
-// a PAL monitor shows of the C64's border. Every screen is drawn in the
-// standard character mode (multicolour, extended background colour and
-// bitmap modes are not shown as such); border, background and cell colours
-// in the palette of machine/screen_codes.h.
+// a PAL monitor shows of the border. Every screen is drawn in the standard
+// character mode (multicolour, extended background colour and bitmap modes
+// are not shown as such, nor the 264's flashing); border, background and
+// cell colours in the computer's palette of machine/screen_codes.h. The
+// 264's character ROM is drawn with the same glyphs as the C64's (the
+// preview's set, or the --chargen image).
 #pragma once
 
 #include <array>
@@ -22,13 +25,15 @@
 namespace zq::preview {
 
 struct ScreenShot {
+  machine::Model model = machine::Model::kC64;           // whose palette the colours are
   std::array<uint8_t, machine::kScreenCells> codes{};    // screen codes, row by row
-  std::array<uint8_t, machine::kScreenCells> colours{};  // colour RAM, low nybbles
-  uint8_t border = 0;                                    // $D020, low nybble
-  uint8_t background = 0;                                // $D021, low nybble
+  std::array<uint8_t, machine::kScreenCells> colours{};  // as machine::ScreenColoursOf gives them
+  uint8_t border = 0;
+  uint8_t background = 0;
   machine::Charset charset = machine::Charset::kUpperGraphics;
   // The glyphs come from the character ROM (the preview's set, `charset`
-  // half); otherwise from `ramGlyphs`, the 2K at the VIC's character base.
+  // half); otherwise from `ramGlyphs`, the 2K at the VIC's character base
+  // (the TED's 1K, with the inverted glyphs of codes $80-$FF after it).
   bool charRom = true;
   std::array<uint8_t, kCharsetBytes> ramGlyphs{};
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "machine/screen_codes.h"
 #include "machine/machine_fixtures.h"
 #include "preview/charset.h"
 #include "support/test_support.h"
@@ -60,6 +61,36 @@ inline Picture ExpectedPicture(const zq::machine::Machine& m, const zq::preview:
         colour = (row >> (7 - tx % 8)) & 1 ? m.colour[cell] & 15 : m.vic.reg[0x21] & 15;
       }
       for (int c = 0; c < 3; ++c) p.rgb[(y * 384 + x) * 3 + c] = kPepto[colour][c];
+    }
+  }
+  return p;
+}
+
+// The same for the 264's TED: the border $FF19 and background $FF15, the
+// video matrix at $FF14 bits 7-3 (attributes there, screen codes $400
+// above), the glyphs of the character ROM's set (`chargen`: lower/upper
+// when $FF13 bit 2 is set) with bit 7 of a code the inverted glyph; each
+// colour a TED colour byte in the machine's 264 palette.
+inline Picture ExpectedTedPicture(const zq::machine::Machine& m, const zq::preview::Chargen& chargen) {
+  const uint16_t attributes = static_cast<uint16_t>((m.ted.reg[0x14] & 0xF8) << 8);
+  const uint16_t screen = static_cast<uint16_t>(attributes + 0x400);
+  const size_t set = (m.ted.reg[0x13] & 0x04) ? 0x800 : 0;
+  Picture p{384, 272, std::vector<uint8_t>(384 * 272 * 3)};
+  for (int y = 0; y < 272; ++y) {
+    for (int x = 0; x < 384; ++x) {
+      uint8_t colour = m.ted.reg[0x19];
+      const int tx = x - 32, ty = y - 36;
+      if (tx >= 0 && tx < 320 && ty >= 0 && ty < 200) {
+        const int cell = (ty / 8) * 40 + tx / 8;
+        const uint8_t code = m.ram[screen + cell];
+        uint8_t row = chargen[set + (code & 0x7F) * 8u + ty % 8];
+        if (code & 0x80) row = static_cast<uint8_t>(~row);
+        colour = (row >> (7 - tx % 8)) & 1 ? m.ram[attributes + cell] : m.ted.reg[0x15];
+      }
+      const zq::machine::Rgb rgb = zq::machine::TedColourRgb(colour);
+      p.rgb[(y * 384 + x) * 3] = rgb.r;
+      p.rgb[(y * 384 + x) * 3 + 1] = rgb.g;
+      p.rgb[(y * 384 + x) * 3 + 2] = rgb.b;
     }
   }
   return p;

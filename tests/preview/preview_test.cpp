@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,7 +164,7 @@ TEST(PreviewTool, FailuresEndWithExitCode1AndTheirMessage) {
       {{"loop.crt"},
        "zq-preview: loop.crt: no menu page header found, showing the first page only\n"
        "zq-preview: no menu: cycle limit reached at $8009\n"},
-      {{"c128.crt"}, "zq-preview: c128.crt: a C128 cartridge; the machine boots C64 cartridges only\n"},
+      {{"c128.crt"}, "zq-preview: c128.crt: a C128 cartridge; the machine boots C64 and C16/Plus/4 cartridges only\n"},
       {{"menu.bin"}, "zq-preview: menu.bin is not a CRT file\n"},
       {{"none.crt"}, "zq-preview: cannot open none.crt\n"},
       {{"menu.crt", "--chargen", "short.bin"},
@@ -185,24 +186,75 @@ TEST(PreviewTool, FailuresEndWithExitCode1AndTheirMessage) {
   }
 }
 
+// A 264 menu the builder writes (MagicDesk 264, two pages): its pages as
+// text, and page 2 as a PNG file with the TED's colours, the glyphs of the
+// preview's set.
+TEST(PreviewTool, TheMenuOfA264Cartridge) {
+  TempDir dir;
+  std::string csv = "Name;Type;File;Start\n=colBorder=$6B:colBack=$71:colEntry=$61:colStat=$15\n";
+  for (int i = 0; i < 43; ++i) csv += "Prog " + std::to_string(i) + ";BIN;p.prg;SYS $3000\n";
+  zqtest::WriteText(dir.File("menu.csv"), csv);
+  zqtest::WriteFile(dir.File("p.prg"), zqtest::Prg(0x3000, std::vector<uint8_t>(32, 0xEA)));
+  const RunResult built = zqtest::RunBuilder({"--c16", "-8", "-m", "menu.csv"}, dir.Path());
+  ASSERT_EQ(built.exitCode, 0) << built.out << built.err;
+  const RunResult r = zqtest::RunPreview({"menu.crt", "--text", "--png", "pages"}, dir.Path());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> one(25), two(25);
+  one[0] = "MD-264 v1.16" + std::string(24, ' ') + "<12>";
+  two[0] = one[0];
+  for (int i = 0; i < 42; ++i) {
+    char slot[24];
+    std::snprintf(slot, sizeof slot, "%c Prog %d", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789=-+*/."[i], i);
+    std::string& line = one[2 + i % 21];
+    if (i >= 21) line.resize(20, ' ');
+    line += slot;
+  }
+  two[2] = "A Prog 42";
+  one[24] = two[24] = "RETURN START  F5/F7 PAGE";
+  EXPECT_EQ(r.out, "== page 1 of 2 ==\n" + Joined(one) + "== page 2 of 2 ==\n" + Joined(two));
+
+  // The same page on the machine, turned as the preview does it.
+  std::unique_ptr<machine::Machine> m;
+  ASSERT_EQ(machine::MachineNewModel(machine::Model::k264, m), 0);
+  ASSERT_EQ(machine::MachineAttachCrt(*m, zqtest::ReadFile(dir.File("menu.crt"))), 0);
+  KeyWatch watch;
+  KeyWatchInstall(*m, watch);
+  std::string why;
+  ASSERT_EQ(RunUntilWaiting(*m, watch, kBootCycles, why), 0) << why;
+  ASSERT_EQ(TypeKey(*m, kPetsciiF7), 0);
+  ASSERT_EQ(RunUntilWaiting(*m, watch, kPageCycles, why), 0) << why;
+  zqtest::Picture png;
+  ASSERT_TRUE(zqtest::DecodePng(zqtest::ReadFile(dir.File("pages/page-2.png")), png));
+  EXPECT_EQ(zqtest::FirstDifference(png, zqtest::ExpectedTedPicture(*m, kFontChargen)), "");
+  // The border as the TED byte $6B gives it, not C64 colour 11.
+  const machine::Rgb border = machine::TedColourRgb(0x6B);
+  EXPECT_EQ(png.rgb[0], border.r);
+  EXPECT_EQ(png.rgb[1], border.g);
+  EXPECT_EQ(png.rgb[2], border.b);
+}
+
 // The pages of menus the builder writes, for cartridges whose raw images
 // keep their banks in order and in reverse (Hucky-64K): 42 rows a page
 // without help lines.
 TEST(PreviewPageCount, ReadFromTheFirstPageHeader) {
   struct Case {
-    const char* option;
+    std::vector<std::string> options;
     int entries;
     int pages;
   };
-  const Case cases[] = {{"-1", 1, 1}, {"-1", 43, 2}, {"-9", 85, 3}, {"-7", 43, 2}, {"-8", 42, 1}};
+  const Case cases[] = {{{"-1"}, 1, 1},  {{"-1"}, 43, 2},           {{"-9"}, 85, 3},
+                        {{"-7"}, 43, 2}, {{"-8"}, 42, 1},           {{"--c16", "--F-ROM"}, 43, 2},
+                        {{"--c16", "-8"}, 85, 3}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.option) + " " + std::to_string(c.entries));
+    SCOPED_TRACE(c.options.back() + " " + std::to_string(c.entries));
     TempDir dir;
     std::string csv = "Name;Type;File;Start\n";
     for (int i = 0; i < c.entries; ++i) csv += "Prog " + std::to_string(i) + ";BIN;p.prg;SYS $C000\n";
     zqtest::WriteText(dir.File("menu.csv"), csv);
     zqtest::WriteFile(dir.File("p.prg"), zqtest::Prg(0xC000, std::vector<uint8_t>(32, 0xEA)));
-    const RunResult r = zqtest::RunBuilder({c.option, "-m", "menu.csv"}, dir.Path());
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"-m", "menu.csv"});
+    const RunResult r = zqtest::RunBuilder(args, dir.Path());
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     int pages = 0;
     EXPECT_EQ(PreviewPageCount(zqtest::ReadFile(dir.File("menu.crt")), pages), 0);
