@@ -93,6 +93,59 @@ TEST(Runner, EndsAtAHandOver) {
   EXPECT_EQ(got[27], "event: BASIC run program at $A7AE");
 }
 
+// The 264: chosen by the CRT signature, or by --plus4 for a raw image (a
+// function ROM in the slot --slot names, or with --magicdesk MagicDesk 264;
+// --ram sets the RAM); the colours as TED bytes, the slot on the cartridge
+// line, the 264's keys and its reset hand-over for --follow.
+TEST(Runner, The264FromItsCrtSignatureOrARawImage) {
+  zqtest::TempDir dir;
+  zqtest::WriteText(dir.File("menu.csv"), "Name;Type;File;Start\n{H}Hello;PRG;hello.prg;RUN\n{C}Cart;8K;rom.prg;RESET\n");
+  zqtest::WriteFile(dir.File("hello.prg"), zqtest::Prg(0x1001, {0x07, 0x10, 10, 0, 0x80, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                                0, 0, 0}));
+  zqtest::WriteFile(dir.File("rom.prg"), zqtest::Prg(0x8000, std::vector<uint8_t>(0x2000, 0xEA)));
+  for (const auto& [option, name] : {std::pair{"--F-ROM", "from"}, {"-8", "md"}}) {
+    const zqtest::RunResult b = zqtest::RunBuilder(
+        {"--c16", option, "-m", "menu.csv", "-i", std::string(name) + ".bin", "-c", std::string(name) + ".crt"},
+        dir.Path());
+    ASSERT_EQ(b.exitCode, 0) << b.out << b.err;
+  }
+  const std::string title = "FU-ROM v1.16" + std::string(25, ' ') + "<1>";
+  struct Case {
+    std::vector<std::string> args;
+    std::string row0, row2;
+    std::string cartridge, event;  // the event line's start
+  };
+  const Case cases[] = {
+      {{"from.crt"}, title, "H Hello", "cartridge: function ROM, slot function ROM, bank 0",
+       "event: cycle limit reached at $"},
+      {{"from.crt", "--keys", "H"}, "", "", "cartridge: function ROM, slot function ROM, bank 0",
+       "event: BASIC run program at $8BDC"},
+      {{"--plus4", "from.bin", "--slot", "c1", "--keys", "RETURN"}, "", "",
+       "cartridge: function ROM, slot cartridge 1, bank 0", "event: BASIC run program at $8BDC"},
+      {{"--plus4", "--magicdesk", "md.bin", "--ram", "16"}, "MD-264 v1.16" + std::string(25, ' ') + "<1>",
+       "H Hello", "cartridge: MagicDesk 264, slot cartridge 1, bank 0", "event: cycle limit reached at $"},
+      {{"md.crt", "--keys", "C"}, "", "", "cartridge: MagicDesk 264, slot cartridge 1, bank 0",
+       "event: KERNAL reset at $FFF6"},
+      {{"md.crt", "--keys", "C", "--follow"}, "MD-264 v1.16" + std::string(25, ' ') + "<1>", "H Hello",
+       "cartridge: MagicDesk 264, slot cartridge 1, bank 0", "event: cycle limit reached at $"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back(a.find('.') != std::string::npos ? dir.File(a) : a);
+    SCOPED_TRACE(args.back());
+    const RunnerOutput r = RunRunner(args);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    const std::vector<std::string> got = Lines(r.out);
+    ASSERT_EQ(got.size(), 29u);
+    EXPECT_EQ(got[0], c.row0);
+    EXPECT_EQ(got[2], c.row2);
+    // The menu's page header colours ($EE, $F1), or IOINIT's after a start.
+    EXPECT_EQ(got[25], "colours: border $6E, background $71");
+    EXPECT_EQ(got[26], c.cartridge);
+    EXPECT_EQ(got[27].rfind(c.event, 0), 0u) << got[27];
+  }
+}
+
 // Screen codes of upper-case text: A-Z are 1-26, the blank 32.
 std::vector<uint8_t> ScreenCodes(const std::string& text) {
   std::vector<uint8_t> codes;
