@@ -2,10 +2,12 @@
 // VIC-II registers and raster, two CIAs with the keyboard, SID registers,
 // the synthetic ROM, a cartridge and disk drives 8-11 (machine/drive.h:
 // served at the level of the KERNAL's file calls; the serial bus is not
-// modelled). The driver API below is what tests and the command-line
-// runner use: attach a CRT, reset, run for a number of cycles or until an
-// event, press keys or type key lists, serve ROM routines in C++, read RAM,
-// the screen and the cartridge's state.
+// modelled). The same machine is a 264 (C16, Plus/4: the TED, its ROM
+// banking and cartridges, its own synthetic ROM; machine/plus4.h) when
+// made with MachineNewModel. The driver API below is what tests and the
+// command-line runner use: attach a CRT, reset, run for a number of cycles
+// or until an event, press keys or type key lists, serve ROM routines in
+// C++, read RAM, the screen and the cartridge's state.
 //
 // A run stops at the system's hand-over points (BASIC RUN and READY, the
 // KERNAL reset, ...); at the BASIC ones it checks the state a real BASIC
@@ -146,13 +148,14 @@ struct Machine final : CpuBus {
   void WriteSlow(uint16_t address, uint8_t value);
 };
 
-// A powered-on machine without a cartridge: RAM holds its power-up pattern
+// A powered-on C64 without a cartridge: RAM holds its power-up pattern
 // (bytes $00 where address bit 6 is clear, $FF where it is set), the chips
 // are in their reset state, and the CPU has read the reset vector. Its
 // drives 8-11 are empty (machine/drive.h: they serve the KERNAL's file
 // routines; a disk is attached with MachineAttachDisk). 0.
 [[nodiscard]] int MachineNew(std::unique_ptr<Machine>& out);
-// The same for another computer: 0, or -1 for a computer not modelled.
+// The same for another computer (the 264 with 64K of RAM): 0, or -1 for a
+// computer not modelled (the C128).
 [[nodiscard]] int MachineNewModel(Model model, std::unique_ptr<Machine>& out);
 
 // Plugs in the cartridge a CRT file image describes (the data is copied).
@@ -192,23 +195,24 @@ void MachineServe(Machine& m, uint16_t address, RomServe serve);
 // `address`, whatever is mapped there. Never fails.
 void MachineSetBreakpoint(Machine& m, uint16_t address, bool on);
 
-// Presses the key of `name` (see KeyTable; RESTORE gives an NMI) for
-// `holdCycles` CPU cycles, or until released when 0. 0, or -1 for an
-// unknown name.
+// Presses the key of `name` (see the KeyTable of the machine's model; the
+// C64's RESTORE gives an NMI) for `holdCycles` CPU cycles, or until
+// released when 0. 0, or -1 for an unknown name.
 [[nodiscard]] int MachinePressKey(Machine& m, std::string_view name, uint64_t holdCycles);
 // Releases the key. 0, or -1 for an unknown name (a key not held is fine).
 [[nodiscard]] int MachineReleaseKey(Machine& m, std::string_view name);
 
 // Types `chords` one after another: each chord's keys are pressed together
-// for `holdCycles`, then released for `gapCycles`. The first starts now, or
+// for `holdCycles`, then released for `gapCycles` (kModelKeyTiming: the
+// model's times, machine/model.h). The first starts now, or
 // when the chords typed earlier are done; MachineRun presses and releases
 // them as the cycles pass (a run that stops leaves the rest for the next).
 // 0; -1 for a hold of 0 cycles (nothing is typed).
 [[nodiscard]] int MachineTypeChords(Machine& m, std::span<const KeyChord> chords,
                                     uint64_t holdCycles = kModelKeyTiming, uint64_t gapCycles = kModelKeyTiming);
-// The same for a key list as KeyListParse reads it ("DOWN,DOWN,RETURN",
-// "LSHIFT+A"). 0; -1 for an unknown key name or a hold of 0 (nothing is
-// typed).
+// The same for a key list as KeyListParse reads it for the machine's
+// keyboard ("DOWN,DOWN,RETURN", "LSHIFT+A"). 0; -1 for an unknown key name
+// or a hold of 0 (nothing is typed).
 [[nodiscard]] int MachineTypeKeys(Machine& m, std::string_view keys, uint64_t holdCycles = kModelKeyTiming,
                                   uint64_t gapCycles = kModelKeyTiming);
 // True until the last typed chord's gap is over.
