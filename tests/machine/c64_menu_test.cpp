@@ -88,5 +88,92 @@ TEST(C64Menu, DrawsThePageFromTheMenuBlock) {
   EXPECT_EQ(colours.background, 6);
 }
 
+// The cells of a slot that show reversed: the highlighted one's 19.
+std::vector<int> ReversedSlots(const Machine& m) {
+  const auto codes = ScreenCodes(m);
+  std::vector<int> slots;
+  for (int row = 2; row < 23; ++row) {
+    for (int column : {0, 20}) {
+      int reversed = 0;
+      for (int i = 0; i < 19; ++i) reversed += (codes[row * 40 + column + i] & 0x80) ? 1 : 0;
+      if (reversed == 19) slots.push_back(row * 40 + column);
+    }
+  }
+  return slots;
+}
+
+// Types `keys` and runs until the menu waits again.
+void Type(Machine& m, const char* keys) {
+  ASSERT_EQ(MachineTypeKeys(m, keys), 0);
+  const MachineEvent event = zqtest::RunToNextWait(m, 2'000'000);
+  ASSERT_EQ(event.kind, EventKind::kBreakpoint) << MachineEventText(event);
+}
+
+std::string Row(const Machine& m, int row) { return ScreenText(m)[row]; }
+
+TEST(C64Menu, CursorKeysMoveTheHighlightAndTheHelpFollows) {
+  zqtest::TempDir dir;
+  const zqtest::BuiltMenu menu = zqtest::BuildMenu(dir, {"-1"}, LongMenu(), {{"c.prg", ReturningCode()}});
+  ASSERT_FALSE(menu.crt.empty());
+  auto m = zqtest::BootMenu(menu.crt);
+  const int left = 0, right = 20;
+  auto slot = [](int row, int column) { return row * 40 + column; };
+  EXPECT_EQ(ReversedSlots(*m), std::vector<int>{slot(3, left)});  // Gamma
+  struct Step {
+    const char* keys;
+    int row, column;
+    const char* help;  // row 21
+  };
+  const Step steps[] = {
+      {"DOWN", 4, left, ""},            // Beta, without help lines
+      {"DOWN,DOWN", 6, left, ""},       // E04
+      {"UP,UP,UP", 3, left, "first help line"},
+      {"UP", 3, left, "first help line"},  // the text line above is never highlighted
+      {"RIGHT", 3, right, ""},          // E19, the same row of the other column
+      {"DOWN", 4, right, ""},
+      {"LEFT", 4, left, ""},            // Beta
+      {"UP,RIGHT,RIGHT", 3, left, "first help line"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.keys);
+    Type(*m, s.keys);
+    EXPECT_EQ(ReversedSlots(*m), std::vector<int>{slot(s.row, s.column)});
+    EXPECT_EQ(Row(*m, 21), (s.help + std::string(40, ' ')).substr(0, 40));
+  }
+  // The bottom of the left column: DOWN goes no further.
+  Type(*m, "DOWN,DOWN,DOWN,DOWN,DOWN,DOWN,DOWN,DOWN,DOWN,DOWN,DOWN,DOWN,DOWN,DOWN,DOWN,DOWN,DOWN,DOWN");
+  EXPECT_EQ(ReversedSlots(*m), std::vector<int>{slot(19, left)});
+}
+
+TEST(C64Menu, F7AndF5TurnThePages) {
+  zqtest::TempDir dir;
+  const zqtest::BuiltMenu menu = zqtest::BuildMenu(dir, {"-1"}, LongMenu(), {{"c.prg", ReturningCode()}});
+  ASSERT_FALSE(menu.crt.empty());
+  auto m = zqtest::BootMenu(menu.crt);
+  Type(*m, "F7");
+  // Page 2 of 2: E36 and E37 with the first free keys of their page.
+  ScreenModel want(kEtr);
+  want.Put(0, 0, "ZQ-1 v1.16", kSta);
+  want.Put(0, 36, "<", kKyA);  // a page before this one
+  want.Put(0, 37, "1", kPgP);
+  want.Put(0, 38, "2", kPgA);
+  want.Put(0, 39, ">", kKyP);  // the last page
+  want.Put(2, 0, "A ", kKyA);
+  want.Put(2, 2, "E36", kEtr);
+  want.Put(3, 0, "B ", kKyA);
+  want.Put(3, 2, "E37", kEtr);
+  want.Reverse(2, 0, 19);
+  want.ClearRows(21, 3, kHlp);
+  want.Put(24, 0, "RETURN START  F5/F7 PAGE  F1 FILES", kSta);
+  zqtest::ExpectScreen(*m, want);
+  Type(*m, "F7");  // no page after the last
+  zqtest::ExpectScreen(*m, want);
+  Type(*m, "F5");
+  EXPECT_EQ(Row(*m, 3).substr(0, 7), "G Gamma");
+  EXPECT_EQ(ReversedSlots(*m), std::vector<int>{3 * 40});
+  Type(*m, "F5");  // no page before the first
+  EXPECT_EQ(Row(*m, 0).substr(36), "<12>");
+}
+
 }  // namespace
 }  // namespace zq::machine

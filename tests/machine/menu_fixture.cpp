@@ -50,7 +50,7 @@ MachineEvent RunToNextWait(Machine& m, uint64_t cycles) {
   while (m.cpu.cycles < end) {
     const EventKind kind = zq::machine::MachineRun(m, end - m.cpu.cycles, event);
     if (kind != EventKind::kBreakpoint || event.address != kGetin) return event;
-    if (m.ram[kKeyCount] == 0 && m.held.empty()) return event;
+    if (m.ram[kKeyCount] == 0 && m.held.empty() && !zq::machine::MachineTyping(m)) return event;
   }
   return event;
 }
