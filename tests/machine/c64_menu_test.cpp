@@ -102,6 +102,10 @@ std::vector<int> ReversedSlots(const Machine& m) {
   return slots;
 }
 
+std::vector<uint8_t> RamAt(const Machine& m, uint16_t address, size_t size) {
+  return std::vector<uint8_t>(m.ram.begin() + address, m.ram.begin() + address + size);
+}
+
 // Types `keys` and runs until the menu waits again.
 void Type(Machine& m, const char* keys) {
   ASSERT_EQ(MachineTypeKeys(m, keys), 0);
@@ -173,6 +177,133 @@ TEST(C64Menu, F7AndF5TurnThePages) {
   EXPECT_EQ(ReversedSlots(*m), std::vector<int>{3 * 40});
   Type(*m, "F5");  // no page before the first
   EXPECT_EQ(Row(*m, 0).substr(36), "<12>");
+}
+
+TEST(C64Menu, ReturnStartsTheHighlightedEntry) {
+  zqtest::TempDir dir;
+  const zqtest::BuiltMenu menu = zqtest::BuildMenu(dir, {"-1"}, LongMenu(), {{"c.prg", ReturningCode()}});
+  ASSERT_FALSE(menu.crt.empty());
+  auto m = zqtest::BootMenu(menu.crt);
+  MachineSetBreakpoint(*m, zqtest::kGetin, false);
+  MachineSetBreakpoint(*m, 0xC000, true);
+  ASSERT_EQ(MachineTypeKeys(*m, "DOWN,RETURN"), 0);  // Beta
+  MachineEvent event;
+  ASSERT_EQ(MachineRun(*m, 2'000'000, event), EventKind::kBreakpoint) << MachineEventText(event);
+  EXPECT_EQ(event.address, 0xC000);
+  EXPECT_EQ(m->ram[0xC000], 0x60);
+}
+
+// 12 pages of 42 entries with 17-character names: the menu block (about
+// 20K) runs past bank 0 into bank 1, and its last page is read through the
+// bank walk.
+TEST(C64Menu, AMenuBlockPastTheFirstBankShowsItsLastPage) {
+  std::string csv = kColourLine;
+  for (int i = 0; i < 12 * 42; ++i) {
+    char row[64];
+    std::snprintf(row, sizeof row, "Program %09d;BIN;c.prg;SYS $C000\n", i);
+    csv += row;
+  }
+  zqtest::TempDir dir;
+  const zqtest::BuiltMenu menu = zqtest::BuildMenu(dir, {"-1"}, csv, {{"c.prg", ReturningCode()}});
+  ASSERT_FALSE(menu.crt.empty());
+  auto m = zqtest::BootMenu(menu.crt);
+  for (int page = 2; page <= 12; ++page) Type(*m, "F7");
+  // More than 5 pages: the indicator shows the page's own digit, "0" + 12.
+  EXPECT_EQ(Row(*m, 0), "ZQ-1 v1.16                           <<>");
+  // The free keys of a page: A-Z, 0-9, then = - + * / .
+  const std::string keys = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789=-+*/.";
+  for (int i = 0; i < 42; ++i) {
+    char slot[24];
+    std::snprintf(slot, sizeof slot, "%c Program %09d", keys[i], 11 * 42 + i);
+    EXPECT_EQ(Row(*m, 2 + i % 21).substr(i < 21 ? 0 : 20, 19), slot) << i;
+  }
+  // Its last entry starts: the record was read across the bank boundary.
+  MachineSetBreakpoint(*m, zqtest::kGetin, false);
+  MachineSetBreakpoint(*m, 0xC000, true);
+  ASSERT_EQ(MachineTypeKeys(*m, "PERIOD"), 0);
+  MachineEvent event;
+  ASSERT_EQ(MachineRun(*m, 2'000'000, event), EventKind::kBreakpoint) << MachineEventText(event);
+  EXPECT_EQ(event.address, 0xC000);
+}
+
+// A record the builder would not write (load type 7) is not started: the
+// menu stays and takes the next key.
+TEST(C64Menu, ARecordThisCartridgeCannotStartIsNotStarted) {
+  zqtest::TempDir dir;
+  const zqtest::BuiltMenu menu = zqtest::BuildMenu(dir, {"-1"}, "{A}Alpha;BIN;c.prg;SYS $C000\n{B}Beta;BIN;c.prg;SYS $C000\n",
+                                                   {{"c.prg", ReturningCode()}});
+  ASSERT_FALSE(menu.crt.empty());
+  // The first record follows the first page header, which follows the
+  // loader: the loader's offsMagic pointer (ROM offset 14) gives its place.
+  std::vector<uint8_t> crt = menu.crt;
+  const size_t rom = 0x40 + 0x10;  // CRT header, then the first CHIP packet's header
+  const size_t first = rom + (Le16(crt, rom + 14) - 0x8000) + 67;
+  ASSERT_EQ(crt[first + 18], 0x41 | 0x80) << "the record of Alpha";
+  crt[first + 13] = 7;
+  auto m = zqtest::BootMenu(crt);
+  EXPECT_EQ(ReversedSlots(*m), std::vector<int>{2 * 40});
+  MachineSetBreakpoint(*m, 0xC000, true);
+  Type(*m, "A");  // refused: back at the keys
+  Type(*m, "RETURN");
+  EXPECT_EQ(m->cpu.pc, zqtest::kGetin) << "back at the keys";
+  MachineSetBreakpoint(*m, zqtest::kGetin, false);
+  ASSERT_EQ(MachineTypeKeys(*m, "B"), 0);
+  MachineEvent event;
+  ASSERT_EQ(MachineRun(*m, 2'000'000, event), EventKind::kBreakpoint) << MachineEventText(event);
+  EXPECT_EQ(event.address, 0xC000);
+}
+
+// The example of examples/ built from the source tree: its page shows, and
+// each entry starts: the BASIC program with RUN, the machine code with SYS,
+// the 8K cartridge (copied into the cartridge's RAM) with its own title
+// screen, the file browser on F1 with RUN.
+TEST(C64Menu, TheExampleShowsAndEachEntryStarts) {
+  zqtest::TempDir dir;
+  const zqtest::RunResult r = zqtest::RunBuilder(
+      {"-m", "examples/menu.csv", "-i", dir.File("menu.bin"), "-c", dir.File("menu.crt")}, zqtest::SourceDir());
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::vector<uint8_t> crt = zqtest::ReadFile(dir.File("menu.crt"));
+  auto strip = [](const std::vector<uint8_t>& prg) { return std::vector<uint8_t>(prg.begin() + 2, prg.end()); };
+  const std::vector<uint8_t> hello = strip(zqtest::ReadFile(zqtest::SourceDir() + "/examples/hello.prg"));
+  const std::vector<uint8_t> border = strip(zqtest::ReadFile(zqtest::SourceDir() + "/examples/border.prg"));
+
+  auto m = zqtest::BootMenu(crt);
+  const std::vector<std::string> rows = ScreenText(*m);
+  EXPECT_EQ(rows[2].substr(0, 20), "ZQ-Builder example  ");
+  EXPECT_EQ(rows[3].substr(0, 20), "BASIC & machine code");
+  EXPECT_EQ(rows[4].substr(0, 20), "H Hello BASIC       ");
+  EXPECT_EQ(rows[5].substr(0, 20), "B Border colours    ");
+  EXPECT_EQ(rows[6].substr(0, 20), "Cartridges          ");
+  EXPECT_EQ(rows[7].substr(0, 20), "C 8K cartridge      ");
+  EXPECT_EQ(rows[21].substr(0, 25), "A BASIC program at $0801,");
+  EXPECT_EQ(rows[24].substr(0, 22), "RETURN START  F1 FILES");
+
+  struct Start {
+    const char* key;
+    const char* event;
+  };
+  for (const Start& s : {Start{"H", "BASIC run program at $A7AE"}, Start{"B", "breakpoint at $C000"},
+                         Start{"C", "KERNAL reset at $FCE2"}, Start{"F1", "BASIC run program at $A7AE"}}) {
+    SCOPED_TRACE(s.key);
+    m = zqtest::BootMenu(crt);
+    MachineSetBreakpoint(*m, zqtest::kGetin, false);
+    MachineSetBreakpoint(*m, 0xC000, true);
+    ASSERT_EQ(MachineTypeKeys(*m, s.key), 0);
+    MachineEvent event;
+    MachineRun(*m, 4'000'000, event);
+    EXPECT_EQ(MachineEventText(event), s.event);
+    if (std::string(s.key) == "H") {
+      EXPECT_EQ(RamAt(*m, 0x0801, hello.size()), hello);
+    }
+    if (std::string(s.key) == "B") {
+      EXPECT_EQ(RamAt(*m, 0xC000, border.size()), border);
+    }
+    if (std::string(s.key) == "C") {
+      // Its own code from the cartridge's RAM: the KERNAL's set-up and its title.
+      MachineRun(*m, 4'000'000, event);
+      EXPECT_EQ(ScreenText(*m)[12], "       HELLO FROM AN 8K CARTRIDGE       ");
+    }
+  }
 }
 
 }  // namespace
