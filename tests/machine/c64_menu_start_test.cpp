@@ -85,6 +85,7 @@ std::vector<EntryFile> EntryFiles() {
 struct TypeCase {
   const char* option;
   const char* model;
+  const char* title;  // the page header's short name and version, as the lower/upper set shows them
   uint32_t kinds;
   bool sram;                      // CRT entries go into the cartridge's RAM (ZQ RAM)
   std::vector<CartRegister> off;  // the registers once a C64-RAM entry turned the cartridge off
@@ -95,12 +96,12 @@ struct TypeCase {
 // OFF entry with its first flag, $C8; Hucky: bit 3; Magic Desk: bit 7;
 // EasyFlash: 4).
 const TypeCase kTypes[] = {
-    {"-1", "ZQ-1", 0xFFF, true, {{"$DE00", 0xC8}}},
-    {"-2", "ZQ-2", 0xFFF, true, {{"$DE02", 0x00}, {"$DE03", 0xC8}}},
-    {"-5", "ZQ-1.5", 0xFFF, true, {{"$DE02", 0x00}, {"$DE03", 0xC8}}},
-    {"-7", "Hucky-64K", 0x4FF, false, {{"$DE00", 0x08}}},  // 8K ROMs only
-    {"-8", "MagicDesk", 0x4FF, false, {{"$DE00", 0x80}}},
-    {"-9", "EasyFlash", 0x7FF, false, {{"$DE00", 0x00}, {"$DE02", 0x04}}},  // no cartridge RAM
+    {"-1", "ZQ-1", "ZQ-1 v1.16", 0xFFF, true, {{"$DE00", 0xC8}}},
+    {"-2", "ZQ-2", "ZQ-2 v1.16", 0xFFF, true, {{"$DE02", 0x00}, {"$DE03", 0xC8}}},
+    {"-5", "ZQ-1.5", "ZQ-1.5 v1.16", 0xFFF, true, {{"$DE02", 0x00}, {"$DE03", 0xC8}}},
+    {"-7", "Hucky-64K", "Hucky-64K v1.16", 0x4FF, false, {{"$DE00", 0x08}}},  // 8K ROMs only
+    {"-8", "MagicDesk", "MagicDesk v1.16", 0x4FF, false, {{"$DE00", 0x80}}},
+    {"-9", "EasyFlash", "EasyFlash v1.16", 0x7FF, false, {{"$DE00", 0x00}, {"$DE02", 0x04}}},  // no cartridge RAM
 };
 
 // The screen codes "ROM 8K", "ROM 16K", "ULTIMAX" the test ROMs write.
@@ -154,6 +155,15 @@ TEST_P(C64MenuStart, EveryEntryKindReachesItsHandOver) {
   const zqtest::BuiltMenu menu = zqtest::BuildMenu(dir, {t.option}, csv, files);
   ASSERT_FALSE(menu.crt.empty());
 
+  // The menu shows its page: the first row, the first entry highlighted.
+  {
+    auto m = zqtest::BootMenu(menu.crt);
+    const std::string row0 = ScreenText(*m)[0];
+    EXPECT_EQ(row0.substr(0, std::string(t.title).size()), t.title);
+    EXPECT_EQ(row0.substr(37), "<1>");
+    const auto codes = ScreenCodes(*m);
+    EXPECT_EQ(std::count_if(codes.begin() + 80, codes.begin() + 80 + 19, [](uint8_t c) { return c & 0x80; }), 19);
+  }
   for (const EntryFile& e : entries) {
     SCOPED_TRACE(e.row);
     auto m = zqtest::BootMenu(menu.crt);
