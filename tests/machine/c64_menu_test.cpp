@@ -113,6 +113,17 @@ void Type(Machine& m, const char* keys) {
   ASSERT_EQ(event.kind, EventKind::kBreakpoint) << MachineEventText(event);
 }
 
+// Types `keys` from the menu and runs until the program at `address`
+// starts.
+void ExpectStartsAt(Machine& m, const char* keys, uint16_t address) {
+  MachineSetBreakpoint(m, zqtest::kGetin, false);
+  MachineSetBreakpoint(m, address, true);
+  ASSERT_EQ(MachineTypeKeys(m, keys), 0);
+  MachineEvent event;
+  ASSERT_EQ(MachineRun(m, 2'000'000, event), EventKind::kBreakpoint) << MachineEventText(event);
+  EXPECT_EQ(event.address, address);
+}
+
 std::string Row(const Machine& m, int row) { return ScreenText(m)[row]; }
 
 TEST(C64Menu, CursorKeysMoveTheHighlightAndTheHelpFollows) {
@@ -184,12 +195,7 @@ TEST(C64Menu, ReturnStartsTheHighlightedEntry) {
   const zqtest::BuiltMenu menu = zqtest::BuildMenu(dir, {"-1"}, LongMenu(), {{"c.prg", ReturningCode()}});
   ASSERT_FALSE(menu.crt.empty());
   auto m = zqtest::BootMenu(menu.crt);
-  MachineSetBreakpoint(*m, zqtest::kGetin, false);
-  MachineSetBreakpoint(*m, 0xC000, true);
-  ASSERT_EQ(MachineTypeKeys(*m, "DOWN,RETURN"), 0);  // Beta
-  MachineEvent event;
-  ASSERT_EQ(MachineRun(*m, 2'000'000, event), EventKind::kBreakpoint) << MachineEventText(event);
-  EXPECT_EQ(event.address, 0xC000);
+  ExpectStartsAt(*m, "DOWN,RETURN", 0xC000);  // Beta
   EXPECT_EQ(m->ram[0xC000], 0x60);
 }
 
@@ -218,12 +224,7 @@ TEST(C64Menu, AMenuBlockPastTheFirstBankShowsItsLastPage) {
     EXPECT_EQ(Row(*m, 2 + i % 21).substr(i < 21 ? 0 : 20, 19), slot) << i;
   }
   // Its last entry starts: the record was read across the bank boundary.
-  MachineSetBreakpoint(*m, zqtest::kGetin, false);
-  MachineSetBreakpoint(*m, 0xC000, true);
-  ASSERT_EQ(MachineTypeKeys(*m, "PERIOD"), 0);
-  MachineEvent event;
-  ASSERT_EQ(MachineRun(*m, 2'000'000, event), EventKind::kBreakpoint) << MachineEventText(event);
-  EXPECT_EQ(event.address, 0xC000);
+  ExpectStartsAt(*m, "PERIOD", 0xC000);
 }
 
 // A record the builder would not write (load type 7) is not started: the
@@ -246,11 +247,7 @@ TEST(C64Menu, ARecordThisCartridgeCannotStartIsNotStarted) {
   Type(*m, "A");  // refused: back at the keys
   Type(*m, "RETURN");
   EXPECT_EQ(m->cpu.pc, zqtest::kGetin) << "back at the keys";
-  MachineSetBreakpoint(*m, zqtest::kGetin, false);
-  ASSERT_EQ(MachineTypeKeys(*m, "B"), 0);
-  MachineEvent event;
-  ASSERT_EQ(MachineRun(*m, 2'000'000, event), EventKind::kBreakpoint) << MachineEventText(event);
-  EXPECT_EQ(event.address, 0xC000);
+  ExpectStartsAt(*m, "B", 0xC000);
 }
 
 // The example of examples/ built from the source tree: its page shows, and
