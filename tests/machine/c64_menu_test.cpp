@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/byte_order.h"
 #include "machine/machine.h"
 #include "machine/screen.h"
 #include "menu_fixture.h"
@@ -47,16 +48,27 @@ std::string LongMenu() {
 // order without B and G, which Beta and Gamma took.
 std::string FirstPageKeys() { return "ACDEFHIJKLMNOPQRSTUVWXYZ0123456789"; }
 
-TEST(C64Menu, DrawsThePageFromTheMenuBlock) {
+// Each C64 type's loader, with its page header's short name and the file
+// browser F1 starts (RUN at $0801).
+struct LoaderCase {
+  const char* option;
+  const char* title;  // the short name and version as the lower/upper set shows them
+};
+void PrintTo(const LoaderCase& c, std::ostream* os) { *os << c.option; }
+
+class C64MenuPage : public testing::TestWithParam<LoaderCase> {};
+
+TEST_P(C64MenuPage, DrawsThePageFromTheMenuBlock) {
+  const LoaderCase& c = GetParam();
   zqtest::TempDir dir;
-  const zqtest::BuiltMenu menu = zqtest::BuildMenu(dir, {"-1"}, LongMenu(), {{"c.prg", ReturningCode()}});
+  const zqtest::BuiltMenu menu = zqtest::BuildMenu(dir, {c.option}, LongMenu(), {{"c.prg", ReturningCode()}});
   ASSERT_FALSE(menu.crt.empty());
   auto m = zqtest::BootMenu(menu.crt);
 
   // 38 entries, pages of 36 (there are help lines): entries 0-17 in the
   // left column on rows 2-19, 18-35 in the right one.
   ScreenModel want(kEtr);
-  want.Put(0, 0, "ZQ-1 v1.16", kSta);  // the header's "zq-1" and " V1.16" as PETSCII
+  want.Put(0, 0, c.title, kSta);  // e.g. the header's "zq-1" and " V1.16" as PETSCII
   want.Put(0, 36, "<", kKyP);           // first page: "<" in colour-table entry 2
   want.Put(0, 37, "1", kPgA);
   want.Put(0, 38, "2", kPgP);
@@ -86,7 +98,23 @@ TEST(C64Menu, DrawsThePageFromTheMenuBlock) {
   const ScreenColours colours = ScreenColoursOf(*m);
   EXPECT_EQ(colours.border, 11);
   EXPECT_EQ(colours.background, 6);
+
+  // F1 starts the file browser: RUN, its bytes at $0801.
+  MachineSetBreakpoint(*m, zqtest::kGetin, false);
+  ASSERT_EQ(MachineTypeKeys(*m, "F1"), 0);
+  MachineEvent event;
+  MachineRun(*m, 4'000'000, event);
+  EXPECT_EQ(MachineEventText(event), "BASIC run program at $A7AE");
+  EXPECT_EQ(Le16(m->ram, 0x2B), 0x0801);
 }
+
+INSTANTIATE_TEST_SUITE_P(Types, C64MenuPage,
+                         testing::Values(LoaderCase{"-1", "ZQ-1 v1.16"}, LoaderCase{"-2", "ZQ-2 v1.16"},
+                                         LoaderCase{"-5", "ZQ-1.5 v1.16"}, LoaderCase{"-7", "Hucky-64K v1.16"},
+                                         LoaderCase{"-8", "MagicDesk v1.16"}, LoaderCase{"-9", "EasyFlash v1.16"}),
+                         [](const testing::TestParamInfo<LoaderCase>& info) {
+                           return std::string("Type") + (info.param.option + 1);
+                         });
 
 // The cells of a slot that show reversed: the highlighted one's 19.
 std::vector<int> ReversedSlots(const Machine& m) {
