@@ -226,11 +226,11 @@ runloop_body:
 :       jsr C64_CHRGET
         cmp #TOKEN_SYS
         bne @other
-        jsr C64_CHRGET
-        bcs @other              ; not a digit
         lda #0
         sta C64_LINNUM
         sta C64_LINNUM+1
+        jsr C64_CHRGET
+        bcs @other              ; not a digit
 @digit: and #$0F
         tay
         lda C64_LINNUM          ; LINNUM = LINNUM * 10 + the digit
