@@ -54,11 +54,6 @@ const std::vector<BrowserForm>& BrowserForms() {
   return forms;
 }
 
-const std::vector<BrowserForm>& BasicBrowserForms() {
-  static const std::vector<BrowserForm> forms(BrowserForms().begin(), BrowserForms().begin() + 2);
-  return forms;
-}
-
 bool Waiting(const MachineEvent& event) { return event.kind == EventKind::kBreakpoint && event.address == kGetin; }
 
 std::unique_ptr<Machine> StartBrowser(const TempDir& dir, const BrowserForm& form,
@@ -87,6 +82,37 @@ MachineEvent PressToHandOver(Machine& m, const std::string& keys) {
   EXPECT_EQ(zq::machine::MachineTypeKeys(m, keys), 0) << keys;
   return RunOn(m, kKeyCycles, false, true);
 }
+
+std::vector<uint8_t> BasicBody(size_t size) {
+  std::vector<uint8_t> body;
+  for (uint16_t number = 10; body.size() + 2 < size; number += 10) {
+    const std::string text = "\x8F THIS IS LINE " + std::to_string(number);  // REM
+    const uint16_t next = static_cast<uint16_t>(0x0801 + body.size() + 4 + text.size() + 1);
+    body.insert(body.end(), {static_cast<uint8_t>(next), static_cast<uint8_t>(next >> 8),
+                             static_cast<uint8_t>(number), static_cast<uint8_t>(number >> 8)});
+    body.insert(body.end(), text.begin(), text.end());
+    body.push_back(0);
+  }
+  body.insert(body.end(), {0, 0});
+  return body;
+}
+
+std::vector<uint8_t> CodeBody(size_t size) {
+  std::vector<uint8_t> body(size);
+  for (size_t i = 0; i < size; ++i) body[i] = static_cast<uint8_t>(i * 7 + (i >> 8) + 1);
+  return body;
+}
+
+std::vector<uint8_t> TestDisk::Image(const TempDir& dir) const { return MakeDisk(dir, "test disk", "zq 2a", files); }
+
+std::vector<std::string> TestDisk::Rows() const {
+  std::vector<std::string> rows;
+  for (const DiskFile& f : files) rows.push_back(FileRow(f));
+  return rows;
+}
+
+std::string TestDisk::Header(int device) const { return HeaderRow("test disk", "zq 2a", device); }
+std::string TestDisk::Free() const { return FreeRow(BlocksFree(files)); }
 
 std::string FileRow(const DiskFile& file) {
   const std::string blocks = std::to_string(BlocksOf(file.bytes.size()));

@@ -36,8 +36,6 @@ inline void PrintTo(const BrowserForm& form, std::ostream* os) { *os << form.nam
 // The large browser (ZQ-1), the C64 browser (Magic Desk), cartridge form A
 // on ZQ-1 and form B on ZQ-2 and ZQ-1.5 (the variant "FB1").
 const std::vector<BrowserForm>& BrowserForms();
-// The two BASIC-start browsers only.
-const std::vector<BrowserForm>& BasicBrowserForms();
 
 // The browser's colours.
 inline constexpr uint8_t kHeadColour = 1, kFileColour = 15, kFreeColour = 13, kMessageColour = 7, kKeysColour = 3;
@@ -60,6 +58,33 @@ zq::machine::MachineEvent PressKeys(zq::machine::Machine& m, const std::string& 
 zq::machine::MachineEvent PressToHandOver(zq::machine::Machine& m, const std::string& keys);
 // True when the run stopped where the browser waits for a key.
 bool Waiting(const zq::machine::MachineEvent& event);
+
+// A BASIC program of REM lines, about `size` bytes, with its links right
+// (so that the relink leaves it as it is).
+std::vector<uint8_t> BasicBody(size_t size);
+// Bytes that differ from one to the next.
+std::vector<uint8_t> CodeBody(size_t size);
+
+// The disk most tests use: a BASIC program, machine code at $C000, a SEQ
+// file with a name of sixteen characters, a locked USR file, a PRG file
+// not closed.
+struct TestDisk {
+  std::vector<uint8_t> basic = BasicBody(300);
+  std::vector<uint8_t> code = CodeBody(0x400);
+  std::vector<DiskFile> files = {
+      {"hello", Prg(0x0801, basic)},
+      {"machine", Prg(0xC000, code)},
+      {"abcdefghijklmnop", Filled(200, 0x41), "SEQ"},
+      {"kept", Filled(100, 0x42), "USR", true},
+      {"unclosed", Prg(0xC000, Filled(50, 0x60)), "PRG", false, true},
+  };
+  // The image cc1541 makes of it in `dir` (named "test disk", ID "zq 2a").
+  std::vector<uint8_t> Image(const TempDir& dir) const;
+  // The rows of its files (FileRow), the header and the blocks-free row.
+  std::vector<std::string> Rows() const;
+  std::string Header(int device = 8) const;
+  std::string Free() const;
+};
 
 // The row of a file as the browser shows it: its block count, a blank, and
 // the listing text: blanks to four columns, the name in quotes, blanks to

@@ -31,57 +31,11 @@ using zqtest::FileRow;
 using zqtest::HeaderRow;
 using zqtest::PressKeys;
 using zqtest::PressToHandOver;
+using zqtest::TestDisk;
 
 uint16_t Word(const Machine& m, uint16_t a) { return Le16(m.ram, a); }
 
-// A BASIC program of REM lines, about `size` bytes, with its links right
-// (so that the relink leaves it as it is).
-std::vector<uint8_t> BasicBody(size_t size) {
-  std::vector<uint8_t> body;
-  for (uint16_t number = 10; body.size() + 2 < size; number += 10) {
-    const std::string text = "\x8F THIS IS LINE " + std::to_string(number);  // REM
-    const uint16_t next = static_cast<uint16_t>(0x0801 + body.size() + 4 + text.size() + 1);
-    body.insert(body.end(), {static_cast<uint8_t>(next), static_cast<uint8_t>(next >> 8),
-                             static_cast<uint8_t>(number), static_cast<uint8_t>(number >> 8)});
-    body.insert(body.end(), text.begin(), text.end());
-    body.push_back(0);
-  }
-  body.insert(body.end(), {0, 0});
-  return body;
-}
-
-// Bytes that differ from one to the next.
-std::vector<uint8_t> CodeBody(size_t size) {
-  std::vector<uint8_t> body(size);
-  for (size_t i = 0; i < size; ++i) body[i] = static_cast<uint8_t>(i * 7 + (i >> 8) + 1);
-  return body;
-}
-
-// The disk most tests use: a BASIC program, machine code at $C000, a SEQ
-// file with a name of sixteen characters, a locked USR file, a PRG file
-// not closed.
-struct TestDisk {
-  std::vector<uint8_t> basic = BasicBody(300);
-  std::vector<uint8_t> code = CodeBody(0x400);
-  std::vector<DiskFile> files = {
-      {"hello", zqtest::Prg(0x0801, basic)},
-      {"machine", zqtest::Prg(0xC000, code)},
-      {"abcdefghijklmnop", zqtest::Filled(200, 0x41), "SEQ"},
-      {"kept", zqtest::Filled(100, 0x42), "USR", true},
-      {"unclosed", zqtest::Prg(0xC000, zqtest::Filled(50, 0x60)), "PRG", false, true},
-  };
-  std::vector<uint8_t> Image(const zqtest::TempDir& dir) const {
-    return zqtest::MakeDisk(dir, "test disk", "zq 2a", files);
-  }
-  std::vector<std::string> Rows() const {
-    std::vector<std::string> rows;
-    for (const DiskFile& f : files) rows.push_back(FileRow(f));
-    return rows;
-  }
-};
-
 class Browser : public testing::TestWithParam<BrowserForm> {};
-class BasicBrowser : public testing::TestWithParam<BrowserForm> {};
 
 std::string FormName(const testing::TestParamInfo<BrowserForm>& info) {
   std::string name;
@@ -90,7 +44,6 @@ std::string FormName(const testing::TestParamInfo<BrowserForm>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, Browser, testing::ValuesIn(zqtest::BrowserForms()), FormName);
-INSTANTIATE_TEST_SUITE_P(Forms, BasicBrowser, testing::ValuesIn(zqtest::BasicBrowserForms()), FormName);
 
 // The expected rows of the test disk, checked once against literals worked
 // out by hand from the listing's layout, so that FileRow and HeaderRow can
@@ -253,6 +206,55 @@ TEST_P(Browser, F3StepsThroughTheDrives) {
   PressKeys(*m, "F3,F3");  // 11 (none), then 8 again
   zqtest::ExpectBrowserScreen(*m, BrowserScreen(HeaderRow("test disk", "zq 2a", 8), disk.Rows(), 0,
                                                 zqtest::FreeRow(zqtest::BlocksFree(disk.files))));
+}
+
+// The large browser's further keys: a letter or digit moves to the next
+// file beginning with it (round to the first), HOME to the first file,
+// SHIFT+RETURN loads without starting.
+TEST(LargeBrowser, LetterHomeAndLoadOnly) {
+  const BrowserForm& large = zqtest::BrowserForms()[0];
+  ASSERT_TRUE(large.extras);
+  zqtest::TempDir dir;
+  const TestDisk disk;
+  auto m = zqtest::StartBrowser(dir, large, {{8, disk.Image(dir)}});
+  ASSERT_TRUE(m);
+  struct Step {
+    const char* keys;
+    int row;
+  };
+  const Step steps[] = {
+      {"K", 3},     // KEPT
+      {"H", 0},     // round to HELLO
+      {"Z", 0},     // none: it stays
+      {"U,M", 1},   // UNCLOSED, then MACHINE
+      {"A", 2},     // ABCDEFGHIJKLMNOP
+      {"HOME", 0},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.keys);
+    PressKeys(*m, s.keys);
+    zqtest::ExpectBrowserScreen(*m, BrowserScreen(disk.Header(), disk.Rows(), s.row, disk.Free()));
+  }
+  // SHIFT+RETURN on the BASIC program: READY with the program in place.
+  const MachineEvent event = PressToHandOver(*m, "LSHIFT+RETURN");
+  EXPECT_EQ(MachineEventText(event), "BASIC READY at $A474");
+  EXPECT_TRUE(std::equal(disk.basic.begin(), disk.basic.end(), m->ram.begin() + 0x0801));
+  EXPECT_EQ(Word(*m, 0x2D), 0x0801 + disk.basic.size());
+  EXPECT_EQ(Word(*m, 0x37), 0xA000);
+}
+
+// The other browsers take the letters as no key at all.
+TEST(C64Browser, LettersDoNothing) {
+  const BrowserForm& c64 = zqtest::BrowserForms()[1];
+  ASSERT_FALSE(c64.extras);
+  zqtest::TempDir dir;
+  const TestDisk disk;
+  auto m = zqtest::StartBrowser(dir, c64, {{8, disk.Image(dir)}});
+  ASSERT_TRUE(m);
+  PressKeys(*m, "K,HOME");
+  zqtest::ExpectBrowserScreen(*m, BrowserScreen(disk.Header(), disk.Rows(), 0, disk.Free()));
+  PressKeys(*m, "DOWN,LSHIFT+RETURN");  // SHIFT+RETURN is not RETURN
+  zqtest::ExpectBrowserScreen(*m, BrowserScreen(disk.Header(), disk.Rows(), 1, disk.Free()));
 }
 
 }  // namespace
