@@ -46,7 +46,9 @@ MachineEvent RunOn(Machine& m, uint64_t cycles, bool follow, bool toHandOver) {
 const std::vector<BrowserForm>& BrowserForms() {
   static const std::vector<BrowserForm> forms = {
       {"large", {"-1"}, "F1;---;-", false, true, "ZQ-1"},
-      {"C64", {"-8"}, "F1;---;-", false, false, "Magic Desk"},
+      {"C64", {"-8"}, "F1;---;-", false, false, "MagicDesk"},
+      {"C64 on Hucky-64K", {"-7"}, "F1;---;-", false, false, "Hucky-64K"},
+      {"C64 on EasyFlash", {"-9"}, "F1;---;-", false, false, "EasyFlash"},
       {"cartridge A on ZQ-1", {"-1"}, "F1;FB1;-", true, false, "ZQ-1"},
       {"cartridge B on ZQ-2", {"-2"}, "F1;FB1;-", true, false, "ZQ-2"},
       {"cartridge B on ZQ-1.5", {"-5"}, "F1;FB1;-", true, false, "ZQ-1.5"},

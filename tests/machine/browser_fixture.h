@@ -33,8 +33,9 @@ struct BrowserForm {
 
 inline void PrintTo(const BrowserForm& form, std::ostream* os) { *os << form.name; }
 
-// The large browser (ZQ-1), the C64 browser (Magic Desk), cartridge form A
-// on ZQ-1 and form B on ZQ-2 and ZQ-1.5 (the variant "FB1").
+// The large browser (ZQ-1), the C64 browser (Magic Desk, Hucky-64K,
+// EasyFlash), cartridge form A on ZQ-1 and form B on ZQ-2 and ZQ-1.5 (the
+// variant "FB1").
 const std::vector<BrowserForm>& BrowserForms();
 
 // The browser's colours.

@@ -68,6 +68,7 @@ TEST_P(Browser, ShowsTheDirectoryAndMovesTheHighlight) {
   const std::string header = HeaderRow("test disk", "zq 2a", 8);
   const std::string free = zqtest::FreeRow(zqtest::BlocksFree(disk.files));
   zqtest::ExpectBrowserScreen(*m, BrowserScreen(header, disk.Rows(), 0, free));
+  EXPECT_EQ(MachineCartState(*m).model, GetParam().cartModel);
   if (GetParam().cartridge) {  // running from the cartridge's RAM in 8K mode
     const CartState cart = MachineCartState(*m);
     EXPECT_EQ(cart.mode, CartMode::k8K);
