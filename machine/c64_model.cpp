@@ -157,7 +157,7 @@ uint8_t PeekSlow(const Machine& m, uint16_t address) {
 
 const ModelOps kC64Model = {
     Model::kC64, "C64",   ResetChips,       RebuildMap, ReadSlow, WriteSlow, PeekSlow,
-    AdvanceChips, UpdateInterrupts, InSystemRom, FindRomPoint, kKernalReset,
+    AdvanceChips, UpdateInterrupts, InSystemRom, FindRomPoint, IsCodeHandOver,
 };
 
 }  // namespace zq::machine

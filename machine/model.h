@@ -31,8 +31,10 @@ struct ModelOps {
   // Whether `pc` lies in the synthetic ROM as mapped now, and its points.
   bool (*inSystemRom)(const Machine& m, uint16_t pc);
   const RomPoint* (*findRomPoint)(uint16_t address);
-  // The hand-over point that holds real code: the KERNAL reset.
-  uint16_t resetPoint;
+  // Whether `address` is a hand-over point that holds real code (the
+  // KERNAL reset, BASIC's interpreter loop): a run stops there before it
+  // runs the code.
+  bool (*isCodeHandOver)(uint16_t address);
 };
 
 extern const ModelOps kC64Model;

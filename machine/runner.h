@@ -14,9 +14,12 @@
 //             followed by kKeyGapCycles released; "LSHIFT+A" holds both,
 //             UP, LEFT, INST, CLR and F2-F8 are SHIFT chords. Given more
 //             than once, the lists are typed one after the other.
-// --follow    go on through the KERNAL reset hand-over ($FCE2) instead of
-//             ending the run there, so that the code it starts (a ROM
-//             started by a menu, a menu booted through Ultimax) shows
+// --follow    go on through the hand-overs whose code the machine's ROM
+//             holds (MachineRunFollowing): the KERNAL reset ($FCE2), so that
+//             the code it starts shows (a ROM started by a menu, a menu
+//             booted through Ultimax), and BASIC's interpreter loop ($A7AE),
+//             which runs a program whose first line is a SYS (a file
+//             browser started by a menu)
 //
 // Output: the 25 screen lines (trailing blanks cut), then "colours: border
 // B, background G", "cartridge: MODEL, mode MODE, bank N", "event: TEXT"
