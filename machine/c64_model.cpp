@@ -170,8 +170,8 @@ int AttachCrt(Machine& m, Bytes crtImage) {
 
 const ModelOps kC64Model = {
     Model::kC64,  "C64",  ResetChips,  RebuildMap, ReadSlow, WriteSlow, PeekSlow,
-    AdvanceChips, UpdateInterrupts, InSystemRom, FindRomPoint, kKernalReset, kKeyHoldCycles, kKeyGapCycles,
-    AttachCrt,
+    AdvanceChips, UpdateInterrupts, InSystemRom, FindRomPoint, kKernalReset, IsCodeHandOver, kKeyHoldCycles,
+    kKeyGapCycles, AttachCrt,
 };
 
 }  // namespace zq::machine

@@ -27,6 +27,7 @@ inline constexpr int kCartBadChip = -21;  // a CHIP packet that does not fit the
 struct CartRegister {
   std::string name;
   uint8_t value;
+  friend bool operator==(const CartRegister&, const CartRegister&) = default;
 };
 
 struct CartState {

@@ -172,13 +172,14 @@ EventKind MachineRun(Machine& m, uint64_t cycles, MachineEvent& event) {
   };
   while (m.cpu.cycles < end) {
     const uint16_t pc = m.cpu.pc;
-    // Breakpoints, and the one named system entry that holds real code.
-    if ((m.breakpoints[pc] || pc == m.ops->resetPoint) && resume != pc) {
+    // Breakpoints, and the named system entries that hold real code.
+    if ((m.breakpoints[pc] || m.ops->isCodeHandOver(pc)) && resume != pc) {
       if (m.breakpoints[pc]) return stop(EventKind::kBreakpoint, pc);
       if (m.ops->inSystemRom(m, pc)) {
         const RomPoint* point = m.ops->findRomPoint(pc);
         event.name = point ? point->name : nullptr;
-        return stop(EventKind::kHandOver, pc);
+        event.problems = point ? BasicStateProblems(m, point->checks) : "";
+        return stop(event.problems.empty() ? EventKind::kHandOver : EventKind::kBadBasicState, pc);
       }
     }
     resume = -1;
@@ -217,6 +218,14 @@ EventKind MachineRun(Machine& m, uint64_t cycles, MachineEvent& event) {
   event.address = m.cpu.pc;
   event.cycle = m.cpu.cycles;
   return EventKind::kCycles;
+}
+
+EventKind MachineRunFollowing(Machine& m, uint64_t cycles, MachineEvent& event) {
+  const uint64_t end = m.cpu.cycles + cycles;
+  for (;;) {
+    const EventKind kind = MachineRun(m, end > m.cpu.cycles ? end - m.cpu.cycles : 0, event);
+    if (kind != EventKind::kHandOver || !m.ops->isCodeHandOver(event.address) || m.cpu.cycles >= end) return kind;
+  }
 }
 
 void MachineSetBreakpoint(Machine& m, uint16_t address, bool on) { m.breakpoints[address] = on; }

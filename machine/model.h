@@ -33,8 +33,11 @@ struct ModelOps {
   // Whether `pc` lies in the synthetic ROM as mapped now, and its points.
   bool (*inSystemRom)(const Machine& m, uint16_t pc);
   const RomPoint* (*findRomPoint)(uint16_t address);
-  // The hand-over point that holds real code: the KERNAL reset.
+  // The hand-over point of the KERNAL reset, and whether `address` is one
+  // of the hand-over points that hold real code (the KERNAL reset, BASIC's
+  // interpreter loop): a run stops there before it runs the code.
   uint16_t resetPoint;
+  bool (*isCodeHandOver)(uint16_t address);
   // How long a typed key is held and released by default: two of the
   // KERNAL's keyboard scans each, below its repeat delay.
   uint64_t keyHoldCycles;

@@ -153,8 +153,8 @@ int AttachCrt(Machine& m, Bytes crtImage) { return MachineAttachTedCrt(m, crtIma
 const ModelOps k264Model = {
     Model::k264, "264",       ResetChips,       RebuildMap,       ReadSlow,    WriteSlow,
     PeekSlow,    AdvanceChips, UpdateInterrupts, InSystemRom,      FindPlus4RomPoint,
-    kPlus4Reset, 2 * kTedFrameCycles + kTedFrameCycles / 4, 2 * kTedFrameCycles + kTedFrameCycles / 4,
-    AttachCrt,
+    kPlus4Reset, IsPlus4CodeHandOver, 2 * kTedFrameCycles + kTedFrameCycles / 4,
+    2 * kTedFrameCycles + kTedFrameCycles / 4, AttachCrt,
 };
 
 const char* TedSlotName(TedSlot slot) {

@@ -29,7 +29,7 @@ constexpr RomPoint kPoints[] = {
     {0x8956, K::kUnmodelled, "BASIC tokenise (vector $0304)"},
     {0x8B6E, K::kUnmodelled, "BASIC list token (vector $0306)"},
     {0x8BBC, K::kHandOver, "BASIC RUN", kBasicStarted | kCheckProgram},
-    {0x8BDC, K::kHandOver, "BASIC run program", kProgramReady | kCheckRunPointer | kCheckRunMode},
+    {kPlus4BasicRunLoop, K::kHandOver, "BASIC run program", kProgramReady | kCheckRunPointer | kCheckRunMode},
     {0x8C00, K::kUnmodelled, "BASIC execute (vector $0308)"},
     {0x9400, K::kUnmodelled, "BASIC evaluate (vector $030A)"},
     {kPlus4ServeOpen, K::kServed, "KERNAL OPEN (vector $0318)"},

@@ -50,8 +50,15 @@ std::span<const RomPoint> Plus4RomPoints();
 // The row of `address`, or null.
 const RomPoint* FindPlus4RomPoint(uint16_t address);
 
-// The one hand-over point that holds real code: the reset vector's target
-// (the reset stub that maps the ROMs and goes on to the reset).
+// The hand-over points that hold real code: the reset vector's target (the
+// reset stub that maps the ROMs and goes on to the reset) and BASIC's
+// interpreter loop (which runs a program whose lines are SYS calls). A run
+// stops before them like at any hand-over; a run that goes on past the
+// stop runs them (MachineRunFollowing).
 inline constexpr uint16_t kPlus4Reset = 0xFFF6;
+inline constexpr uint16_t kPlus4BasicRunLoop = 0x8BDC;
+constexpr bool IsPlus4CodeHandOver(uint16_t address) {
+  return address == kPlus4Reset || address == kPlus4BasicRunLoop;
+}
 
 }  // namespace zq::machine

@@ -20,10 +20,13 @@
 //             holds both; the C64's UP, LEFT, INST, CLR and F2-F8 and the
 //             264's INST, CLR and F4-F7 are SHIFT chords. Given more than
 //             once, the lists are typed one after the other.
-// --follow    go on through the KERNAL reset hand-over (the C64's $FCE2,
-//             the 264's $FFF6) instead of ending the run there, so that the
-//             code it starts (a ROM started by a menu, a menu booted
-//             through Ultimax) shows
+// --follow    go on through the hand-overs whose code the machine's ROM
+//             holds (MachineRunFollowing): the KERNAL reset (the C64's
+//             $FCE2, the 264's $FFF6), so that the code it starts shows (a
+//             ROM started by a menu, a menu booted through Ultimax), and
+//             BASIC's interpreter loop (the C64's $A7AE, the 264's $8BDC),
+//             which runs a program whose first line is a SYS (a file
+//             browser started by a menu)
 // --plus4     the 264 (C16, Plus/4), for a raw image
 // --ram N     the 264's RAM in K: 16 (a C16), 32 or 64 (default)
 // --slot S    the 264 slot of a function ROM: function (the internal

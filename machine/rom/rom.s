@@ -72,6 +72,12 @@ SETNAM_BODY = $FDF9
 SETLFS_BODY = $FE00
 READST_BODY = $FE07
 
+TOKEN_SYS  = $9E        ; the BASIC token of SYS
+CHRGET_ENTRY  = C64_CHRGET        ; for the interpreter loop (basic.inc)
+LINNUM        = C64_LINNUM
+READY_ENTRY   = C64_BASIC_READY
+EXECUTE_ENTRY = C64_BASIC_EXECUTE
+
 ; Key numbers (column * 8 + row) of the keys that change the decoding.
 KEY_LSHIFT = $0F
 KEY_RSHIFT = $34
@@ -186,6 +192,21 @@ runclr: sec
         tya
         pha
         rts
+
+; The interpreter loop (fixed $A7AE), as far as programs that start
+; themselves need it: from TXTPTR, which points at the 0 before a line
+; (TXTTAB - 1 after $A659), each line whose statement is SYS with a
+; decimal address calls that address; when the call returns and the line
+; ends there, the next line follows. The end of the program goes to READY.
+; Any other statement (or a SYS whose address is not a plain number up to
+; 65535) goes to the execute point, which this ROM does not model. The
+; machine stops at $A7AE before this runs (a hand-over); a run that goes
+; on past it runs it. (The body lies below $A71A, a point left unmodelled.)
+runloop_body:
+        basic_runloop
+.assert * <= BQPLOP_DEFAULT, error, "the interpreter loop runs into $A71A"
+at C64_BASIC_RUNLOOP
+        jmp runloop_body
 
 ; --------------------------------------------------------------- KERNAL
 .segment "KERNAL"

@@ -83,7 +83,13 @@ FETCH_SOURCE = $81B0        ; the fetch routine it copies to $04A5
 FETCH_LENGTH = 11
 FKEY_FETCH   = $07D9        ; where RAMTAS puts its RAM fetch routine
 
+TOKEN_SYS     = $9E         ; the BASIC token of SYS
+CHRGET_ENTRY  = PLUS4_CHRGET  ; for the interpreter loop (basic.inc)
+READY_ENTRY   = PLUS4_BASIC_READY
+EXECUTE_ENTRY = BGONE_DEFAULT
+
 ; Cells this ROM keeps for itself (the reference does not name them).
+LINNUM = $14        ; the SYS address the interpreter loop reads
 TIME   = $A3        ; jiffy clock, high to low
 VERCK  = $93        ; LOAD: 0 load, 1 verify
 MEMUSS = $B4        ; LOAD: the address for secondary address 0
@@ -335,6 +341,13 @@ clearc: jsr CLALL_ENTRY
         pha
         rts
 
+; The interpreter loop (fixed $8BDC), as far as programs that start
+; themselves need it (basic.inc: a program whose lines are SYS calls). The
+; machine stops here before it runs (a hand-over); a run that goes on past
+; the stop runs it.
+at PLUS4_BASIC_NEWSTT
+newstt: jmp runloop_body
+
 ; SETEXC (fixed): running a program (RUNMOD $80), no KERNAL messages.
 at PLUS4_BASIC_SETEXC
 setexc: lda #$80
@@ -342,6 +355,9 @@ setexc: lda #$80
         lda #0
         sta MSGFLG
         rts
+
+runloop_body:
+        basic_runloop
 
 ; --------------------------------------------------------------- KERNAL
 .segment "KERNAL"

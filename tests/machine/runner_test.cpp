@@ -238,6 +238,36 @@ TEST(Runner, FollowsTheKernalReset) {
   EXPECT_EQ(got[27].rfind("event: cycle limit reached at $", 0), 0u) << got[27];
 }
 
+// A menu RUNs its file browser from $0801 ("10 SYS 2061"): --follow goes
+// on through the interpreter loop, so the browser's directory shows.
+TEST(Runner, FollowsTheRunOfTheFileBrowser) {
+  zqtest::TempDir dir;
+  zqtest::WriteText(dir.File("menu.csv"), "Name;Type;File;Start\nF1;---;-\n{B}Border;BIN;b.prg;SYS $C000\n");
+  zqtest::WriteFile(dir.File("b.prg"), zqtest::Prg(0xC000, std::vector<uint8_t>(32, 0x60)));
+  const zqtest::RunResult built = zqtest::RunBuilder({"-1", "-m", "menu.csv"}, dir.Path());
+  ASSERT_EQ(built.exitCode, 0) << built.out << built.err;
+  zqtest::TempDir diskDir;
+  const std::vector<zqtest::DiskFile> files = {{"game", zqtest::Prg(0x0801, std::vector<uint8_t>(600, 0))}};
+  zqtest::WriteFile(dir.File("games.d64"), zqtest::MakeDisk(diskDir, "games", "zq 2a", files));
+  const std::vector<std::string> args = {dir.File("menu.crt"), "--disk", dir.File("games.d64"), "--keys", "F1"};
+  const RunnerOutput stops = RunRunner(args);
+  ASSERT_EQ(stops.rc, 0) << stops.err;
+  std::vector<std::string> got = Lines(stops.out);
+  ASSERT_EQ(got.size(), 29u);
+  EXPECT_EQ(got[27], "event: BASIC run program at $A7AE");
+  std::vector<std::string> following = args;
+  following.push_back("--follow");
+  const RunnerOutput follows = RunRunner(following);
+  ASSERT_EQ(follows.rc, 0) << follows.err;
+  got = Lines(follows.out);
+  ASSERT_EQ(got.size(), 29u);
+  EXPECT_EQ(got[0], "\"GAMES           \" ZQ 2A        DRIVE 8");
+  EXPECT_EQ(got[2], "3    \"GAME\"             PRG");
+  EXPECT_EQ(got[22], "661 BLOCKS FREE.");
+  EXPECT_EQ(got[26], "cartridge: ZQ-1, mode off, bank 0");
+  EXPECT_EQ(got[27].rfind("event: cycle limit reached at $", 0), 0u) << got[27];
+}
+
 TEST(Runner, UsageAndSetupErrors) {
   zqtest::TempDir dir;
   const std::string crt = dir.File("ok.crt");
