@@ -69,7 +69,6 @@ constexpr RomPoint kPoints[] = {
     {0xFFDB, K::kUnmodelled, "KERNAL SETTIM"},
     {0xFFDE, K::kUnmodelled, "KERNAL RDTIM"},
     {0xFFED, K::kUnmodelled, "KERNAL SCREEN"},
-    {0xFFF0, K::kUnmodelled, "KERNAL PLOT"},
     {0xFFF3, K::kUnmodelled, "KERNAL IOBASE"},
     {kPlus4Reset, K::kHandOver, "KERNAL reset"},
 };

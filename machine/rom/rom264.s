@@ -4,7 +4,7 @@
 ; poll of the function ROMs, IOINIT, RAMTAS with the RAM size test, RESTOR
 ; and CINT, BASIC's start-up that calls every function ROM through PHENIX,
 ; the TED raster interrupt with the jiffy clock and the keyboard scan, the
-; function keys' strings, GETIN, STOP, SETLFS, SETNAM, READST, the LOAD
+; function keys' strings, GETIN, STOP, PLOT, SETLFS, SETNAM, READST, the LOAD
 ; entry, the vectored jump-table entries, the IRQ return that restores the
 ; caller's ROMs, and the BASIC pieces that prepare, clear and relink a
 ; program before it runs. Everything else is left as the fill byte $02, so
@@ -94,6 +94,8 @@ TIME   = $A3        ; jiffy clock, high to low
 VERCK  = $93        ; LOAD: 0 load, 1 verify
 MEMUSS = $B4        ; LOAD: the address for secondary address 0
 LSTX   = $C5        ; key number of the last scan
+PNTR   = $CA        ; the cursor's column (PLOT)
+TBLX   = $CD        ; the cursor's row
 KEYTAB = $C8        ; decode table of this scan
 FETPTR = $BE        ; the pointer of the RAM fetch routines
 LINKP  = $22        ; relink pointer
@@ -552,6 +554,17 @@ key_string:
 @taken: sec
         rts
 
+; PLOT (through $FFF0): carry set reads the cursor (X = row, Y = column),
+; carry clear sets it from X and Y. (This ROM prints nothing: the cells
+; are all there is of the cursor.)
+plot:   bcc @set
+        ldx TBLX
+        ldy PNTR
+        rts
+@set:   stx TBLX
+        sty PNTR
+        rts
+
 ; Whether the held key Y repeats by default: Z = 1 for INST/DEL, the four
 ; cursor keys and SPACE.
 repeats:
@@ -922,6 +935,8 @@ at STOP
 CLALL_ENTRY:
         jmp (PLUS4_ICLALL)      ; $FFE7 CLALL
         jmp udtim               ; $FFEA UDTIM
+at PLOT
+        jmp plot
 
 ; The reset stub (fixed $FFF6, the reset vector's target): the ROMs on,
 ; then the reset. RAMTAS copies it into the RAM below, so that a reset
