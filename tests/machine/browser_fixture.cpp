@@ -14,7 +14,12 @@ namespace {
 
 constexpr uint64_t kStartCycles = 20'000'000;
 constexpr uint64_t kKeyCycles = 20'000'000;
-constexpr uint16_t kKeyCount = 0xC6;  // keys in the keyboard buffer
+// No key in the buffer ($C6 on the C64, $EF on the 264) and no function
+// key string pending (the 264's $055D).
+bool NoKeyWaiting(const Machine& m) {
+  if (m.model == zq::machine::Model::k264) return m.ram[0xEF] == 0 && m.ram[0x055D] == 0;
+  return m.ram[0xC6] == 0;
+}
 
 // A BASIC program for the menu's one entry (the menu needs a program).
 std::vector<uint8_t> MenuProgram() {
@@ -35,7 +40,7 @@ MachineEvent RunOn(Machine& m, uint64_t cycles, bool follow, bool toHandOver) {
     const EventKind kind = follow ? zq::machine::MachineRunFollowing(m, left, event)
                                   : zq::machine::MachineRun(m, left, event);
     if (!Waiting(event)) return event;
-    if (!toHandOver && m.ram[kKeyCount] == 0 && m.held.empty() && !zq::machine::MachineTyping(m)) return event;
+    if (!toHandOver && NoKeyWaiting(m) && m.held.empty() && !zq::machine::MachineTyping(m)) return event;
     (void)kind;
   }
   return event;
@@ -59,11 +64,11 @@ const std::vector<BrowserForm>& BrowserForms() {
 bool Waiting(const MachineEvent& event) { return event.kind == EventKind::kBreakpoint && event.address == kGetin; }
 
 std::unique_ptr<Machine> StartBrowser(const TempDir& dir, const BrowserForm& form,
-                                      const std::vector<std::pair<int, std::vector<uint8_t>>>& disks) {
+                                      const std::vector<std::pair<int, std::vector<uint8_t>>>& disks, uint32_t ram) {
   const std::string csv = std::string(form.browserRow) + "\nEntry;PRG;entry.prg;RUN\n";
   const BuiltMenu menu = BuildMenu(dir, form.options, csv, {{"entry.prg", MenuProgram()}});
   if (menu.crt.empty()) return nullptr;
-  auto m = BootMenu(menu.crt);
+  auto m = BootMenu(menu.crt, zq::machine::TedSlot::kFunction, ram);
   for (const auto& [device, image] : disks) EXPECT_EQ(zq::machine::MachineAttachDisk(*m, device, image), 0);
   EXPECT_EQ(zq::machine::MachineTypeKeys(*m, "F1"), 0);
   const MachineEvent event = RunOn(*m, kStartCycles, true, false);
@@ -145,29 +150,29 @@ int BlocksFree(const std::vector<DiskFile>& files) {
 }
 
 ScreenModel BrowserScreen(const std::string& header, const std::vector<std::string>& files, int highlight,
-                          const std::string& free, const std::string& message) {
-  ScreenModel model(kFileColour);
-  model.ClearRows(0, 1, kHeadColour);
-  model.Put(0, 0, header, kHeadColour);
+                          const std::string& free, const std::string& message, const BrowserColours& c) {
+  ScreenModel model(c.file);
+  model.ClearRows(0, 1, c.head);
+  model.Put(0, 0, header, c.head);
   model.Reverse(0, 0, 40);
   for (size_t i = 0; i < files.size(); ++i) {
-    model.Put(2 + static_cast<int>(i), 0, files[i], kFileColour);
+    model.Put(2 + static_cast<int>(i), 0, files[i], c.file);
     if (static_cast<int>(i) == highlight) model.Reverse(2 + static_cast<int>(i), 0, 40);
   }
-  model.ClearRows(22, 1, kFreeColour);
-  model.Put(22, 0, free, kFreeColour);
-  model.ClearRows(23, 1, kMessageColour);
-  model.Put(23, 0, message, kMessageColour);
-  model.ClearRows(24, 1, kKeysColour);
-  model.Put(24, 0, kKeysLine, kKeysColour);
+  model.ClearRows(22, 1, c.free);
+  model.Put(22, 0, free, c.free);
+  model.ClearRows(23, 1, c.message);
+  model.Put(23, 0, message, c.message);
+  model.ClearRows(24, 1, c.keys);
+  model.Put(24, 0, kKeysLine, c.keys);
   return model;
 }
 
-void ExpectBrowserScreen(const Machine& m, const ScreenModel& model) {
+void ExpectBrowserScreen(const Machine& m, const ScreenModel& model, const BrowserColours& c) {
   ExpectScreen(m, model, zq::machine::Charset::kUpperGraphics);
   const zq::machine::ScreenColours colours = zq::machine::ScreenColoursOf(m);
-  EXPECT_EQ(colours.border, kBorderColour);
-  EXPECT_EQ(colours.background, kBackColour);
+  EXPECT_EQ(colours.border, c.border);
+  EXPECT_EQ(colours.background, c.back);
 }
 
 std::string ScreenRow(const Machine& m, int row) {

@@ -41,14 +41,23 @@ const std::vector<BrowserForm>& BrowserForms();
 // The browser's colours.
 inline constexpr uint8_t kHeadColour = 1, kFileColour = 15, kFreeColour = 13, kMessageColour = 7, kKeysColour = 3;
 inline constexpr uint8_t kBorderColour = 11, kBackColour = 0;
+struct BrowserColours {
+  uint8_t head, file, free, message, keys, border, back;
+};
+inline constexpr BrowserColours kC64BrowserColours = {kHeadColour, kFileColour,   kFreeColour, kMessageColour,
+                                                      kKeysColour, kBorderColour, kBackColour};
+// The 264 browser's: TED colour bytes (ted_browser.inc).
+inline constexpr BrowserColours k264BrowserColours = {0x71, 0x51, 0x5F, 0x67, 0x53, 0x21, 0x00};
 inline constexpr const char* kKeysLine = "RETURN LOAD F1 DIR F3 DRIVE F5/F7 PAGE";
 inline constexpr int kRowsPerScreen = 20;
 
 // A menu of the form with one program entry, booted with `disks` (device,
 // image) in the drives, F1 typed and the run followed until the browser
 // waits for a key. Fails the test when it does not get there.
+// A 264 form's machine has `ram` bytes of RAM.
 std::unique_ptr<zq::machine::Machine> StartBrowser(const TempDir& dir, const BrowserForm& form,
-                                                   const std::vector<std::pair<int, std::vector<uint8_t>>>& disks);
+                                                   const std::vector<std::pair<int, std::vector<uint8_t>>>& disks,
+                                                   uint32_t ram = 0x10000);
 
 // Types `keys` (a key list) and runs until the browser waits for a key
 // again with nothing typed or held; the event that ended the run (a
@@ -103,10 +112,12 @@ int BlocksFree(const std::vector<DiskFile>& files);
 // The browser's screen: header, the rows of the files shown (the one at
 // `highlight` reversed; -1 for none), the blocks-free row and the message.
 ScreenModel BrowserScreen(const std::string& header, const std::vector<std::string>& files, int highlight,
-                          const std::string& free, const std::string& message = "");
+                          const std::string& free, const std::string& message = "",
+                          const BrowserColours& colours = kC64BrowserColours);
 // Compares the machine's screen with it (upper-case/graphics set) and the
 // border and background colours.
-void ExpectBrowserScreen(const zq::machine::Machine& m, const ScreenModel& model);
+void ExpectBrowserScreen(const zq::machine::Machine& m, const ScreenModel& model,
+                         const BrowserColours& colours = kC64BrowserColours);
 
 // The screen's rows as text (upper-case/graphics set), trailing blanks cut.
 std::string ScreenRow(const zq::machine::Machine& m, int row);
