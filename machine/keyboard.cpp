@@ -22,6 +22,13 @@ constexpr KeyInfo kKeys[] = {
     {"RSHIFT", 6, 4},    {"EQUALS", 6, 5},   {"UPARROW", 6, 6},   {"SLASH", 6, 7},
     {"1", 7, 0},         {"LEFTARROW", 7, 1}, {"CTRL", 7, 2},     {"2", 7, 3},
     {"SPACE", 7, 4},     {"CBM", 7, 5},      {"Q", 7, 6},         {"STOP", 7, 7},
+    // The C128's extra keys: K0, K1, K2.
+    {"HELP", 8, 0},      {"KP8", 8, 1},      {"KP5", 8, 2},       {"TAB", 8, 3},
+    {"KP2", 8, 4},       {"KP4", 8, 5},      {"KP7", 8, 6},       {"KP1", 8, 7},
+    {"ESC", 9, 0},       {"KPPLUS", 9, 1},   {"KPMINUS", 9, 2},   {"LINEFEED", 9, 3},
+    {"ENTER", 9, 4},     {"KP6", 9, 5},      {"KP9", 9, 6},       {"KP3", 9, 7},
+    {"ALT", 10, 0},      {"KP0", 10, 1},     {"KPPERIOD", 10, 2}, {"CRSRUP", 10, 3},
+    {"CRSRDOWN", 10, 4}, {"CRSRLEFT", 10, 5}, {"CRSRRIGHT", 10, 6}, {"NOSCROLL", 10, 7},
     {"RESTORE", kRestoreColumn, 0},
 };
 
@@ -79,16 +86,18 @@ int KeyListParse(std::string_view text, std::vector<KeyChord>& out, std::string&
 
 uint8_t KeyboardPortA(const KeyMatrix& keys, uint8_t aOut, uint8_t bOut) {
   uint8_t value = aOut;
-  for (int column = 0; column < 8; ++column) {
+  for (int column = 0; column < kCiaKeyColumns; ++column) {
     if (keys[column] & ~bOut) value &= static_cast<uint8_t>(~(1u << column));
   }
   return value;
 }
 
-uint8_t KeyboardPortB(const KeyMatrix& keys, uint8_t aOut, uint8_t bOut) {
+uint8_t KeyboardPortB(const KeyMatrix& keys, uint8_t aOut, uint8_t bOut, uint8_t extraOut) {
   uint8_t value = bOut;
-  for (int column = 0; column < 8; ++column) {
-    if (!(aOut & (1u << column))) value &= static_cast<uint8_t>(~keys[column]);
+  for (int column = 0; column < kKeyColumns; ++column) {
+    const bool driven = column < kCiaKeyColumns ? !(aOut & (1u << column))
+                                                : !(extraOut & (1u << (column - kCiaKeyColumns)));
+    if (driven) value &= static_cast<uint8_t>(~keys[column]);
   }
   return value;
 }

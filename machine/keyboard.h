@@ -1,7 +1,14 @@
-// The C64 keyboard: key names and their places in the CIA 1 matrix
-// (column = port A bit, row = port B bit), key lists as the driver types
-// them, and the wired-AND of pressed keys between the two ports. RESTORE is
-// not in the matrix: it pulls /NMI.
+// The keyboard: key names and their places in the CIA 1 matrix (column =
+// port A bit, row = port B bit), key lists as the driver types them, and the
+// wired-AND of pressed keys between the two ports. RESTORE is not in the
+// matrix: it pulls /NMI.
+//
+// The C128 adds three columns K0-K2 (8-10 here), driven by the VIC-IIe's
+// $D02F bits 0-2 and read on CIA 1's port B like the others; the C64 has no
+// such lines, so its keys there do nothing on a C64. The reference names the
+// C128's extra keys and their three lines, not the row of each key: the
+// places in the table below are the machine's, and the synthetic C128 ROM's
+// decode tables follow the same places.
 #pragma once
 
 #include <array>
@@ -15,9 +22,12 @@ namespace zq::machine {
 
 struct KeyInfo {
   const char* name;  // as given to the driver, upper case
-  int8_t column;     // 0-7, or -1 for RESTORE
+  int8_t column;     // 0-7 CIA 1, 8-10 the C128's K0-K2, or -1 for RESTORE
   int8_t row;
 };
+
+inline constexpr int kKeyColumns = 11;
+inline constexpr int kCiaKeyColumns = 8;
 
 inline constexpr int8_t kRestoreColumn = -1;
 
@@ -44,13 +54,14 @@ std::span<const KeyAlias> KeyAliases();
 [[nodiscard]] int KeyListParse(std::string_view text, std::vector<KeyChord>& out, std::string& unknown);
 
 // Pressed keys as a bit per row for each column.
-using KeyMatrix = std::array<uint8_t, 8>;
+using KeyMatrix = std::array<uint8_t, kKeyColumns>;
 
 // The levels on CIA 1's ports with the pressed keys connecting them:
 // a column driven low pulls the rows of its pressed keys low, and a row
 // driven low pulls their columns low. `aOut`/`bOut` are the levels the CIA
-// drives (inputs high). Pure.
+// drives (inputs high); `extraOut` the levels on K0-K2 (bits 0-2; $FF: none
+// driven low, as on the C64). Pure.
 uint8_t KeyboardPortA(const KeyMatrix& keys, uint8_t aOut, uint8_t bOut);
-uint8_t KeyboardPortB(const KeyMatrix& keys, uint8_t aOut, uint8_t bOut);
+uint8_t KeyboardPortB(const KeyMatrix& keys, uint8_t aOut, uint8_t bOut, uint8_t extraOut = 0xFF);
 
 }  // namespace zq::machine

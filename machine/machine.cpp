@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "core/file_io.h"
+#include "core/fprop.h"
 #include "formats/crt.h"
-#include "machine/basic_state.h"
 #include "machine/cpu6510_core.h"
 #include "machine/drive.h"
 #include "machine/model.h"
@@ -78,7 +78,7 @@ constexpr int kServiceCycles = 6;
 }  // namespace
 
 const ModelOps* FindModel(Model model) {
-  static const ModelOps* const kModels[] = {&kC64Model};
+  static const ModelOps* const kModels[] = {&kC64Model, &kC128Model};
   for (const ModelOps* row : kModels) {
     if (row->model == model) return row;
   }
@@ -132,10 +132,15 @@ int MachineNewModel(Model model, std::unique_ptr<Machine>& out) {
 }
 
 void MachineReset(Machine& m) {
+  m.ops = FindModel(m.model);  // the C128 leaves C64 mode
+  m.portPullUps = m.ops->portPullUps;
   m.portDdr = 0;
   m.portLatch = 0x3F;
+  m.vicRam = 0;
+  m.vicColour = 0;
   m.ops->resetChips(m);
   if (m.cart) m.cart->Reset();
+  if (m.internalRom) m.internalRom->Reset();
   DriveBusReset(m);
   m.ops->rebuildMap(m);
   m.ops->updateInterrupts(m);
@@ -144,14 +149,43 @@ void MachineReset(Machine& m) {
   m.resumeAt = m.cpu.pc;  // the reset target runs even if it is a stop
 }
 
-int MachineAttachCrt(Machine& m, Bytes crtImage) {
+int MachineAttachCrt(Machine& m, Bytes crtImage) { return MachineAttachCrtAs(m, crtImage, C128Cart::kAuto); }
+
+int MachineAttachCrtAs(Machine& m, Bytes crtImage, C128Cart board) {
   std::unique_ptr<CrtHeader> crt;
-  if (int rc = CrtReadBuf(crt, crtImage); rc != 0) return rc;
+  if (int rc = CrtReadBufAnySystem(crt, crtImage); rc != 0) return rc;
   std::unique_ptr<Cartridge> cart;
-  if (int rc = CartCreate(*crt, cart); rc != 0) return rc;
-  m.cart = std::move(cart);
+  bool internal = false;
+  if (crt->system == kSystemC64) {
+    if (int rc = CartCreate(*crt, cart); rc != 0) return rc;
+  } else if (crt->system == kSystemC128 && m.model == Model::kC128) {
+    const C128CartInfo* row = C128CartFor(*crt, board);
+    if (!row) return kCartNoLoader;
+    if (int rc = C128CartCreate(*crt, row->id, cart); rc != 0) return rc;
+    internal = row->internal;
+  } else {
+    return kCartWrongComputer;
+  }
+  (internal ? m.internalRom : m.cart) = std::move(cart);
   MachineReset(m);
   return 0;
+}
+
+int MachineAttachInternalRom(Machine& m, Bytes rom) {
+  if (m.model != Model::kC128) return kCartWrongComputer;
+  std::unique_ptr<Cartridge> cart;
+  if (int rc = C128InternalRomCreate(rom, cart); rc != 0) return rc;
+  m.internalRom = std::move(cart);
+  MachineReset(m);
+  return 0;
+}
+
+bool MachineInC64Mode(const Machine& m) { return m.model == Model::kC128 && m.ops == &kC64Model; }
+
+bool MachineStopsInCode(const Machine& m, const MachineEvent& event) {
+  if (event.kind != EventKind::kHandOver) return false;
+  return std::find(std::begin(m.ops->codeStops), std::end(m.ops->codeStops), event.address) !=
+         std::end(m.ops->codeStops) && event.address != 0;
 }
 
 int MachineAttachCrtFile(Machine& m, const std::string& path) {
@@ -162,6 +196,7 @@ int MachineAttachCrtFile(Machine& m, const std::string& path) {
 
 void MachineDetach(Machine& m) {
   m.cart.reset();
+  m.internalRom.reset();
   MachineReset(m);
 }
 
@@ -179,8 +214,9 @@ EventKind MachineRun(Machine& m, uint64_t cycles, MachineEvent& event) {
   };
   while (m.cpu.cycles < end) {
     const uint16_t pc = m.cpu.pc;
-    // Breakpoints, and the one named system entry that holds real code.
-    if ((m.breakpoints[pc] || pc == m.ops->resetPoint) && resume != pc) {
+    // Breakpoints, and the named system entries that hold real code.
+    const bool codeStop = pc != 0 && (pc == m.ops->codeStops[0] || pc == m.ops->codeStops[1]);
+    if ((m.breakpoints[pc] || codeStop) && resume != pc) {
       if (m.breakpoints[pc]) return stop(EventKind::kBreakpoint, pc);
       if (m.ops->inSystemRom(m, pc)) {
         const RomPoint* point = m.ops->findRomPoint(pc);
@@ -213,7 +249,7 @@ EventKind MachineRun(Machine& m, uint64_t cycles, MachineEvent& event) {
         }
         event.name = point ? point->name : nullptr;
         if (!point || point->kind != RomPointKind::kHandOver) return stop(EventKind::kUnmodelledRom, pc);
-        event.problems = BasicStateProblems(m, point->checks);
+        event.problems = m.ops->basicStateProblems(m, point->checks);
         return stop(event.problems.empty() ? EventKind::kHandOver : EventKind::kBadBasicState, pc);
       }
       return stop(EventKind::kUndocumented, pc);
@@ -276,6 +312,7 @@ bool MachineTyping(const Machine& m) { return m.cpu.cycles < m.typedUntil; }
 
 CartState MachineCartState(const Machine& m) {
   if (m.cart) return m.cart->State();
+  if (m.internalRom) return m.internalRom->State();
   CartState none;
   none.model = "none";
   return none;

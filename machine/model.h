@@ -1,10 +1,12 @@
 // The computers the machine models, each one row of operations over the
 // shared core (CPU, keys, breakpoints, served routines, drives, the run):
-// its chips' reset and timing, its memory map and I/O, and its synthetic
-// ROM's named points.
+// its chips' reset and timing, its memory map and I/O, its synthetic ROM's
+// named points and the BASIC state its hand-overs check. The C128 in C64
+// mode runs on the C64's row (machine/c128_model.cpp).
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "machine/machine.h"
 #include "machine/rom_points.h"
@@ -31,11 +33,22 @@ struct ModelOps {
   // Whether `pc` lies in the synthetic ROM as mapped now, and its points.
   bool (*inSystemRom)(const Machine& m, uint16_t pc);
   const RomPoint* (*findRomPoint)(uint16_t address);
-  // The hand-over point that holds real code: the KERNAL reset.
-  uint16_t resetPoint;
+  // What a real BASIC would choke on at a hand-over point with `checks`.
+  std::string (*basicStateProblems)(const Machine& m, uint8_t checks);
+  // The KERNAL's view of memory for its file calls: the file name SETNAM
+  // (and on the C128 SETBNK) gave, and where LOAD writes.
+  uint8_t (*readName)(Machine& m, uint16_t address);
+  void (*writeLoad)(Machine& m, uint16_t address, uint8_t value);
+  // The hand-over points that hold real code (a run stops there as at any
+  // hand-over, and goes on through them when resumed): the KERNAL reset, and
+  // on the C128 the switch to C64 mode. 0: none.
+  uint16_t codeStops[2];
+  // The processor port's inputs that read 1 when no output drives them.
+  uint8_t portPullUps;
 };
 
 extern const ModelOps kC64Model;
+extern const ModelOps kC128Model;
 
 // The row of `model`, or null for a computer not modelled.
 const ModelOps* FindModel(Model model);

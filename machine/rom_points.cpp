@@ -8,14 +8,14 @@
 
 namespace zq::machine {
 
-namespace {
-
-// CLRCHN, and CLALL with no file open (there is no drive without a
-// service): input from the keyboard, output to the screen.
-void ChannelsToDefault(Machine& m) {
+void RomChannelsToDefault(Machine& m) {
   m.ram[kDfltn] = 0;
   m.ram[kDflto] = 3;
 }
+
+namespace {
+
+constexpr RomBuiltin ChannelsToDefault = RomChannelsToDefault;
 
 using K = RomPointKind;
 constexpr uint8_t kBasicStarted = kCheckRoms | kCheckKernalVectors | kCheckBasicVectors | kCheckChrget;

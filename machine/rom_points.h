@@ -57,6 +57,11 @@ enum BasicCheck : uint8_t {
 // A routine the machine runs in C++ (see MachineServe).
 using RomBuiltin = void (*)(Machine&);
 
+// The built-in CLRCHN, and CLALL with no file open (there is no drive
+// without a service): input from the keyboard, output to the screen (the
+// C64 and the C128 keep both in the same cells).
+void RomChannelsToDefault(Machine& m);
+
 struct RomPoint {
   uint16_t address;
   RomPointKind kind;

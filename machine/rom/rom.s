@@ -12,16 +12,11 @@
 ; points. The addresses placed with `at` are fixed: programs call them, or
 ; the reference names them (tables included).
 
-; Put the next byte at `addr`, filling the gap; stops on an overlap.
-.macro at addr
-  .if * > addr
-    .error "routine runs into a fixed address"
-  .endif
-  .res addr - *, $02
-.endmacro
-
+.include "rom_at.inc"
 .include "kernal.inc"
 .include "c64_io.inc"
+KEY_START_TABLE = TAB_NORMAL
+.include "keyboard.inc"
 
 ; Default targets of the vectors RESTOR sets ($0314-$0333). Those without
 ; 6502 code here are points the machine names or serves in C++.
@@ -287,21 +282,10 @@ plot:   bcc @set
         pla
         rts
 
-; A = the first key in the buffer, which moves down one (fixed $E5B4).
-; Needs NDX > 0; called with interrupts off. X changes.
+; takekey (fixed $E5B4): A = the first key in the buffer, which moves down
+; one (keyboard.inc).
 at TAKEKEY
-takekey:
-        lda KEYD
-        pha
-        ldx #0
-:       lda KEYD+1,x
-        sta KEYD,x
-        inx
-        cpx NDX
-        bne :-
-        dec NDX
-        pla
-        rts
+        key_take
 
 ; Default IRQ handler (fixed $EA31): the jiffy clock and the STOP key, the
 ; keyboard scan, then acknowledge CIA 1 (fixed $EA7E) and restore the
@@ -325,85 +309,16 @@ irqexit:
 ; every column until two reads agree. SHIFT (either), C= and CTRL set bits
 ; 0, 1 and 2 of SHFLAG; the last other key down goes to SFDX ($40: none).
 ; The decode pointer starts at the unshifted table; then JMP ($028F).
-; Leaves column 7 (the STOP key's) selected.
+; Leaves column 7 (the STOP key's) selected (keyboard.inc).
 at SCNKEY_BODY
-scnkey: lda #0
-        sta SHFLAG
-        lda #KEY_NONE
-        sta SFDX
-        lda #<TAB_NORMAL
-        sta KEYTAB
-        lda #>TAB_NORMAL
-        sta KEYTAB+1
-        ldx #0                  ; key number
-        lda #$FE                ; column 0
-@col:   sta CIA1_PRA
-        pha
-@read:  lda CIA1_PRB
-        cmp CIA1_PRB
-        bne @read
-        ldy #8
-@row:   lsr a                   ; the next row into carry: 0 = down
-        bcs @up
-        pha
-        jsr keydown
-        pla
-@up:    inx
-        dey
-        bne @row
-        pla
-        sec
-        rol a                   ; the next column; carry clear after column 7
-        bcs @col
-        lda #$7F
-        sta CIA1_PRA
+scnkey: key_scan
         jmp (KEYLOG)
 
 ; Where a decode routine goes on (fixed $EAE0): the code of key SFDX in
-; the table at KEYTAB goes to the buffer when the key is new (not LSTX) or
-; repeats, while the buffer holds fewer than XMAX keys. A key repeats as
-; RPTFLG says (bit 7 every key, bit 6 none, else INST/DEL, the cursor keys
-; and SPACE), first after REPEAT_FIRST jiffies, then every REPEAT_NEXT.
+; the table at KEYTAB goes to the buffer when the key is new or repeats
+; (keyboard.inc).
 at NEWKEY
-newkey: ldy SFDX
-        lda (KEYTAB),y
-        tax                     ; X = the code
-        cpy LSTX
-        beq @held
-        sty LSTX
-        lda #REPEAT_FIRST
-        sta DELAY
-        lda #REPEAT_NEXT
-        sta KOUNT
-        cpy #KEY_NONE
-        bne @put
-        rts
-@held:  cpy #KEY_NONE
-        beq @done
-        bit RPTFLG
-        bmi @repeat
-        bvs @done
-        jsr repeats
-        bne @done
-@repeat:
-        lda DELAY
-        beq @count
-        dec DELAY
-        bne @done
-        beq @again
-@count: dec KOUNT
-        bne @done
-@again: lda #REPEAT_NEXT
-        sta KOUNT
-@put:   cpx #NO_CHAR
-        beq @done
-        ldy NDX
-        cpy XMAX
-        bcs @done
-        txa
-        sta KEYD,y
-        inc NDX
-@done:  rts
+        key_new
 
 ; The default decode routine (fixed $EB48): SHIFT+C= switches the
 ; character set ($D018 bit 1) once per press unless MODE bit 7 is set; the
@@ -477,39 +392,10 @@ victab: .byte 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0   ; $D000 sprites
         .byte $0E, $06, 1, 2, 3, 0, 0, 0                        ; $D020
         .byte 0, 0, 0, 0, 0, 0, 0                               ; $D028-$D02E
 
-; Whether the held key Y repeats by default: Z = 1 for INST/DEL, the two
-; cursor keys and SPACE.
-repeats:
-        cpy #$00                ; INST/DEL
-        beq :+
-        cpy #$02                ; CRSR left/right
-        beq :+
-        cpy #$07                ; CRSR up/down
-        beq :+
-        cpy #$3C                ; SPACE
-:       rts
-
-; Key number X is down: a SHIFT, C= or CTRL key sets its SHFLAG bit, any
-; other key becomes SFDX. Y is kept.
-keydown:
-        cpx #KEY_LSHIFT
-        beq @shift
-        cpx #KEY_RSHIFT
-        beq @shift
-        cpx #KEY_CBM
-        beq @cbm
-        cpx #KEY_CTRL
-        beq @ctrl
-        stx SFDX
-        rts
-@shift: lda #$01
-        bne @set
-@cbm:   lda #$02
-        bne @set
-@ctrl:  lda #$04
-@set:   ora SHFLAG
-        sta SHFLAG
-        rts
+; The rest of the keyboard logic (keyboard.inc).
+        key_down
+        key_repeats
+        key_put
 
 ; The KEYTABS offset of the table for each SHFLAG value.
 tabsel: .byte 0, 2, 4, 4, 6, 6, 6, 6

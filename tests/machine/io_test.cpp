@@ -189,7 +189,7 @@ TEST(Keyboard, TableHasEveryMatrixPlaceOnce) {
       EXPECT_TRUE(places.insert(key.column * 8 + key.row).second) << key.name;
     }
   }
-  EXPECT_EQ(places.size(), 64u);
+  EXPECT_EQ(places.size(), 64u + 24u);  // CIA 1's eight columns, the C128's K0-K2
   EXPECT_EQ(FindKey("return"), FindKey("RETURN"));
   EXPECT_EQ(FindKey("RETURNX"), nullptr);
   EXPECT_EQ(FindKey("RETUR"), nullptr);

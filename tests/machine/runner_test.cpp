@@ -148,9 +148,11 @@ TEST(Runner, TypesEveryKey) {
       if (k.keys == key.name) std::snprintf(hex, sizeof hex, "%02X", k.code);
     }
     const std::string name = key.name;
-    if (name != "LSHIFT" && name != "RSHIFT" && name != "CBM" && name != "CTRL") shown += hex;
+    // The modifiers give no code, nor do the C128's own keys on a C64.
+    const bool c128Key = key.column >= kCiaKeyColumns;
+    if (name != "LSHIFT" && name != "RSHIFT" && name != "CBM" && name != "CTRL" && !c128Key) shown += hex;
   }
-  const RunnerOutput r = RunRunner({crt, "--keys", list, "--cycles", "9000000"});
+  const RunnerOutput r = RunRunner({crt, "--keys", list, "--cycles", "11000000"});
   ASSERT_EQ(r.rc, 0) << r.err;
   const std::vector<std::string> got = Lines(r.out);
   ASSERT_EQ(got.size(), 29u);
