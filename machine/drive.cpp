@@ -6,6 +6,7 @@
 
 #include "core/file_io.h"
 #include "machine/machine.h"
+#include "machine/model.h"
 
 namespace zq::machine {
 
@@ -130,12 +131,13 @@ bool Succeed(Machine& m) {
   return true;
 }
 
-// The file name SETNAM gave, read through the CPU's view of memory.
+// The file name SETNAM gave, read as the KERNAL reads it: through the
+// CPU's view of memory, on the C128 in the bank SETBNK named.
 std::vector<uint8_t> FileName(Machine& m) {
   const uint8_t length = Peek(m, kNameLength);
   const uint16_t address = Peek16(m, kNameAddress);
   std::vector<uint8_t> name(length);
-  for (uint8_t i = 0; i < length; ++i) name[i] = Peek(m, static_cast<uint16_t>(address + i));
+  for (uint8_t i = 0; i < length; ++i) name[i] = m.ops->readName(m, static_cast<uint16_t>(address + i));
   return name;
 }
 
@@ -418,7 +420,7 @@ bool ServeChrin(Machine& m) {
   return Succeed(m);
 }
 
-bool ServeLoad(Machine& m) {
+bool Load(Machine& m) {
   if (Peek(m, kLoadVerify) != 0) return false;  // verify is not modelled
   const uint8_t device = Peek(m, kDevice);
   if (device < kFirstSerialDevice) return Fail(m, kErrIllegalDevice);
@@ -438,12 +440,23 @@ bool ServeLoad(Machine& m) {
     return Fail(m, kErrNotFound);
   }
   uint16_t address = Peek(m, kSecondary) == 0 ? Peek16(m, kLoadStart) : Le16(bytes, 0);
-  for (size_t i = 2; i < bytes.size(); ++i) m.Write(address++, bytes[i]);
+  for (size_t i = 2; i < bytes.size(); ++i) m.ops->writeLoad(m, address++, bytes[i]);
   Poke16(m, kLoadEnd, address);
   m.cpu.x = static_cast<uint8_t>(address);
   m.cpu.y = static_cast<uint8_t>(address >> 8);
   AddStatus(m, channel.cut ? kStatusEoi | kStatusTimeOut : kStatusEoi);
   return Succeed(m);
+}
+
+// LOAD at each computer's vector target (the other's address is no LOAD
+// there): the C64's entry has put load (0) or verify into $93, at the
+// C128's A still holds it.
+bool ServeLoad(Machine& m) { return m.ops->model == Model::kC64 && Load(m); }
+
+bool ServeLoad128(Machine& m) {
+  if (m.ops->model != Model::kC128 || m.cpu.a != 0) return false;  // verify is not modelled
+  m.Write(kLoadVerify, 0);
+  return Load(m);
 }
 
 struct Service {
@@ -453,7 +466,7 @@ struct Service {
 constexpr Service kServices[] = {
     {kServeOpen, ServeOpen},     {kServeClose, ServeClose}, {kServeChkin, ServeChkin},
     {kServeClrchn, ServeClrchn}, {kServeChrin, ServeChrin}, {kServeClall, ServeClall},
-    {kServeLoad, ServeLoad},
+    {kServeLoad, ServeLoad},     {kServeLoad128, ServeLoad128},
 };
 
 }  // namespace

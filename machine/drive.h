@@ -1,4 +1,7 @@
-// The machine's disk drives, devices 8 to 11, at the level of the KERNAL.
+// The machine's disk drives, devices 8 to 11, at the level of the KERNAL,
+// for the C64 and the C128 (whose KERNAL has the same calls, vectors and
+// cells; its LOAD vector points at $F26C, and it reads the file name in
+// the bank SETBNK gave and loads into the bank it gave for the data).
 //
 // The serial bus is not modelled: there is no drive CPU, no TALK/LISTEN
 // handshake and no timing. Instead the machine serves the KERNAL's file
@@ -70,6 +73,7 @@ inline constexpr uint16_t kServeClrchn = 0xF333;
 inline constexpr uint16_t kServeChrin = 0xF157;
 inline constexpr uint16_t kServeClall = 0xF32F;
 inline constexpr uint16_t kServeLoad = 0xF4A5;
+inline constexpr uint16_t kServeLoad128 = 0xF26C;  // the C128's, entered from $F265
 
 // Result codes.
 inline constexpr int kDriveBadDevice = -40;  // not a drive number (8-11)

@@ -8,8 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/file_io.h"
+#include "core/fprop.h"
 #include "core/number.h"
 #include "core/verbosity.h"
+#include "formats/crt.h"
+#include "machine/c128_cartridge.h"
 #include "machine/drive.h"
 #include "machine/machine.h"
 #include "machine/rom_points.h"
@@ -20,8 +24,10 @@ namespace zq::machine {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: zq-machine FILE.crt [--disk D.d64] [--disk9 D.d64] [--disk10 D.d64] [--disk11 D.d64]\n"
-    "                  [--keys K1,K2,...] [--cycles N] [--wait N] [--follow]\n";
+    "usage: zq-machine FILE.crt [--c128] [--cart BOARD] [--internal ROM.bin]\n"
+    "                  [--disk D.d64] [--disk9 D.d64] [--disk10 D.d64] [--disk11 D.d64]\n"
+    "                  [--keys K1,K2,...] [--cycles N] [--wait N] [--follow]\n"
+    "       zq-machine --c128 --internal ROM.bin [...]\n";
 
 // The disk options: the value getopt_long returns for each drive is
 // kDiskOption + the device number.
@@ -37,15 +43,22 @@ bool ParseCount(const char* text, unsigned long& out) {
 }
 
 // Runs until the CPU's cycle count reaches `end` or an event stops the run,
-// going on through the KERNAL reset when `follow` is set; true when an
-// event stopped it (`event` tells which).
+// going on through the hand-overs that hold code (the KERNAL reset, the
+// switch to C64 mode) when `follow` is set; true when an event stopped it
+// (`event` tells which).
 bool RunUntil(Machine& m, uint64_t end, bool follow, MachineEvent& event) {
   while (m.cpu.cycles < end) {
     const EventKind kind = MachineRun(m, end - m.cpu.cycles, event);
     if (kind == EventKind::kCycles) return false;
-    if (!(follow && kind == EventKind::kHandOver && event.address == kKernalReset)) return true;
+    if (!(follow && MachineStopsInCode(m, event))) return true;
   }
   return false;
+}
+
+// The computer a CRT file is made for, by its signature: the C128's or not.
+bool IsC128File(const std::string& path) {
+  std::vector<uint8_t> image;
+  return ReadWholeFile(path, image) == 0 && CrtSignatureSystem(image) == kSystemC128;
 }
 
 }  // namespace
@@ -61,6 +74,9 @@ int MachineRunnerMain(int argc, char** argv) {
       {"disk10", required_argument, nullptr, kDiskOption + 10},
       {"disk11", required_argument, nullptr, kDiskOption + 11},
       {"follow", no_argument, nullptr, 'f'},
+      {"c128", no_argument, nullptr, '8'},
+      {"cart", required_argument, nullptr, 'b'},
+      {"internal", required_argument, nullptr, 'i'},
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
@@ -68,6 +84,9 @@ int MachineRunnerMain(int argc, char** argv) {
   unsigned long wait = kRunnerDefaultWait;
   std::vector<KeyChord> keys;
   bool follow = false;
+  bool c128 = false;
+  C128Cart board = C128Cart::kAuto;
+  std::string internal;
   std::vector<std::pair<int, std::string>> disks;  // device, image file
   optind = 1;
   opterr = 0;
@@ -83,6 +102,20 @@ int MachineRunnerMain(int argc, char** argv) {
         break;
       case 'f':
         follow = true;
+        break;
+      case '8':
+        c128 = true;
+        break;
+      case 'b':
+        if (const C128CartInfo* row = FindC128CartOption(optarg)) {
+          board = row->id;
+          break;
+        }
+        Err(0, "zq-machine: unknown board \"%s\"\n", optarg);
+        return 1;
+      case 'i':
+        internal = optarg;
+        c128 = true;
         break;
       case 'c':
       case 'w':
@@ -103,17 +136,32 @@ int MachineRunnerMain(int argc, char** argv) {
         return 1;
     }
   }
-  if (optind != argc - 1) {
+  if (optind != argc - 1 && !(optind == argc && !internal.empty())) {
     Err(0, "%s", kUsage);
     return 1;
   }
-  const char* path = argv[optind];
+  const char* path = optind < argc ? argv[optind] : nullptr;
+  if (path && IsC128File(path)) c128 = true;
 
   std::unique_ptr<Machine> m;
-  if (int rc = MachineNew(m); rc != 0) return 1;
-  if (int rc = MachineAttachCrtFile(*m, path); rc != 0) {
-    Err(0, "zq-machine: cannot attach %s (rc=%d)\n", path, rc);
-    return 1;
+  if (int rc = MachineNewModel(c128 ? Model::kC128 : Model::kC64, m); rc != 0) return 1;
+  if (!internal.empty()) {
+    std::vector<uint8_t> rom;
+    int rc = ReadWholeFile(internal, rom);
+    if (rc == 0) rc = MachineAttachInternalRom(*m, rom);
+    if (rc != 0) {
+      Err(0, "zq-machine: cannot put %s into the internal socket (rc=%d)\n", internal.c_str(), rc);
+      return 1;
+    }
+  }
+  if (path) {
+    std::vector<uint8_t> image;
+    int rc = ReadWholeFile(path, image);
+    if (rc == 0) rc = MachineAttachCrtAs(*m, image, board);
+    if (rc != 0) {
+      Err(0, "zq-machine: cannot attach %s (rc=%d)\n", path, rc);
+      return 1;
+    }
   }
   for (const auto& [device, image] : disks) {
     if (int rc = MachineAttachDiskFile(*m, device, image); rc != 0) {

@@ -1,9 +1,19 @@
 // The command-line runner: boots a cartridge, optionally types keys, and
 // prints the screen with the event that ended the run.
 //
-//   zq-machine FILE.crt [--disk D.d64] [--disk9 D.d64] ... [--keys K1,K2,...]
+//   zq-machine FILE.crt [--c128] [--cart BOARD] [--internal ROM.bin]
+//              [--disk D.d64] [--disk9 D.d64] ... [--keys K1,K2,...]
 //              [--cycles N] [--wait N] [--follow]
+//   zq-machine --c128 --internal ROM.bin [...]
 //
+// --c128      the machine is a C128 (also when FILE is a C128 CRT file,
+//             "C128 CARTRIDGE  "); a C64 CRT on it sends it to C64 mode at
+//             reset when it asserts /EXROM or /GAME
+// --cart B    the C128 board of FILE instead of the one its loader names
+//             (machine/c128_cartridge.h: from128, megabit128, megabit128r1,
+//             zq2-128, magicdesk128)
+// --internal R  a raw 16K or 32K image in the C128's internal function ROM
+//             socket (implies --c128); FILE may then be left out
 // --disk F    a D64 image in drive 8 (also --disk8); --disk9, --disk10 and
 //             --disk11 for the other drives (machine/drive.h; the serial
 //             bus is not modelled, the KERNAL's file calls are served)
@@ -14,9 +24,11 @@
 //             followed by kKeyGapCycles released; "LSHIFT+A" holds both,
 //             UP, LEFT, INST, CLR and F2-F8 are SHIFT chords. Given more
 //             than once, the lists are typed one after the other.
-// --follow    go on through the KERNAL reset hand-over ($FCE2) instead of
-//             ending the run there, so that the code it starts (a ROM
-//             started by a menu, a menu booted through Ultimax) shows
+// --follow    go on through the KERNAL reset hand-over ($FCE2 on the C64,
+//             $FF3D on the C128) and the C128's switch to C64 mode instead
+//             of ending the run there, so that the code they start (a ROM
+//             started by a menu, a menu booted through Ultimax, a program
+//             started in C64 mode) shows
 //
 // Output: the 25 screen lines (trailing blanks cut), then "colours: border
 // B, background G", "cartridge: MODEL, mode MODE, bank N", "event: TEXT"

@@ -1,12 +1,14 @@
 // The C64 KERNAL and BASIC RAM cells the machine's C++ reads or writes:
 // the BASIC state its hand-over checks look at and the channel cells its
-// built-in services set. The 6502 side names the same cells in
-// image/assets/shared/kernal.inc; a test checks every row of kSystemCells
-// against it.
+// built-in services set (the C128's are in machine/c128_rom.h). The 6502
+// side names the same cells in image/assets/shared/kernal.inc; a test
+// checks every row of kSystemCells against it.
 #pragma once
 
 #include <cstdint>
 #include <span>
+
+#include "machine/c128_rom.h"
 
 namespace zq::machine {
 
@@ -31,12 +33,16 @@ struct SystemCell {
   uint16_t address;
 };
 
-// Every constant above under its kernal.inc name.
+// Every constant above (and the C128's) under its kernal.inc name.
 inline constexpr SystemCell kSystemCells[] = {
     {"C64_TEMPPT", kTemppt}, {"C64_TEMPST", kTempst}, {"C64_TXTTAB", kTxttab}, {"C64_VARTAB", kVartab},
     {"C64_ARYTAB", kArytab}, {"C64_STREND", kStrend}, {"C64_FRETOP", kFretop}, {"C64_MEMSIZ", kMemsiz},
     {"C64_DATPTR", kDatptr}, {"C64_CHRGET", kChrget}, {"C64_TXTPTR", kTxtptr}, {"C64_DFLTN", kDfltn},
     {"C64_DFLTO", kDflto},   {"C64_IERROR", kBasicVectors}, {"C64_CINV", kKernalVectors},
+    {"C128_TXTTAB", kC128Txttab}, {"C128_VARTAB", kC128Vartab}, {"C128_ARYTAB", kC128Arytab},
+    {"C128_STREND", kC128Strend}, {"C128_FRETOP", kC128Fretop}, {"C128_MAX_MEM_1", kC128MaxMem1},
+    {"C128_CHRGET", kC128Chrget}, {"C128_INIT_STATUS", kC128InitStatus}, {"C128_TEXT_TOP", kC128TextTop},
+    {"C128_MAX_MEM_0", kC128MaxMem0}, {"C128_BA", kC128Ba}, {"C128_FNBANK", kC128Fnbank},
 };
 
 }  // namespace zq::machine

@@ -192,8 +192,12 @@ TEST(Runner, UsageAndSetupErrors) {
   const std::string crt = dir.File("ok.crt");
   zqtest::WriteFile(crt, zqtest::MakeCrt(0, 0, 1, 0, {{0, 0x8000, zqtest::Rom(0xEA)}}));
   const std::string usage =
-      "usage: zq-machine FILE.crt [--disk D.d64] [--disk9 D.d64] [--disk10 D.d64] [--disk11 D.d64]\n"
-      "                  [--keys K1,K2,...] [--cycles N] [--wait N] [--follow]\n";
+      "usage: zq-machine FILE.crt [--c128] [--cart BOARD] [--internal ROM.bin]\n"
+      "                  [--disk D.d64] [--disk9 D.d64] [--disk10 D.d64] [--disk11 D.d64]\n"
+      "                  [--keys K1,K2,...] [--cycles N] [--wait N] [--follow]\n"
+      "       zq-machine --c128 --internal ROM.bin [...]\n";
+  const std::string shortRom = dir.File("short.bin");
+  zqtest::WriteFile(shortRom, std::vector<uint8_t>(0x3000, 0));
   const std::string badDisk = dir.File("bad.d64");
   zqtest::WriteFile(badDisk, std::vector<uint8_t>(174849, 0));
   struct Case {
@@ -216,6 +220,11 @@ TEST(Runner, UsageAndSetupErrors) {
       {{crt, "--disk10", dir.File("none.d64")},
        "zq-machine: cannot attach disk " + dir.File("none.d64") + " to drive 10 (rc=-99)\n"},
       {{crt, "--disk", badDisk}, "zq-machine: cannot attach disk " + badDisk + " to drive 8 (rc=-30)\n"},
+      {{crt, "--cart", "megabit"}, "zq-machine: unknown board \"megabit\"\n"},
+      {{"--c128"}, usage},
+      {{"--internal", shortRom}, "zq-machine: cannot put " + shortRom + " into the internal socket (rc=-21)\n"},
+      {{"--internal", dir.File("none.bin")},
+       "zq-machine: cannot put " + dir.File("none.bin") + " into the internal socket (rc=-99)\n"},
   };
   for (const Case& c : cases) {
     const RunnerOutput r = RunRunner(c.args);
