@@ -18,7 +18,7 @@ ScreenInfo ScreenLayout(const Machine& m) {
 std::array<uint8_t, kScreenCells> ScreenCodes(const Machine& m) {
   const ScreenInfo info = ScreenLayout(m);
   std::array<uint8_t, kScreenCells> codes{};
-  for (int i = 0; i < kScreenCells; ++i) codes[i] = m.ram[static_cast<uint16_t>(info.screenBase + i)];
+  for (int i = 0; i < kScreenCells; ++i) codes[i] = m.ram[m.vicRam + static_cast<uint16_t>(info.screenBase + i)];
   return codes;
 }
 
@@ -36,7 +36,7 @@ ScreenColours ScreenColoursOf(const Machine& m) {
   ScreenColours c;
   c.border = m.vic.reg[0x20] & 0x0F;
   c.background = m.vic.reg[0x21] & 0x0F;
-  for (int i = 0; i < kScreenCells; ++i) c.cells[i] = m.colour[i] & 0x0F;
+  for (int i = 0; i < kScreenCells; ++i) c.cells[i] = m.colour[m.vicColour + i] & 0x0F;
   return c;
 }
 

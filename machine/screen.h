@@ -1,6 +1,8 @@
 // Reading the text screen the way the VIC-II shows it: screen memory at the
 // VIC bank base ($DD00 bits 1-0, inverted) plus ($D018 >> 4) x $400, 40 x 25
-// screen codes, colour RAM per cell, border and background colours.
+// screen codes, colour RAM per cell, border and background colours. On the
+// C128 the VIC reads the RAM bank and the colour bank the machine's row
+// gives it (Machine::vicRam, vicColour): the 40-column screen only.
 #pragma once
 
 #include <array>

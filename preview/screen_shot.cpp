@@ -32,7 +32,7 @@ ScreenShot ScreenShotOf(const machine::Machine& m) {
   shot.charRom = info.charRom;
   if (!shot.charRom) {
     for (size_t i = 0; i < shot.ramGlyphs.size(); ++i) {
-      shot.ramGlyphs[i] = m.ram[static_cast<uint16_t>(info.charBase + i)];
+      shot.ramGlyphs[i] = m.ram[m.vicRam + static_cast<uint16_t>(info.charBase + i)];
     }
   }
   return shot;

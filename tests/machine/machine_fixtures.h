@@ -22,12 +22,12 @@ struct ChipSpec {
   std::vector<uint8_t> data;
 };
 
-// A C64 CRT image with the given hardware type, line levels and revision.
-inline std::vector<uint8_t> MakeCrt(uint16_t hardwareType, uint8_t exrom, uint8_t game, uint8_t revision,
-                                    const std::vector<ChipSpec>& chips) {
+// A CRT image with the given hardware type, line levels and revision, for
+// the computer of `signature` (16 characters).
+inline std::vector<uint8_t> MakeCrtFor(const char* signature, uint16_t hardwareType, uint8_t exrom, uint8_t game,
+                                       uint8_t revision, const std::vector<ChipSpec>& chips) {
   namespace crt = zq::crt;
   std::vector<uint8_t> out(crt::kHeaderSize, 0);
-  const char* signature = "C64 CARTRIDGE   ";
   std::copy(signature, signature + crt::kHeaderLength, out.begin() + crt::kSignature);
   zq::PutBe32(out, crt::kHeaderLength, crt::kHeaderSize);
   zq::PutBe16(out, crt::kVersion, 0x0100);
@@ -46,6 +46,18 @@ inline std::vector<uint8_t> MakeCrt(uint16_t hardwareType, uint8_t exrom, uint8_
     out.insert(out.end(), chip.data.begin(), chip.data.end());
   }
   return out;
+}
+
+// A C64 CRT image with the given hardware type, line levels and revision.
+inline std::vector<uint8_t> MakeCrt(uint16_t hardwareType, uint8_t exrom, uint8_t game, uint8_t revision,
+                                    const std::vector<ChipSpec>& chips) {
+  return MakeCrtFor("C64 CARTRIDGE   ", hardwareType, exrom, game, revision, chips);
+}
+
+// A C128 CRT image as the builder writes them: both lines released,
+// revision 0.
+inline std::vector<uint8_t> MakeC128Crt(uint16_t hardwareType, const std::vector<ChipSpec>& chips) {
+  return MakeCrtFor("C128 CARTRIDGE  ", hardwareType, 1, 1, 0, chips);
 }
 
 // 8K (or `size`) filled with `fill`, with `bytes` written from `offset`.
