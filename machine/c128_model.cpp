@@ -132,8 +132,12 @@ uint8_t ReadIo(Machine& m, uint16_t address) {
       return Cia1Read(m, static_cast<uint8_t>(address), m.mmu.keyLines);
     case 0xD:
       return CiaRead(m.cia2, static_cast<uint8_t>(address), CiaPortAOut(m.cia2), CiaPortBOut(m.cia2));
-    default:
-      return m.cart ? m.cart->ReadIo(address) : kOpenBus;
+    default: {
+      if (!m.cart) return kOpenBus;
+      const uint8_t value = m.cart->ReadIo(address);
+      RebuildMap(m);  // a read may set a register (MagicDesk 128)
+      return value;
+    }
   }
 }
 
