@@ -73,6 +73,9 @@ void CheckSystem(const Machine& m, Problems& p) {
   if (!(m.ram[kC128InitStatus] & 0x01)) p.Add("$0A04 bit 0 is clear: BASIC is not up");
 }
 
+// TEXT_TOP may lie behind the text's end (DLOAD sets it to the load's
+// end, and code can follow the BASIC lines), never before it.
+
 // The end of the text from TXTTAB: the first byte after the link whose
 // high byte is 0, walking the lines as BASIC's relink does; 0 when the walk
 // leaves RAM below $FF00 first.
@@ -99,8 +102,8 @@ void CheckProgram(const Machine& m, Problems& p) {
   const uint32_t end = TextEnd(m, txttab);
   if (end == 0) {
     p.Add("the text from $%04X has no end below $FF00", txttab);
-  } else if (end != top) {
-    p.Add("TEXT_TOP is $%04X, not the end of the text $%04X", top, static_cast<unsigned>(end));
+  } else if (end > top) {
+    p.Add("TEXT_TOP is $%04X, below the end of the text $%04X", top, static_cast<unsigned>(end));
   }
 }
 

@@ -11,8 +11,8 @@ namespace zq::machine {
 struct Machine;
 
 // The problems the checks `checks` (Basic7Check bits) find, each a phrase
-// ("CR is $3F, not BASIC, KERNAL and I/O", "TEXT_TOP is $1C03, not the end
-// of the text $1C20"), joined by "; " in the order of the bits; empty when
+// ("CR is $3F, not BASIC, the KERNAL and I/O over RAM 0", "TEXT_TOP is
+// $1C03, below the end of the text $1C20"), joined by "; " in the order of the bits; empty when
 // there is none. The expected vectors and CHRGET come from the synthetic
 // ROM's own tables, the pre-configurations from the reference. Pure.
 std::string Basic7StateProblems(const Machine& m, uint8_t checks);

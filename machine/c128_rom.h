@@ -47,7 +47,7 @@ enum Basic7Check : uint8_t {
   kCheck7BasicVectors = 0x04,   // $0300-$030B as init_vectors sets them
   kCheck7Chrget = 0x08,         // CHRGET at $0380 as init_storage copies it
   kCheck7System = 0x10,         // PCRA-PCRD as init_mmu sets them, $0A04 bit 0
-  kCheck7Program = 0x20,        // 0 before TXTTAB; the text's links end at TEXT_TOP <= MAX_MEM_0
+  kCheck7Program = 0x20,        // 0 before TXTTAB; the text's links end at or below TEXT_TOP <= MAX_MEM_0
   kCheck7Cleared = 0x40,        // as CLR leaves it: ARYTAB = STREND = VARTAB, FRETOP = MAX_MEM_1
   kCheck7ReadyX = 0x80,         // X = $80: READY rather than an error message
 };

@@ -50,10 +50,14 @@ const std::vector<uint8_t> kRun = {0xA9, 0x00, 0x8D, 0x00, 0xFF, 0x4C, 0x99, 0xA
 const std::vector<uint8_t> kReady = {0xA2, 0x80, 0x4C, 0x37, 0x4D};
 
 TEST(C128Basic, RunWithTheTextEndInTextTop) {
-  auto m = ReadyWith(kRun);
-  PutProgram(*m);
-  PutLe16(m->ram, 0x1210, kTextEnd);
-  EXPECT_EQ(RunToHandOver(*m), "BASIC run program at $AF99");
+  // TEXT_TOP at the end of the text, or behind it (code after the lines,
+  // as DLOAD leaves it for such a file).
+  for (uint16_t top : {kTextEnd, static_cast<uint16_t>(kTextEnd + 0x200)}) {
+    auto m = ReadyWith(kRun);
+    PutProgram(*m);
+    PutLe16(m->ram, 0x1210, top);
+    EXPECT_EQ(RunToHandOver(*m), "BASIC run program at $AF99") << top;
+  }
 }
 
 TEST(C128Basic, EachPointReportsWhatBasicWouldChokeOn) {
@@ -65,7 +69,7 @@ TEST(C128Basic, EachPointReportsWhatBasicWouldChokeOn) {
   };
   const Case cases[] = {
       {"RUN without TEXT_TOP", kRun, [](Machine& m) { PutProgram(m); },
-       "BASIC run program at $AF99 with a bad BASIC state: TEXT_TOP is $1C03, not the end of the text $1C13"},
+       "BASIC run program at $AF99 with a bad BASIC state: TEXT_TOP is $1C03, below the end of the text $1C13"},
       // With CR $3F $AF99 is RAM (0 there: a BRK, through the RAM copy of
       // the IRQ entry to the monitor).
       {"RUN with CR $3F", {0xA9, 0x3F, 0x8D, 0x00, 0xFF, 0x4C, 0x99, 0xAF}, [](Machine& m) { m.ram[0xAF99] = 0; },

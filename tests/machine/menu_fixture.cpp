@@ -10,7 +10,16 @@ using zq::machine::MachineEvent;
 
 namespace {
 constexpr uint64_t kBootCycles = 6'000'000;
-constexpr uint16_t kKeyCount = 0xC6;  // keys in the keyboard buffer
+constexpr uint16_t kKeyCount = 0xC6;      // keys in the keyboard buffer
+constexpr uint16_t kKeyCount128 = 0xD0;   // the same on the C128, then the function-key text to come
+
+// Whether a key or function-key text waits for GETIN.
+bool KeysWaiting(const Machine& m) {
+  if (m.model == zq::machine::Model::kC128 && !zq::machine::MachineInC64Mode(m)) {
+    return m.ram[kKeyCount128] != 0 || m.ram[kKeyCount128 + 1] != 0;
+  }
+  return m.ram[kKeyCount] != 0;
+}
 }  // namespace
 
 BuiltMenu BuildMenu(const TempDir& dir, const std::vector<std::string>& options, const std::string& csv,
@@ -30,15 +39,20 @@ BuiltMenu BuildMenu(const TempDir& dir, const std::vector<std::string>& options,
 }
 
 std::unique_ptr<Machine> BootMenu(const std::vector<uint8_t>& crt) {
+  return BootMenuOn(zq::machine::Model::kC64, crt);
+}
+
+std::unique_ptr<Machine> BootMenuOn(zq::machine::Model model, const std::vector<uint8_t>& crt,
+                                    zq::machine::C128Cart board) {
   std::unique_ptr<Machine> m;
-  EXPECT_EQ(zq::machine::MachineNew(m), 0);
-  EXPECT_EQ(zq::machine::MachineAttachCrt(*m, crt), 0);
+  EXPECT_EQ(zq::machine::MachineNewModel(model, m), 0);
+  EXPECT_EQ(zq::machine::MachineAttachCrtAs(*m, crt, board), 0);
   zq::machine::MachineSetBreakpoint(*m, kGetin, true);
   MachineEvent event;
   for (int stops = 0; stops < 4; ++stops) {
     const EventKind kind = zq::machine::MachineRun(*m, kBootCycles, event);
     if (kind == EventKind::kBreakpoint && event.address == kGetin) return m;
-    if (kind != EventKind::kHandOver || event.address != zq::machine::kKernalReset) break;
+    if (!zq::machine::MachineStopsInCode(*m, event)) break;
   }
   ADD_FAILURE() << "the menu did not come up: " << zq::machine::MachineEventText(event);
   return m;
@@ -50,7 +64,7 @@ MachineEvent RunToNextWait(Machine& m, uint64_t cycles) {
   while (m.cpu.cycles < end) {
     const EventKind kind = zq::machine::MachineRun(m, end - m.cpu.cycles, event);
     if (kind != EventKind::kBreakpoint || event.address != kGetin) return event;
-    if (m.ram[kKeyCount] == 0 && m.held.empty() && !zq::machine::MachineTyping(m)) return event;
+    if (!KeysWaiting(m) && m.held.empty() && !zq::machine::MachineTyping(m)) return event;
   }
   return event;
 }

@@ -36,9 +36,13 @@ BuiltMenu BuildMenu(const TempDir& dir, const std::vector<std::string>& options,
 // A machine with the menu's CRT attached, run to its first GETIN (through
 // the KERNAL reset hand-over of an Ultimax boot). Fails the test otherwise.
 std::unique_ptr<zq::machine::Machine> BootMenu(const std::vector<uint8_t>& crt);
+// The same on the computer `model`, with the C128 board `board`.
+std::unique_ptr<zq::machine::Machine> BootMenuOn(zq::machine::Model model, const std::vector<uint8_t>& crt,
+                                                 zq::machine::C128Cart board = zq::machine::C128Cart::kAuto);
 
 // Runs on until the menu waits for a key again (the next GETIN with an
-// empty keyboard buffer) or `cycles` have run; the event that stopped it.
+// empty keyboard buffer, on the C128 and no function-key text) or `cycles`
+// have run; the event that stopped it.
 zq::machine::MachineEvent RunToNextWait(zq::machine::Machine& m, uint64_t cycles);
 
 // One cell as the menu must draw it.
