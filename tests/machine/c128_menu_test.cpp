@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/byte_order.h"
@@ -386,6 +387,107 @@ TEST_P(C128Menu, EveryEntryKindReachesItsHandOver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, C128Menu, testing::ValuesIn(kTypes), TypeName);
+
+}  // namespace
+}  // namespace zq::machine
+
+namespace zq::machine {
+namespace {
+
+// MegaBit-128: two programs of 24000 bytes placed one after the other from
+// behind the menu, so that the first crosses the hole at $D700 ($5700 in
+// the bank; revision 1 has none and reads its ROM there) and the second the
+// tail at $FF00 into bank 1; and a C64 program that crosses both too. Each
+// lands in RAM byte for byte.
+TEST(C128MenuMegaBit, ProgramsAcrossTheHoleAndTheTail) {
+  for (bool revision1 : {false, true}) {
+    SCOPED_TRACE(revision1 ? "revision 1" : "revision 0");
+    zqtest::TempDir dir;
+    const std::vector<uint8_t> one = Pattern(24000, 0x21), two = Pattern(24000, 0x43), c64 = Pattern(30000, 0x65);
+    const std::string csv =
+        "{A}One;BIN;one.prg;SYS128 $2000\n{B}Two;BIN;two.prg;SYS128 $2000\n{C}Three;BIN;c64.prg;SYS $0900\n";
+    std::vector<std::string> options = {"-0"};
+    if (revision1) options.insert(options.end(), {"-R", "1"});
+    const zqtest::BuiltMenu menu = zqtest::BuildMenu(
+        dir, options, csv,
+        {{"one.prg", zqtest::Prg(0x2000, one)}, {"two.prg", zqtest::Prg(0x2000, two)}, {"c64.prg", zqtest::Prg(0x0900, c64)}});
+    ASSERT_FALSE(menu.crt.empty());
+    const C128Cart board = revision1 ? C128Cart::kMegaBit128R1 : C128Cart::kMegaBit128;
+
+    // Where the builder put them (the records in the page buffer): the
+    // first before the hole's place and reaching past it, the second and the
+    // third from bank 0 into bank 1 and beyond.
+    {
+      auto m = zqtest::BootMenuOn(Model::kC128, menu.crt, board);
+      Bytes rec(&m->ram[0x2000 + 67], 0x2000);
+      std::vector<std::pair<uint8_t, uint16_t>> at;  // bank, offset
+      for (int i = 0; i < 3; ++i) {
+        at.emplace_back(rec[9], Le16(rec, 10));
+        rec = rec.subspan(rec[0]);
+      }
+      const uint32_t hole = revision1 ? 0 : 0x100;
+      EXPECT_EQ(at[0].first, 0);
+      EXPECT_LT(at[0].second, 0x5700);
+      EXPECT_GT(at[0].second + one.size() + hole, 0x5700u);
+      EXPECT_EQ(at[1].first, 0);
+      EXPECT_GT(at[1].second + two.size(), 0x7F00u);
+      EXPECT_GE(at[2].first, 1);
+    }
+    for (const auto& [key, address, bytes] :
+         std::vector<std::tuple<const char*, uint16_t, std::vector<uint8_t>>>{{"A", 0x2000, one}, {"B", 0x2000, two}}) {
+      auto m = zqtest::BootMenuOn(Model::kC128, menu.crt, board);
+      MachineSetBreakpoint(*m, zqtest::kGetin, false);
+      MachineSetBreakpoint(*m, address, true);
+      ASSERT_EQ(MachineTypeKeys(*m, key), 0);
+      EXPECT_EQ(Next(*m), "breakpoint at $2000") << key;
+      EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), m->ram.begin() + address)) << key;
+    }
+    auto m = zqtest::BootMenuOn(Model::kC128, menu.crt, board);
+    MachineSetBreakpoint(*m, zqtest::kGetin, false);
+    MachineSetBreakpoint(*m, 0x0900, true);
+    ASSERT_EQ(MachineTypeKeys(*m, "C"), 0);
+    EXPECT_EQ(Next(*m), "KERNAL C64 mode at $E24B");
+    EXPECT_EQ(Next(*m), "KERNAL reset at $FCE2");
+    EXPECT_EQ(Next(*m), "breakpoint at $0900");
+    EXPECT_TRUE(std::equal(c64.begin(), c64.end(), m->ram.begin() + 0x0900));
+  }
+}
+
+// The builder's C128 CRT files attach as written: the C128 signature, the
+// board numbers the CRT format gives (0, and 4 for ZQ-2 128 and MagicDesk
+// 128), both lines released, revision 0; the loader names the board.
+TEST(C128MenuFiles, TheBuildersCrtFilesAttachAsWritten) {
+  const struct {
+    std::vector<std::string> options;
+    uint16_t hardwareType;
+    const char* model;
+  } cases[] = {
+      {{"-0"}, 0, "MegaBit-128"},
+      {{"--U36"}, 0, "F-ROM 128"},
+      {{"--c128", "-2"}, 4, "ZQ-2 128"},
+      {{"--c128", "-8"}, 4, "MagicDesk 128"},
+  };
+  for (const auto& c : cases) {
+    zqtest::TempDir dir;
+    const zqtest::BuiltMenu menu = zqtest::BuildMenu(dir, c.options, "Hello;BIN;c.prg;SYS128 $3000\n",
+                                                     {{"c.prg", zqtest::Prg(0x3000, zqtest::Filled(16, 0x60))}});
+    ASSERT_FALSE(menu.crt.empty());
+    const std::vector<uint8_t>& crt = menu.crt;
+    EXPECT_EQ(std::string(crt.begin(), crt.begin() + 16), "C128 CARTRIDGE  ");
+    EXPECT_EQ(Be16(crt, 22), c.hardwareType);
+    EXPECT_EQ(crt[24], 1);  // EXROM released
+    EXPECT_EQ(crt[25], 1);  // GAME released
+    EXPECT_EQ(crt[26], 0);
+    std::unique_ptr<Machine> m;
+    ASSERT_EQ(MachineNewModel(Model::kC128, m), 0);
+    ASSERT_EQ(MachineAttachCrt(*m, crt), 0);
+    EXPECT_EQ(MachineCartState(*m).model, c.model);
+    MachineSetBreakpoint(*m, zqtest::kGetin, true);
+    MachineEvent event;
+    MachineRun(*m, 6'000'000, event);
+    EXPECT_EQ(MachineEventText(event), "breakpoint at $FFE4");
+  }
+}
 
 }  // namespace
 }  // namespace zq::machine
