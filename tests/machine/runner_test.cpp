@@ -187,6 +187,48 @@ TEST(Runner, FollowsTheKernalReset) {
   EXPECT_EQ(got[27].rfind("event: cycle limit reached at $", 0), 0u) << got[27];
 }
 
+// A C128 menu: the CRT file's signature makes the machine a C128, --cart
+// names the board, --internal takes the raw U36 image, --follow goes
+// through the switch to C64 mode to a C64 program's RUN.
+TEST(Runner, RunsTheC128) {
+  zqtest::TempDir dir;
+  zqtest::WriteText(dir.File("menu.csv"), "Name;Type;File;Start\n{B}Basic 64;PRG;b.prg;RUN\n");
+  zqtest::WriteFile(dir.File("b.prg"), zqtest::Prg(0x0801, {0x0B, 0x08, 0x0A, 0x00, 0x99, 0x22, 0x48, 0x49, 0x22,
+                                                           0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
+  zqtest::RunResult built = zqtest::RunBuilder({"-0", "-m", "menu.csv", "-c", "mb.crt"}, dir.Path());
+  ASSERT_EQ(built.exitCode, 0) << built.out << built.err;
+  built = zqtest::RunBuilder({"--U36", "-m", "menu.csv", "-i", "u36.bin"}, dir.Path());
+  ASSERT_EQ(built.exitCode, 0) << built.out << built.err;
+  const struct {
+    std::vector<std::string> args;
+    const char* title;
+    const char* cartridge;
+    const char* event;
+  } cases[] = {
+      {{dir.File("mb.crt")}, "MegaBit v1.16", "cartridge: MegaBit-128, mode off, bank 0",
+       "event: cycle limit reached at $"},
+      {{dir.File("mb.crt"), "--cart", "megabit128r1"}, "MegaBit v1.16", "cartridge: MegaBit-128 rev 1, mode off, bank 0",
+       "event: cycle limit reached at $"},
+      {{"--c128", "--internal", dir.File("u36.bin")}, "U36 v1.16", "cartridge: F-ROM 128, mode off, bank 0",
+       "event: cycle limit reached at $"},
+      {{dir.File("mb.crt"), "--keys", "B"}, "", "cartridge: MegaBit-128, mode off, bank 0",
+       "event: KERNAL C64 mode at $E24B"},
+      {{dir.File("mb.crt"), "--keys", "B", "--follow"}, "", "cartridge: MegaBit-128, mode off, bank 0",
+       "event: BASIC run program at $A7AE"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--cycles", "5000000"});
+    const RunnerOutput r = RunRunner(args);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    const std::vector<std::string> got = Lines(r.out);
+    ASSERT_EQ(got.size(), 29u) << r.out;
+    EXPECT_EQ(got[0].rfind(c.title, 0), 0u) << got[0];
+    EXPECT_EQ(got[26], c.cartridge);
+    EXPECT_EQ(got[27].rfind(c.event, 0), 0u) << got[27];
+  }
+}
+
 TEST(Runner, UsageAndSetupErrors) {
   zqtest::TempDir dir;
   const std::string crt = dir.File("ok.crt");
