@@ -1072,7 +1072,7 @@ at TAB_CAPS
 ramtas_body:
         lda #0
         tax
-:       sta $0002,x             ; $0002-$0101
+:       sta a:$0002,x           ; $0002-$0101 (absolute: no wrap in page 0)
         inx
         bne :-
         lda #>$0B00

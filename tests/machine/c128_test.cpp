@@ -14,6 +14,7 @@
 #include "machine/machine.h"
 #include "machine/mmu.h"
 #include "machine/model.h"
+#include "machine/screen.h"
 #include "machine_fixtures.h"
 
 namespace zq::machine {
@@ -346,6 +347,61 @@ TEST(FarCalls, JmpfarEntersWithPFromItsCell) {
   EXPECT_EQ(m->cpu.p & (kFlagD | kFlagV | kFlagI), kFlagD | kFlagV);
   EXPECT_EQ(m->cpu.a, 0x44);
   EXPECT_EQ(m->mmu.cr, 0x3F);
+}
+
+TEST(FarCalls, IndfetIndstaAndIndcmpReachTheBankInX) {
+  auto m = NewC128();
+  RunTo(*m, "BASIC READY at $4D37");
+  m->ram[0x12345] = 0x5A;  // RAM 1
+  m->ram[0x02345] = 0xA5;  // RAM 0
+  // The pointer $2300 at $FB; INDFET (A = $FB, X = 1, Y = $45) to $1310;
+  // INDSTA $77 to bank 0 ($02B9 = $FB); INDCMP $5A with bank 1
+  // ($02C8 = $FB), P to $1311.
+  const std::vector<uint8_t> code = {
+      0xA9, 0x00, 0x85, 0xFB, 0xA9, 0x23, 0x85, 0xFC,              // $FB/$FC = $2300
+      0xA9, 0xFB, 0xA2, 0x01, 0xA0, 0x45, 0x20, 0x74, 0xFF, 0x8D, 0x10, 0x13,  // INDFET
+      0xA9, 0xFB, 0x8D, 0xB9, 0x02, 0xA9, 0x77, 0xA2, 0x00, 0xA0, 0x46, 0x20, 0x77, 0xFF,  // INDSTA
+      0xA9, 0xFB, 0x8D, 0xC8, 0x02, 0xA9, 0x5A, 0xA2, 0x01, 0xA0, 0x45, 0x20, 0x7A, 0xFF,  // INDCMP
+      0x08, 0x68, 0x8D, 0x11, 0x13, 0x4C, 0x3B, 0x13};
+  std::copy(code.begin(), code.end(), m->ram.begin() + kCaller);
+  m->cpu.pc = kCaller;
+  m->resumeAt = -1;
+  MachineSetBreakpoint(*m, 0x133B, true);
+  RunTo(*m, "breakpoint at $133B");
+  EXPECT_EQ(m->ram[0x1310], 0x5A);
+  EXPECT_EQ(m->ram[0x02346], 0x77);
+  EXPECT_NE(m->ram[0x12346], 0x77);
+  EXPECT_EQ(m->ram[0x1311] & kFlagZ, kFlagZ);  // equal
+  EXPECT_EQ(m->mmu.cr, 0x00);                  // each switches back
+}
+
+TEST(C128Io, ColourBanksLinesAndClock) {
+  auto m = NewC128();
+  RunTo(*m, "BASIC READY at $4D37");
+  // $01 bit 0 picks the colour bank the CPU reaches, bit 1 the one the
+  // VIC shows.
+  m->Write(0x0001, 0xE2);  // CPU bank 0, VIC bank 1
+  m->Write(0xD800, 0x05);
+  m->Write(0x0001, 0xE3);  // CPU bank 1
+  m->Write(0xD800, 0x0A);
+  EXPECT_EQ(m->Read(0xD800), 0xFA);
+  EXPECT_EQ(ScreenColoursOf(*m).cells[0], 0x0A);
+  m->Write(0x0001, 0xE1);  // VIC bank 0
+  EXPECT_EQ(ScreenColoursOf(*m).cells[0], 0x05);
+  EXPECT_EQ(m->Read(0xD800), 0xFA);
+  // $D030 and $D02F read back with their unused bits set.
+  m->Write(0xD030, 0x01);
+  EXPECT_EQ(m->Read(0xD030), 0xFD);
+  m->Write(0xD02F, 0x03);
+  EXPECT_EQ(m->Read(0xD02F), 0xFB);
+  // The VDC is not modelled: open bus.
+  EXPECT_EQ(m->Read(0xD600), 0xFF);
+  // MCR: /GAME and /EXROM as a cartridge drives them.
+  const auto rom = zqtest::Rom(0xEA);
+  ASSERT_EQ(MachineAttachCrt(*m, zqtest::MakeCrt(0, 0, 0, 0, {{0, 0x8000, rom}, {0, 0xA000, rom}})), 0);
+  EXPECT_EQ(m->Read(0xD505) & 0x30, 0x00);  // 16K: both asserted
+  ASSERT_EQ(MachineAttachCrt(*m, zqtest::MakeCrt(0, 1, 0, 0, {{0, 0xE000, rom}})), 0);
+  EXPECT_EQ(m->Read(0xD505) & 0x30, 0x20);  // Ultimax: /GAME only
 }
 
 TEST(C64Mode, TheCommodoreKeyHeldThroughTheReset) {
