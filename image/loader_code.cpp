@@ -14,6 +14,9 @@ namespace zq {
 namespace {
 
 constexpr uint16_t kCartridgeAddr = 0x8000;
+// A cartridge-form browser runs from the cartridge's RAM in 8K mode (the
+// menu selects that mode with the RAM read and restarts through the KERNAL
+// reset); a browser loaded into C64 RAM runs with the cartridge off.
 constexpr uint32_t kCartridgeConfig = 0x60;
 constexpr uint32_t kProgramConfig = 0xC0;
 
@@ -150,6 +153,7 @@ int ReadFbCodeWith(FPropList& list, Bytes browser, Bytes variant) {
     for (FPropNode* node : {fb, second}) {
       if (!node) continue;
       node->config = kCartridgeConfig;
+      node->cartMode = kCart8K;  // so that the content keeps config $60's 8K lines
       node->startMode = kStartReset;
       node->loadAddr = kCartridgeAddr;
       node->loadMode = kLoadZqRam;
@@ -160,6 +164,7 @@ int ReadFbCodeWith(FPropList& list, Bytes browser, Bytes variant) {
     if (rules.browserLoadAddr != 0) {  // a program loaded into RAM and RUN
       fb->loadMode = kLoadC64Ram;
       fb->config = kProgramConfig;
+      fb->cartMode = kCartOff;
       fb->startMode = kStartRun;
       fb->loadAddr = rules.browserLoadAddr;
     }

@@ -279,7 +279,7 @@ void WriteLoad(Machine& m, uint16_t address, uint8_t value) {
 const ModelOps kC128Model = {
     Model::kC128,     "C128",   ResetChips,          RebuildMap, ReadSlow,      WriteSlow,
     PeekSlow,         ChipsAdvance, ChipsUpdateInterrupts, InSystemRom, FindRomPoint128, Basic7StateProblems,
-    ReadName,         WriteLoad, {kC128Reset, kC128C64Mode}, kC128PortPullUps,
+    ReadName,         WriteLoad, IsCodeHandOver128, kC128PortPullUps,
 };
 
 }  // namespace zq::machine

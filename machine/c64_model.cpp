@@ -134,7 +134,7 @@ void WriteLoad(Machine& m, uint16_t address, uint8_t value) { m.Write(address, v
 const ModelOps kC64Model = {
     Model::kC64,      "C64",    ChipsReset,         RebuildMap, ReadSlow,  WriteSlow,
     PeekSlow,         ChipsAdvance, ChipsUpdateInterrupts, InSystemRom, FindRomPoint, BasicStateProblems,
-    ReadName,         WriteLoad, {kKernalReset, 0}, kC64PortPullUps,
+    ReadName,         WriteLoad, IsCodeHandOver, kC64PortPullUps,
 };
 
 }  // namespace zq::machine

@@ -183,9 +183,7 @@ int MachineAttachInternalRom(Machine& m, Bytes rom) {
 bool MachineInC64Mode(const Machine& m) { return m.model == Model::kC128 && m.ops == &kC64Model; }
 
 bool MachineStopsInCode(const Machine& m, const MachineEvent& event) {
-  if (event.kind != EventKind::kHandOver) return false;
-  return std::find(std::begin(m.ops->codeStops), std::end(m.ops->codeStops), event.address) !=
-         std::end(m.ops->codeStops) && event.address != 0;
+  return event.kind == EventKind::kHandOver && m.ops->isCodeHandOver(event.address);
 }
 
 int MachineAttachCrtFile(Machine& m, const std::string& path) {
@@ -215,13 +213,13 @@ EventKind MachineRun(Machine& m, uint64_t cycles, MachineEvent& event) {
   while (m.cpu.cycles < end) {
     const uint16_t pc = m.cpu.pc;
     // Breakpoints, and the named system entries that hold real code.
-    const bool codeStop = pc != 0 && (pc == m.ops->codeStops[0] || pc == m.ops->codeStops[1]);
-    if ((m.breakpoints[pc] || codeStop) && resume != pc) {
+    if ((m.breakpoints[pc] || m.ops->isCodeHandOver(pc)) && resume != pc) {
       if (m.breakpoints[pc]) return stop(EventKind::kBreakpoint, pc);
       if (m.ops->inSystemRom(m, pc)) {
         const RomPoint* point = m.ops->findRomPoint(pc);
         event.name = point ? point->name : nullptr;
-        return stop(EventKind::kHandOver, pc);
+        event.problems = point ? m.ops->basicStateProblems(m, point->checks) : "";
+        return stop(event.problems.empty() ? EventKind::kHandOver : EventKind::kBadBasicState, pc);
       }
     }
     resume = -1;
@@ -260,6 +258,14 @@ EventKind MachineRun(Machine& m, uint64_t cycles, MachineEvent& event) {
   event.address = m.cpu.pc;
   event.cycle = m.cpu.cycles;
   return EventKind::kCycles;
+}
+
+EventKind MachineRunFollowing(Machine& m, uint64_t cycles, MachineEvent& event) {
+  const uint64_t end = m.cpu.cycles + cycles;
+  for (;;) {
+    const EventKind kind = MachineRun(m, end > m.cpu.cycles ? end - m.cpu.cycles : 0, event);
+    if (kind != EventKind::kHandOver || !m.ops->isCodeHandOver(event.address) || m.cpu.cycles >= end) return kind;
+  }
 }
 
 void MachineSetBreakpoint(Machine& m, uint16_t address, bool on) { m.breakpoints[address] = on; }

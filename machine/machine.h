@@ -215,6 +215,13 @@ void MachineReset(Machine& m);
 // instruction first (so a hand-over can be followed by resuming).
 EventKind MachineRun(Machine& m, uint64_t cycles, MachineEvent& event);
 
+// The same, going on through the hand-overs whose code the synthetic ROM
+// holds (IsCodeHandOver: the KERNAL reset, BASIC's interpreter loop) as
+// long as the state there is good: the run then shows what they start (a
+// cartridge through its CBM80 header, a program whose first line is a
+// SYS). Every other event ends it, as does a bad BASIC state at those points.
+EventKind MachineRunFollowing(Machine& m, uint64_t cycles, MachineEvent& event);
+
 // Serves the ROM routine at `address` with `serve` from now on (replacing
 // an earlier one; an empty function removes it). The address must hold the
 // ROM's fill byte, i.e. be a routine the synthetic ROM does not model in

@@ -39,10 +39,10 @@ struct ModelOps {
   // (and on the C128 SETBNK) gave, and where LOAD writes.
   uint8_t (*readName)(Machine& m, uint16_t address);
   void (*writeLoad)(Machine& m, uint16_t address, uint8_t value);
-  // The hand-over points that hold real code (a run stops there as at any
-  // hand-over, and goes on through them when resumed): the KERNAL reset, and
-  // on the C128 the switch to C64 mode. 0: none.
-  uint16_t codeStops[2];
+  // Whether `address` is a hand-over point that holds real code (the
+  // KERNAL reset, BASIC's interpreter loop; on the C128 the switch to C64
+  // mode): a run stops there before it runs the code.
+  bool (*isCodeHandOver)(uint16_t address);
   // The processor port's inputs that read 1 when no output drives them.
   uint8_t portPullUps;
 };

@@ -75,7 +75,12 @@ std::span<const RomPoint> RomPoints();
 // The row of `address`, or null.
 const RomPoint* FindRomPoint(uint16_t address);
 
-// The one hand-over point that holds real code: the KERNAL reset.
+// The hand-over points that hold real code: the KERNAL reset and BASIC's
+// interpreter loop (which runs a program that starts with a SYS line). A
+// run stops before them like at any hand-over; a run that goes on past the
+// stop runs them (MachineRunFollowing).
 inline constexpr uint16_t kKernalReset = 0xFCE2;
+inline constexpr uint16_t kBasicRunLoop = 0xA7AE;
+constexpr bool IsCodeHandOver(uint16_t address) { return address == kKernalReset || address == kBasicRunLoop; }
 
 }  // namespace zq::machine

@@ -43,16 +43,14 @@ bool ParseCount(const char* text, unsigned long& out) {
 }
 
 // Runs until the CPU's cycle count reaches `end` or an event stops the run,
-// going on through the hand-overs that hold code (the KERNAL reset, the
-// switch to C64 mode) when `follow` is set; true when an event stopped it
-// (`event` tells which).
+// going on through the hand-overs that hold code (the KERNAL reset, BASIC's
+// interpreter loop, the C128's switch to C64 mode) when `follow` is set;
+// true when an event stopped it (`event` tells which).
 bool RunUntil(Machine& m, uint64_t end, bool follow, MachineEvent& event) {
-  while (m.cpu.cycles < end) {
-    const EventKind kind = MachineRun(m, end - m.cpu.cycles, event);
-    if (kind == EventKind::kCycles) return false;
-    if (!(follow && MachineStopsInCode(m, event))) return true;
-  }
-  return false;
+  if (m.cpu.cycles >= end) return false;
+  const uint64_t cycles = end - m.cpu.cycles;
+  const EventKind kind = follow ? MachineRunFollowing(m, cycles, event) : MachineRun(m, cycles, event);
+  return kind != EventKind::kCycles;
 }
 
 // The computer a CRT file is made for, by its signature: the C128's or not.

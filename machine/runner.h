@@ -24,11 +24,13 @@
 //             followed by kKeyGapCycles released; "LSHIFT+A" holds both,
 //             UP, LEFT, INST, CLR and F2-F8 are SHIFT chords. Given more
 //             than once, the lists are typed one after the other.
-// --follow    go on through the KERNAL reset hand-over ($FCE2 on the C64,
-//             $FF3D on the C128) and the C128's switch to C64 mode instead
-//             of ending the run there, so that the code they start (a ROM
-//             started by a menu, a menu booted through Ultimax, a program
-//             started in C64 mode) shows
+// --follow    go on through the hand-overs whose code the machine's ROM
+//             holds (MachineRunFollowing): the KERNAL reset ($FCE2; the
+//             C128's $FF3D), so that the code it starts shows (a ROM started
+//             by a menu, a menu booted through Ultimax), BASIC's interpreter
+//             loop ($A7AE), which runs a program whose first line is a SYS
+//             (a file browser started by a menu), and the C128's switch to
+//             C64 mode ($E24B: a C64 program a C128 menu started)
 //
 // Output: the 25 screen lines (trailing blanks cut), then "colours: border
 // B, background G", "cartridge: MODEL, mode MODE, bank N", "event: TEXT"

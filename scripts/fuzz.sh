@@ -19,7 +19,7 @@ root=$(pwd)
 seconds=${FUZZ_SECONDS:-60}
 parallel=${FUZZ_PARALLEL:-4}
 build=${FUZZ_BUILD:-build-fuzz}
-all_targets=(csv menu p00 crt zqf program_loader loader_header file_tool image_dump build report)
+all_targets=(csv menu p00 crt zqf program_loader loader_header file_tool image_dump build report preview)
 if [ $# -gt 0 ]; then targets=("$@"); else targets=("${all_targets[@]}"); fi
 
 # The longest input each target is given (bytes).

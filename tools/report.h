@@ -23,11 +23,12 @@ struct AddressRange {
   uint32_t last;
 };
 
-// The C64 RAM the menu program and the loader use while they start an
-// entry: $0334-$03FF and the zero-page cells $FB-$FE. A program loaded over
-// it is damaged before it runs. A first estimate, to be aligned with what
-// the loaders really use.
-inline constexpr AddressRange kMenuStartupRam[] = {{0x0334, 0x03FF}, {0x00FB, 0x00FE}};
+// The C64 RAM the menu uses while it starts an entry, up to the hand-over:
+// the entry's fields at $02A7-$02BC, the code that switches banks at
+// $0334-$03FF and the zero-page cells $FB-$FE (the STARTUP_ ranges of
+// image/assets/shared/c64_menu.inc; a test checks them against each other).
+// A program loaded over it is damaged before it runs.
+inline constexpr AddressRange kMenuStartupRam[] = {{0x02A7, 0x02BC}, {0x0334, 0x03FF}, {0x00FB, 0x00FE}};
 
 // Characters a text line of the menu has on screen; control codes take no
 // room.

@@ -65,6 +65,8 @@ SETNAM_BODY = $FDF9
 SETLFS_BODY = $FE00
 READST_BODY = $FE07
 
+TOKEN_SYS  = $9E        ; the BASIC token of SYS
+
 ; Key numbers (column * 8 + row) of the keys that change the decoding.
 KEY_LSHIFT = $0F
 KEY_RSHIFT = $34
@@ -196,6 +198,80 @@ runclr: sec
         tya
         pha
         rts
+
+; The interpreter loop (fixed $A7AE), as far as programs that start
+; themselves need it: from TXTPTR, which points at the 0 before a line
+; (TXTTAB - 1 after $A659), each line whose statement is SYS with a
+; decimal address calls that address; when the call returns and the line
+; ends there, the next line follows. The end of the program goes to READY.
+; Any other statement (or a SYS whose address is not a plain number up to
+; 65535) goes to the execute point, which this ROM does not model. The
+; machine stops at $A7AE before this runs (a hand-over); a run that goes
+; on past it runs it. (The body lies below $A71A, a point left unmodelled.)
+runloop_body:
+        ldy #2                  ; the line's link, high byte: 0 ends the program
+        lda (TXTPTR),y
+        beq @end
+        clc                     ; TXTPTR to the line number's second byte:
+        lda TXTPTR              ; CHRGET then reads the statement
+        adc #4
+        sta TXTPTR
+        bcc :+
+        inc TXTPTR+1
+:       jsr C64_CHRGET
+        cmp #TOKEN_SYS
+        bne @other
+        lda #0
+        sta C64_LINNUM
+        sta C64_LINNUM+1
+        jsr C64_CHRGET
+        bcs @other              ; not a digit
+@digit: and #$0F
+        tay
+        lda C64_LINNUM          ; LINNUM = LINNUM * 10 + the digit
+        sta LINKP
+        lda C64_LINNUM+1
+        sta LINKP+1
+        asl C64_LINNUM
+        rol C64_LINNUM+1
+        bcs @other
+        asl C64_LINNUM
+        rol C64_LINNUM+1
+        bcs @other
+        lda C64_LINNUM
+        adc LINKP
+        sta C64_LINNUM
+        lda C64_LINNUM+1
+        adc LINKP+1
+        sta C64_LINNUM+1
+        bcs @other
+        asl C64_LINNUM
+        rol C64_LINNUM+1
+        bcs @other
+        tya
+        adc C64_LINNUM
+        sta C64_LINNUM
+        bcc :+
+        inc C64_LINNUM+1
+        beq @other
+:       jsr C64_CHRGET
+        bcc @digit
+        tax                     ; the statement must end: 0 or ':'
+        bne @other
+        lda #>(@back-1)
+        pha
+        lda #<(@back-1)
+        pha
+        jmp (C64_LINNUM)
+@back:  ldy #0                  ; a ':' after it: a statement not modelled
+        lda (TXTPTR),y
+        bne @other
+        jmp runloop_body
+@end:   jmp C64_BASIC_READY
+@other: jmp C64_BASIC_EXECUTE
+.assert * <= BQPLOP_DEFAULT, error, "the interpreter loop runs into $A71A"
+at C64_BASIC_RUNLOOP
+        jmp runloop_body
 
 ; --------------------------------------------------------------- KERNAL
 .segment "KERNAL"

@@ -185,8 +185,10 @@ TEST(BuildLayout, FileBrowserAndItsVariant) {
   for (const Case& c : {
            Case{"Standard", "F1;---;x\n", {"-1"}, EmbeddedProgram::kLoaderZq1, EmbeddedProgram::kBrowserC64Large,
                 0x0801, 1, 2, 0xC0},
+           // The cartridge form: 8K mode with the cartridge's RAM read, which
+           // the menu selects before its KERNAL reset starts the browser.
            Case{"VariantFB1", "F1;FB1;x\n", {"-2"}, EmbeddedProgram::kLoaderZq2, EmbeddedProgram::kBrowserCartB,
-                0x8000, 2, 1, 0xE0},
+                0x8000, 2, 1, 0x60},
        }) {
     SCOPED_TRACE(c.name);
     const std::vector<uint8_t> body = Pattern(100, 6);
@@ -205,6 +207,7 @@ TEST(BuildLayout, FileBrowserAndItsVariant) {
     EXPECT_EQ(zq::Le16(b.image, rec + 10), browserAt);
     EXPECT_EQ(b.image[rec + 13], c.loadMode);
     EXPECT_EQ(b.image[rec + 14], c.config);
+    EXPECT_EQ(b.image[rec + 1], c.config);  // ConfREG: the config's low byte on the ZQ types
     EXPECT_EQ(b.image[rec + 16], 0);  // no hotkey
     EXPECT_EQ(b.At(browserAt, fbSize), std::vector<uint8_t>(fb.begin() + 2, fb.end()));
     EXPECT_EQ(zq::Le16(b.image, rec + 22 + 10), browserAt + fbSize);

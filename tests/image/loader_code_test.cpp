@@ -248,7 +248,9 @@ TEST(LoaderCode, EmbeddedProgramsByType) {
     EXPECT_EQ(fb.loadAddr, c.browserLoadAddr);
     EXPECT_EQ(fb.loadMode, c.browserLoadMode);
     EXPECT_EQ(fb.startMode, c.browserLoadMode == kLoadZqRam ? kStartReset : kStartRun);
-    EXPECT_EQ(fb.config & 0xFF, c.browserLoadMode == kLoadZqRam ? 0xE0u : 0xC0u);  // OFF, flag1 clear
+    // The cartridge form: 8K mode with the cartridge's RAM read ($60); a
+    // browser in C64 RAM: the cartridge off ($C0); flag1 clear in both.
+    EXPECT_EQ(fb.config & 0xFF, c.browserLoadMode == kLoadZqRam ? 0x60u : 0xC0u);
     EXPECT_EQ(fb.flag1, 0);
     if (c.variant) {
       const FPropNode& variant = *list.browserNode2;
@@ -259,6 +261,7 @@ TEST(LoaderCode, EmbeddedProgramsByType) {
       EXPECT_EQ(variant.loadAddr, 0x8000);
       EXPECT_EQ(variant.loadMode, kLoadZqRam);
       EXPECT_EQ(variant.startMode, kStartReset);
+      EXPECT_EQ(variant.config & 0xFF, 0x60u);
     } else {
       EXPECT_EQ(list.browserNode2, list.browserNode);
     }

@@ -228,6 +228,101 @@ TEST(BasicHandOver, EachPointChecksWhatItsBasicNeeds) {
   }
 }
 
+// A BASIC program at $0801 from its lines (number, tokenised text), with
+// the links and the two 0 bytes of the end, as LOAD would leave it.
+std::vector<uint8_t> BasicProgram(const std::vector<std::pair<uint16_t, std::vector<uint8_t>>>& lines) {
+  std::vector<uint8_t> out;
+  for (const auto& [number, text] : lines) {
+    const uint16_t next = static_cast<uint16_t>(0x0801 + out.size() + 4 + text.size() + 1);
+    out.insert(out.end(), {static_cast<uint8_t>(next), static_cast<uint8_t>(next >> 8), static_cast<uint8_t>(number),
+                           static_cast<uint8_t>(number >> 8)});
+    out.insert(out.end(), text.begin(), text.end());
+    out.push_back(0);
+  }
+  out.insert(out.end(), {0, 0});
+  return out;
+}
+
+std::vector<uint8_t> Tokens(uint8_t token, const std::string& rest) {
+  std::vector<uint8_t> text(1, token);
+  for (char c : rest) text.push_back(static_cast<uint8_t>(c));
+  return text;
+}
+
+constexpr uint8_t kSys = 0x9E, kPrint = 0x99;
+
+// The machine at $A7AE with `program` in place of basic_start's and the
+// state $A659 leaves (TXTPTR at $0800, nothing stored), and a routine at
+// $C000 that counts its calls in $C100.
+std::unique_ptr<Machine> AtTheRunLoop(const std::vector<uint8_t>& program) {
+  auto m = AtTheRunJump();
+  std::copy(program.begin(), program.end(), m->ram.begin() + 0x0801);
+  const uint16_t end = static_cast<uint16_t>(0x0801 + program.size());
+  for (uint16_t cell : {0x2D, 0x2F, 0x31}) PutLe16(m->ram, cell, end);  // VARTAB, ARYTAB, STREND
+  const uint8_t routine[] = {0xEE, 0x00, 0xC1, 0x60};                    // INC $C100, RTS
+  std::copy(std::begin(routine), std::end(routine), m->ram.begin() + 0xC000);
+  m->ram[0xC100] = 0;
+  m->cpu.pc = 0xA7AE;
+  m->resumeAt = -1;
+  return m;
+}
+
+// The interpreter loop runs a program whose lines are SYS statements with a
+// decimal address when a run follows the hand-over there, as BASIC would;
+// any other statement stops the run at the execute point it does not model.
+TEST(BasicRunLoop, FollowedItCallsEachSysLineThenReady) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<uint16_t, std::vector<uint8_t>>> lines;
+    int calls;
+    uint16_t stop;
+    const char* event;
+  };
+  const char* ready = "BASIC READY at $A474";
+  const char* execute = "unmodelled ROM routine BASIC execute (vector $0308) at $A7E4";
+  const Case cases[] = {
+      {"one SYS line", {{10, Tokens(kSys, "49152")}}, 1, 0xA474, ready},
+      {"blanks around the address", {{10, Tokens(kSys, "  49152  ")}}, 1, 0xA474, ready},
+      {"two SYS lines", {{10, Tokens(kSys, "49152")}, {20, Tokens(kSys, "49152")}}, 2, 0xA474, ready},
+      {"an empty program", {}, 0, 0xA474, ready},
+      {"another statement", {{10, Tokens(kPrint, "\"HI\"")}}, 0, 0xA7E4, execute},
+      {"SYS, then another statement", {{10, Tokens(kSys, "49152")}, {20, Tokens(kPrint, "")}}, 1, 0xA7E4, execute},
+      {"a second statement on the line", {{10, Tokens(kSys, "49152:")}}, 0, 0xA7E4, execute},
+      {"no address", {{10, Tokens(kSys, "")}}, 0, 0xA7E4, execute},
+      {"an expression", {{10, Tokens(kSys, "49152+1")}}, 0, 0xA7E4, execute},
+      {"an address past 65535", {{10, Tokens(kSys, "65536")}}, 0, 0xA7E4, execute},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto m = AtTheRunLoop(BasicProgram(c.lines));
+    MachineEvent event;
+    ASSERT_EQ(MachineRun(*m, 100'000, event), EventKind::kHandOver);  // it stops before the loop runs
+    EXPECT_EQ(MachineEventText(event), "BASIC run program at $A7AE");
+    EXPECT_EQ(m->ram[0xC100], 0);
+    MachineRunFollowing(*m, 100'000, event);
+    EXPECT_EQ(MachineEventText(event), c.event);
+    EXPECT_EQ(event.address, c.stop);
+    EXPECT_EQ(m->ram[0xC100], c.calls);
+  }
+}
+
+TEST(BasicRunLoop, ThePlainRunAndABadStateKeepTheHandOver) {
+  auto m = AtTheRunLoop(BasicProgram({{10, Tokens(kSys, "49152")}}));
+  MachineEvent event;
+  for (int i = 0; i < 2; ++i) {  // resumed without following: the loop runs, the next stop is READY
+    ASSERT_NE(MachineRun(*m, 100'000, event), EventKind::kCycles);
+  }
+  EXPECT_EQ(MachineEventText(event), "BASIC READY at $A474");
+  EXPECT_EQ(m->ram[0xC100], 1);
+
+  m = AtTheRunLoop(BasicProgram({{10, Tokens(kSys, "49152")}}));
+  PutLe16(m->ram, 0x0314, 0xC000);
+  EXPECT_EQ(MachineRunFollowing(*m, 100'000, event), EventKind::kBadBasicState);
+  EXPECT_EQ(MachineEventText(event),
+            "BASIC run program at $A7AE with a bad BASIC state: vector $0314 is $C000, not $EA31");
+  EXPECT_EQ(m->ram[0xC100], 0);
+}
+
 // The cells the machine's checks read are the ones the 6502 programs name.
 TEST(SystemCells, AreTheKernalIncludesCells) {
   // Lines "NAME = $hex ; comment".

@@ -245,9 +245,10 @@ TEST(Events, RomPointTableIsOrderedAndTheBytesAreUnmodelled) {
   for (const RomPoint& p : RomPoints()) {
     ASSERT_TRUE(p.address >= kBasicStart && (p.address < 0xC000 || p.address >= kKernalStart));
     const size_t offset = p.address >= kKernalStart ? p.address - kKernalStart + kRomHalfSize : p.address - kBasicStart;
-    // Only the KERNAL reset is real code; every other named point is fill,
-    // which is what a run stops at (or a service serves).
-    EXPECT_EQ(SyntheticRom()[offset] == kRomFill, p.address != kKernalReset) << p.name;
+    // Only the KERNAL reset and the interpreter loop are real code; every
+    // other named point is fill, which is what a run stops at (or a
+    // service serves).
+    EXPECT_EQ(SyntheticRom()[offset] == kRomFill, !IsCodeHandOver(p.address)) << p.name;
     EXPECT_EQ(RomByte(p.address), SyntheticRom()[offset]);
   }
 }

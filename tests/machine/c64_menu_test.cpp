@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/byte_order.h"
 #include "machine/machine.h"
 #include "machine/screen.h"
 #include "menu_fixture.h"
@@ -47,16 +48,27 @@ std::string LongMenu() {
 // order without B and G, which Beta and Gamma took.
 std::string FirstPageKeys() { return "ACDEFHIJKLMNOPQRSTUVWXYZ0123456789"; }
 
-TEST(C64Menu, DrawsThePageFromTheMenuBlock) {
+// Each C64 type's loader, with its page header's short name and the file
+// browser F1 starts (RUN at $0801).
+struct LoaderCase {
+  const char* option;
+  const char* title;  // the short name and version as the lower/upper set shows them
+};
+void PrintTo(const LoaderCase& c, std::ostream* os) { *os << c.option; }
+
+class C64MenuPage : public testing::TestWithParam<LoaderCase> {};
+
+TEST_P(C64MenuPage, DrawsThePageFromTheMenuBlock) {
+  const LoaderCase& c = GetParam();
   zqtest::TempDir dir;
-  const zqtest::BuiltMenu menu = zqtest::BuildMenu(dir, {"-1"}, LongMenu(), {{"c.prg", ReturningCode()}});
+  const zqtest::BuiltMenu menu = zqtest::BuildMenu(dir, {c.option}, LongMenu(), {{"c.prg", ReturningCode()}});
   ASSERT_FALSE(menu.crt.empty());
   auto m = zqtest::BootMenu(menu.crt);
 
   // 38 entries, pages of 36 (there are help lines): entries 0-17 in the
   // left column on rows 2-19, 18-35 in the right one.
   ScreenModel want(kEtr);
-  want.Put(0, 0, "ZQ-1 v1.16", kSta);  // the header's "zq-1" and " V1.16" as PETSCII
+  want.Put(0, 0, c.title, kSta);  // e.g. the header's "zq-1" and " V1.16" as PETSCII
   want.Put(0, 36, "<", kKyP);           // first page: "<" in colour-table entry 2
   want.Put(0, 37, "1", kPgA);
   want.Put(0, 38, "2", kPgP);
@@ -86,7 +98,23 @@ TEST(C64Menu, DrawsThePageFromTheMenuBlock) {
   const ScreenColours colours = ScreenColoursOf(*m);
   EXPECT_EQ(colours.border, 11);
   EXPECT_EQ(colours.background, 6);
+
+  // F1 starts the file browser: RUN, its bytes at $0801.
+  MachineSetBreakpoint(*m, zqtest::kGetin, false);
+  ASSERT_EQ(MachineTypeKeys(*m, "F1"), 0);
+  MachineEvent event;
+  MachineRun(*m, 4'000'000, event);
+  EXPECT_EQ(MachineEventText(event), "BASIC run program at $A7AE");
+  EXPECT_EQ(Le16(m->ram, 0x2B), 0x0801);
 }
+
+INSTANTIATE_TEST_SUITE_P(Types, C64MenuPage,
+                         testing::Values(LoaderCase{"-1", "ZQ-1 v1.16"}, LoaderCase{"-2", "ZQ-2 v1.16"},
+                                         LoaderCase{"-5", "ZQ-1.5 v1.16"}, LoaderCase{"-7", "Hucky-64K v1.16"},
+                                         LoaderCase{"-8", "MagicDesk v1.16"}, LoaderCase{"-9", "EasyFlash v1.16"}),
+                         [](const testing::TestParamInfo<LoaderCase>& info) {
+                           return std::string("Type") + (info.param.option + 1);
+                         });
 
 // The cells of a slot that show reversed: the highlighted one's 19.
 std::vector<int> ReversedSlots(const Machine& m) {
@@ -111,6 +139,17 @@ void Type(Machine& m, const char* keys) {
   ASSERT_EQ(MachineTypeKeys(m, keys), 0);
   const MachineEvent event = zqtest::RunToNextWait(m, 2'000'000);
   ASSERT_EQ(event.kind, EventKind::kBreakpoint) << MachineEventText(event);
+}
+
+// Types `keys` from the menu and runs until the program at `address`
+// starts.
+void ExpectStartsAt(Machine& m, const char* keys, uint16_t address) {
+  MachineSetBreakpoint(m, zqtest::kGetin, false);
+  MachineSetBreakpoint(m, address, true);
+  ASSERT_EQ(MachineTypeKeys(m, keys), 0);
+  MachineEvent event;
+  ASSERT_EQ(MachineRun(m, 2'000'000, event), EventKind::kBreakpoint) << MachineEventText(event);
+  EXPECT_EQ(event.address, address);
 }
 
 std::string Row(const Machine& m, int row) { return ScreenText(m)[row]; }
@@ -184,12 +223,7 @@ TEST(C64Menu, ReturnStartsTheHighlightedEntry) {
   const zqtest::BuiltMenu menu = zqtest::BuildMenu(dir, {"-1"}, LongMenu(), {{"c.prg", ReturningCode()}});
   ASSERT_FALSE(menu.crt.empty());
   auto m = zqtest::BootMenu(menu.crt);
-  MachineSetBreakpoint(*m, zqtest::kGetin, false);
-  MachineSetBreakpoint(*m, 0xC000, true);
-  ASSERT_EQ(MachineTypeKeys(*m, "DOWN,RETURN"), 0);  // Beta
-  MachineEvent event;
-  ASSERT_EQ(MachineRun(*m, 2'000'000, event), EventKind::kBreakpoint) << MachineEventText(event);
-  EXPECT_EQ(event.address, 0xC000);
+  ExpectStartsAt(*m, "DOWN,RETURN", 0xC000);  // Beta
   EXPECT_EQ(m->ram[0xC000], 0x60);
 }
 
@@ -218,12 +252,7 @@ TEST(C64Menu, AMenuBlockPastTheFirstBankShowsItsLastPage) {
     EXPECT_EQ(Row(*m, 2 + i % 21).substr(i < 21 ? 0 : 20, 19), slot) << i;
   }
   // Its last entry starts: the record was read across the bank boundary.
-  MachineSetBreakpoint(*m, zqtest::kGetin, false);
-  MachineSetBreakpoint(*m, 0xC000, true);
-  ASSERT_EQ(MachineTypeKeys(*m, "PERIOD"), 0);
-  MachineEvent event;
-  ASSERT_EQ(MachineRun(*m, 2'000'000, event), EventKind::kBreakpoint) << MachineEventText(event);
-  EXPECT_EQ(event.address, 0xC000);
+  ExpectStartsAt(*m, "PERIOD", 0xC000);
 }
 
 // A record the builder would not write (load type 7) is not started: the
@@ -246,11 +275,7 @@ TEST(C64Menu, ARecordThisCartridgeCannotStartIsNotStarted) {
   Type(*m, "A");  // refused: back at the keys
   Type(*m, "RETURN");
   EXPECT_EQ(m->cpu.pc, zqtest::kGetin) << "back at the keys";
-  MachineSetBreakpoint(*m, zqtest::kGetin, false);
-  ASSERT_EQ(MachineTypeKeys(*m, "B"), 0);
-  MachineEvent event;
-  ASSERT_EQ(MachineRun(*m, 2'000'000, event), EventKind::kBreakpoint) << MachineEventText(event);
-  EXPECT_EQ(event.address, 0xC000);
+  ExpectStartsAt(*m, "B", 0xC000);
 }
 
 // The example of examples/ built from the source tree: its page shows, and

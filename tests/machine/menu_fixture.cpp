@@ -90,9 +90,8 @@ void ScreenModel::ClearRows(int row, int count, uint8_t colour) {
   for (int i = row * 40; i < (row + count) * 40; ++i) cells_[i] = Cell{' ', colour, false};
 }
 
-void ExpectScreen(const Machine& m, const ScreenModel& model) {
-  using zq::machine::Charset;
-  EXPECT_EQ(zq::machine::ScreenLayout(m).charset, Charset::kLowerUpper);
+void ExpectScreen(const Machine& m, const ScreenModel& model, zq::machine::Charset charset) {
+  EXPECT_EQ(zq::machine::ScreenLayout(m).charset, charset);
   const auto codes = zq::machine::ScreenCodes(m);
   const zq::machine::ScreenColours colours = zq::machine::ScreenColoursOf(m);
   for (int row = 0; row < 25; ++row) {
@@ -101,7 +100,7 @@ void ExpectScreen(const Machine& m, const ScreenModel& model) {
       const int i = row * 40 + column;
       const Cell& want = model.At(row, column);
       wantText += want.ch;
-      gotText += zq::machine::ScreenCodeToAscii(codes[i], Charset::kLowerUpper);
+      gotText += zq::machine::ScreenCodeToAscii(codes[i], charset);
       wantColour += "0123456789ABCDEF"[want.colour & 0x0F];
       gotColour += "0123456789ABCDEF"[colours.cells[i] & 0x0F];
       wantReverse += want.reverse ? 'R' : '.';

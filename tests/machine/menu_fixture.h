@@ -68,8 +68,9 @@ class ScreenModel {
   std::array<Cell, 1000> cells_;
 };
 
-// Compares the machine's screen (lower/upper character set, text, reverse
-// bit, colour RAM) with the model, row by row.
-void ExpectScreen(const zq::machine::Machine& m, const ScreenModel& model);
+// Compares the machine's screen (the character set, text, reverse bit,
+// colour RAM) with the model, row by row.
+void ExpectScreen(const zq::machine::Machine& m, const ScreenModel& model,
+                  zq::machine::Charset charset = zq::machine::Charset::kLowerUpper);
 
 }  // namespace zqtest

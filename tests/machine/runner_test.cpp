@@ -189,12 +189,13 @@ TEST(Runner, FollowsTheKernalReset) {
 
 // A C128 menu: the CRT file's signature makes the machine a C128, --cart
 // names the board, --internal takes the raw U36 image, --follow goes
-// through the switch to C64 mode to a C64 program's RUN.
+// through the switch to C64 mode, the C64's reset and RUN to a C64
+// program's "10 SYS 2061" and its JMP * at 2061.
 TEST(Runner, RunsTheC128) {
   zqtest::TempDir dir;
   zqtest::WriteText(dir.File("menu.csv"), "Name;Type;File;Start\n{B}Basic 64;PRG;b.prg;RUN\n");
-  zqtest::WriteFile(dir.File("b.prg"), zqtest::Prg(0x0801, {0x0B, 0x08, 0x0A, 0x00, 0x99, 0x22, 0x48, 0x49, 0x22,
-                                                           0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
+  zqtest::WriteFile(dir.File("b.prg"), zqtest::Prg(0x0801, {0x0B, 0x08, 0x0A, 0x00, 0x9E, 0x32, 0x30, 0x36, 0x31,
+                                                           0x00, 0x00, 0x00, 0x4C, 0x0D, 0x08}));
   zqtest::RunResult built = zqtest::RunBuilder({"-0", "-m", "menu.csv", "-c", "mb.crt"}, dir.Path());
   ASSERT_EQ(built.exitCode, 0) << built.out << built.err;
   built = zqtest::RunBuilder({"--U36", "-m", "menu.csv", "-i", "u36.bin"}, dir.Path());
@@ -214,7 +215,7 @@ TEST(Runner, RunsTheC128) {
       {{dir.File("mb.crt"), "--keys", "B"}, "", "cartridge: MegaBit-128, mode off, bank 0",
        "event: KERNAL C64 mode at $E24B"},
       {{dir.File("mb.crt"), "--keys", "B", "--follow"}, "", "cartridge: MegaBit-128, mode off, bank 0",
-       "event: BASIC run program at $A7AE"},
+       "event: cycle limit reached at $080D"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = c.args;
@@ -227,6 +228,36 @@ TEST(Runner, RunsTheC128) {
     EXPECT_EQ(got[26], c.cartridge);
     EXPECT_EQ(got[27].rfind(c.event, 0), 0u) << got[27];
   }
+}
+
+// A menu RUNs its file browser from $0801 ("10 SYS 2061"): --follow goes
+// on through the interpreter loop, so the browser's directory shows.
+TEST(Runner, FollowsTheRunOfTheFileBrowser) {
+  zqtest::TempDir dir;
+  zqtest::WriteText(dir.File("menu.csv"), "Name;Type;File;Start\nF1;---;-\n{B}Border;BIN;b.prg;SYS $C000\n");
+  zqtest::WriteFile(dir.File("b.prg"), zqtest::Prg(0xC000, std::vector<uint8_t>(32, 0x60)));
+  const zqtest::RunResult built = zqtest::RunBuilder({"-1", "-m", "menu.csv"}, dir.Path());
+  ASSERT_EQ(built.exitCode, 0) << built.out << built.err;
+  zqtest::TempDir diskDir;
+  const std::vector<zqtest::DiskFile> files = {{"game", zqtest::Prg(0x0801, std::vector<uint8_t>(600, 0))}};
+  zqtest::WriteFile(dir.File("games.d64"), zqtest::MakeDisk(diskDir, "games", "zq 2a", files));
+  const std::vector<std::string> args = {dir.File("menu.crt"), "--disk", dir.File("games.d64"), "--keys", "F1"};
+  const RunnerOutput stops = RunRunner(args);
+  ASSERT_EQ(stops.rc, 0) << stops.err;
+  std::vector<std::string> got = Lines(stops.out);
+  ASSERT_EQ(got.size(), 29u);
+  EXPECT_EQ(got[27], "event: BASIC run program at $A7AE");
+  std::vector<std::string> following = args;
+  following.push_back("--follow");
+  const RunnerOutput follows = RunRunner(following);
+  ASSERT_EQ(follows.rc, 0) << follows.err;
+  got = Lines(follows.out);
+  ASSERT_EQ(got.size(), 29u);
+  EXPECT_EQ(got[0], "\"GAMES           \" ZQ 2A        DRIVE 8");
+  EXPECT_EQ(got[2], "3    \"GAME\"             PRG");
+  EXPECT_EQ(got[22], "661 BLOCKS FREE.");
+  EXPECT_EQ(got[26], "cartridge: ZQ-1, mode off, bank 0");
+  EXPECT_EQ(got[27].rfind("event: cycle limit reached at $", 0), 0u) << got[27];
 }
 
 TEST(Runner, UsageAndSetupErrors) {

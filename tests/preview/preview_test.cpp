@@ -121,6 +121,38 @@ TEST(PreviewTool, OnePngFilePerPageAsTheScreenShowsIt) {
   EXPECT_FALSE(zqtest::FileExists(dir.File("shots/menu/page-3.png")));
 }
 
+// A menu the builder writes: the loader's own pages, turned with its F7.
+TEST(PreviewTool, TheBuildersMenuPagesAsText) {
+  TempDir dir;
+  std::string csv = "Name;Type;File;Start\n";
+  for (int i = 0; i < 44; ++i) csv += "E" + std::to_string(10 + i) + ";BIN;c.prg;SYS $C000\n";
+  zqtest::WriteText(dir.File("menu.csv"), csv);
+  zqtest::WriteFile(dir.File("c.prg"), zqtest::Prg(0xC000, zqtest::Filled(16, 0x60)));
+  const RunResult built = zqtest::RunBuilder({"-m", "menu.csv"}, dir.Path());
+  ASSERT_EQ(built.exitCode, 0) << built.out << built.err;
+  const RunResult r = zqtest::RunPreview({"menu.crt", "--text"}, dir.Path());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  // 42 entries a page without help lines: 21 rows of two columns, then 2.
+  // Lines as the text output gives them: trailing blanks cut.
+  auto line = [](const std::string& left, const std::string& right) {
+    std::string text = left;
+    if (!right.empty()) text.resize(20, ' ');
+    return text + right + "\n";
+  };
+  const std::string title = "ZQ-1 v1.16" + std::string(26, ' ') + "<12>\n";
+  const std::string keys = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789=-+*/.";
+  std::string want = "== page 1 of 2 ==\n" + title + "\n";
+  for (int row = 0; row < 21; ++row) {
+    want += line(std::string(1, keys[row]) + " E" + std::to_string(10 + row),
+                 std::string(1, keys[21 + row]) + " E" + std::to_string(31 + row));
+  }
+  want += "\nRETURN START  F5/F7 PAGE\n";
+  want += "== page 2 of 2 ==\n" + title + "\n" + line("A E52", "") + line("B E53", "");
+  for (int row = 4; row < 24; ++row) want += "\n";
+  want += "RETURN START  F5/F7 PAGE\n";
+  EXPECT_EQ(r.out, want);
+}
+
 TEST(PreviewTool, ACharacterRomImageGivesTheGlyphs) {
   TempDir dir;
   zqtest::WriteFile(dir.File("menu.crt"), MenuCrt());

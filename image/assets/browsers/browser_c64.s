@@ -1,8 +1,4 @@
 ; The C64 file browser: the browser of cartridge types 7, 8 and 9.
 ; Loaded at $0801 as a PRG file and started with RUN.
 
-LOAD_ADDR = $0801
-.define TITLE "C64 FILE BROWSER"
-
-.include "vic.inc"
-.include "basic_browser.inc"
+.include "c64_basic_browser.inc"

@@ -1,8 +1,8 @@
 ; The large C64 file browser: the browser of cartridge types 1, 2 and 3.
-; Loaded at $0801 as a PRG file and started with RUN.
+; Loaded at $0801 as a PRG file and started with RUN. Its
+; further keys: a letter or digit jumps to the next file beginning with
+; it, HOME to the first file, SHIFT+RETURN loads a file without starting it.
 
-LOAD_ADDR = $0801
-.define TITLE "C64 FILE BROWSER (LARGE)"
+BROWSER_EXTRAS = 1
 
-.include "vic.inc"
-.include "basic_browser.inc"
+.include "c64_basic_browser.inc"

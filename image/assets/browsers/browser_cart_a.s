@@ -1,10 +1,8 @@
 ; File browser in cartridge form A: the variant FB1 of cartridge type 1,
 ; and the browser of every type without one of its own.
-; A C64 cartridge ROM at $8000, loaded as a PRG file.
-;
-; For now a minimal start routine, not the browser: it initialises the
-; machine, shows its title and waits (c64_start.inc).
+; A C64 cartridge ROM at $8000, loaded as a PRG file; the
+; cartridge is turned off through the ZQ-1 register $DE00.
 
-.define TITLE "FILE BROWSER (CARTRIDGE A)"
+CART_REG = $DE00
 
 .include "cart_browser.inc"

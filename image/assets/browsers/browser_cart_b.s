@@ -1,10 +1,8 @@
 ; File browser in cartridge form B: the variant FB1 of cartridge types 2
 ; and 3.
-; A C64 cartridge ROM at $8000, loaded as a PRG file.
-;
-; For now a minimal start routine, not the browser: it initialises the
-; machine, shows its title and waits (c64_start.inc).
+; A C64 cartridge ROM at $8000, loaded as a PRG file; the
+; cartridge is turned off through the ZQ-2 and ZQ-1.5 control register $DE03.
 
-.define TITLE "FILE BROWSER (CARTRIDGE B)"
+CART_REG = $DE03
 
 .include "cart_browser.inc"
