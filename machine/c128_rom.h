@@ -35,12 +35,16 @@ std::span<const RomPoint> RomPoints128();
 const RomPoint* FindRomPoint128(uint16_t address);
 
 // The hand-over points that hold real code: the reset's stub (the target
-// of the reset vector) and the switch to C64 mode. A run stops before them
-// like at any hand-over; a run that goes on past the stop runs them
+// of the reset vector), the switch to C64 mode, and BASIC's RUN (which runs
+// a program that starts with a SYS line). A run stops before them like at
+// any hand-over; a run that goes on past the stop runs them
 // (MachineRunFollowing).
 inline constexpr uint16_t kC128Reset = 0xFF3D;
 inline constexpr uint16_t kC128C64Mode = 0xE24B;
-constexpr bool IsCodeHandOver128(uint16_t address) { return address == kC128Reset || address == kC128C64Mode; }
+inline constexpr uint16_t kC128BasicRun = 0xAF99;
+constexpr bool IsCodeHandOver128(uint16_t address) {
+  return address == kC128Reset || address == kC128C64Mode || address == kC128BasicRun;
+}
 
 // What a hand-over point of BASIC 7.0 checks (bits of RomPoint::checks;
 // Basic7StateProblems says what each finds).

@@ -124,6 +124,8 @@ BASIC_IRQ_BODY = $A84D
 ; decode pointer and repeat cells, the cursor, the jiffy clock and the
 ; buffers below are this ROM's own choice.
 KEYTAB  = $CC           ; the decode table of this scan
+LINNUM  = $16           ; a SYS address being read (4 bytes: the last two scratch)
+TOKEN_SYS = $9E
 RPTFLG  = $0A22
 KOUNT   = $0A23
 DELAY   = $0A24
@@ -339,10 +341,121 @@ init_storage_body:
 .segment "BASICHI"
 .org $8000
 
+; run_a_program (from $AF99), as far as programs that start themselves
+; need it: RUNMOD running, TXTPTR at the 0 before the text (TXTTAB - 1),
+; then each line whose statement is SYS with a decimal address calls that
+; address with CR $00 (SYS in BASIC's bank 15); when the call returns and
+; the line ends there, the next line follows (through its link). The end of
+; the text goes to READY. Any other statement (or a SYS whose address is no
+; plain number up to 65535) goes to the execute point, which this ROM does
+; not model. The text is read in bank 0 through INDFET. The machine stops at
+; $AF99 before this runs (a hand-over); a run that goes on past it runs it.
+run_body:
+        lda #$80
+        sta C128_RUNMOD
+        lda C128_TXTTAB
+        sec
+        sbc #1
+        sta C128_TXTPTR
+        lda C128_TXTTAB+1
+        sbc #0
+        sta C128_TXTPTR+1
+@line:  ldy #2                  ; the line's link, high byte: 0 ends the text
+        jsr @text
+        beq @end
+        ldy #5                  ; the statement
+        jsr @text
+        cmp #TOKEN_SYS
+        bne @other
+        lda #0
+        sta LINNUM
+        sta LINNUM+1
+@blank: iny
+        jsr @text
+        cmp #' '
+        beq @blank
+        jsr @isdigit
+        bcs @other
+@digit: and #$0F
+        pha
+        lda LINNUM              ; LINNUM = LINNUM * 10 + the digit
+        sta LINNUM+2
+        lda LINNUM+1
+        sta LINNUM+3
+        asl LINNUM
+        rol LINNUM+1
+        bcs @other2
+        asl LINNUM
+        rol LINNUM+1
+        bcs @other2
+        lda LINNUM
+        adc LINNUM+2
+        sta LINNUM
+        lda LINNUM+1
+        adc LINNUM+3
+        sta LINNUM+1
+        bcs @other2
+        asl LINNUM
+        rol LINNUM+1
+        bcs @other2
+        pla
+        adc LINNUM
+        sta LINNUM
+        bcc :+
+        inc LINNUM+1
+        beq @other
+:       iny
+        jsr @text
+        jsr @isdigit
+        bcc @digit
+        cmp #0                  ; the statement must end the line
+        bne @other
+        tya                     ; TXTPTR at the line's 0: the 0 before the next
+        clc
+        adc C128_TXTPTR
+        sta C128_TXTPTR
+        bcc :+
+        inc C128_TXTPTR+1
+:       lda #>(@back-1)
+        pha
+        lda #<(@back-1)
+        pha
+        lda #CR_BANK15
+        sta MMU_CR
+        jmp (LINNUM)
+@back:  lda #CR_BANK15
+        sta MMU_CR
+        jmp @line
+@end:   ldx #$80
+        jmp C128_BASIC_READY
+@other2:
+        pla
+@other: jmp BGONE_DEFAULT
+; Y = an offset from TXTPTR: A = the text's byte there (bank 0), N and Z
+; from it. Keeps Y.
+@text:  lda #C128_TXTPTR
+        ldx #0
+        jsr C128_INDFET
+        cmp #0
+        rts
+; Carry clear when A is a digit. Keeps A.
+@isdigit:
+        cmp #'0'
+        bcc :+
+        cmp #'9'+1
+        rts
+:       sec
+        rts
+
 ; BASIC's part of the IRQ (fixed $A84D; sprites, sound and PLAY): nothing
 ; to do here.
 at BASIC_IRQ_BODY
         rts
+
+; RUN (fixed $AF99): the hand-over point where the run stops; then the
+; program's start as far as run_body goes.
+at C128_BASIC_RUN
+        jmp run_body
 
 ; -------------------------------------------------------------- editor
 .segment "EDITOR"

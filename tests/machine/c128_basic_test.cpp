@@ -102,5 +102,79 @@ TEST(C128Basic, EachPointReportsWhatBasicWouldChokeOn) {
   }
 }
 
+
+// Tokenised lines from $1C01 with their links, and the 00 00 of the end;
+// TEXT_TOP at that end.
+void PutLines(Machine& m, const std::vector<std::pair<uint16_t, std::vector<uint8_t>>>& lines) {
+  uint16_t at = 0x1C01;
+  for (const auto& [number, text] : lines) {
+    const uint16_t next = static_cast<uint16_t>(at + 4 + text.size() + 1);
+    const std::vector<uint8_t> head = {static_cast<uint8_t>(next), static_cast<uint8_t>(next >> 8),
+                                       static_cast<uint8_t>(number), static_cast<uint8_t>(number >> 8)};
+    for (size_t i = 0; i < head.size(); ++i) m.ram[at + i] = head[i];
+    for (size_t i = 0; i < text.size(); ++i) m.ram[at + 4 + i] = text[i];
+    m.ram[next - 1] = 0;
+    at = next;
+  }
+  m.ram[at] = m.ram[at + 1] = 0;
+  PutLe16(m.ram, 0x1210, static_cast<uint16_t>(at + 2));
+}
+
+std::vector<uint8_t> Tokens(uint8_t token, const std::string& rest) {
+  std::vector<uint8_t> t(1, token);
+  for (char c : rest) t.push_back(static_cast<uint8_t>(c));
+  return t;
+}
+
+// RUN runs a program whose lines are SYS statements with a decimal address
+// when a run follows the hand-over at $AF99, as BASIC 7.0 would (CR $00 in
+// the call); any other statement stops at the execute point it does not
+// model; the end of the text is READY.
+TEST(C128Basic, FollowedRunCallsEachSysLineThenReady) {
+  constexpr uint8_t kSys = 0x9E, kPrint = 0x99;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<uint16_t, std::vector<uint8_t>>> lines;
+    int calls;
+    const char* event;
+  };
+  const char* ready = "BASIC READY at $4D37";
+  const char* execute = "unmodelled ROM routine BASIC execute (vector $0308) at $4AA2";
+  const Case cases[] = {
+      {"one SYS line", {{10, Tokens(kSys, "12288")}}, 1, ready},
+      {"blanks before the address", {{10, Tokens(kSys, "  12288")}}, 1, ready},
+      {"two SYS lines", {{10, Tokens(kSys, "12288")}, {20, Tokens(kSys, "12288")}}, 2, ready},
+      {"an empty text", {}, 0, ready},
+      {"another statement", {{10, Tokens(kPrint, "\"HI\"")}}, 0, execute},
+      {"SYS, then another statement", {{10, Tokens(kSys, "12288")}, {20, Tokens(kPrint, "")}}, 1, execute},
+      {"a second statement on the line", {{10, Tokens(kSys, "12288:")}}, 0, execute},
+      {"no address", {{10, Tokens(kSys, "")}}, 0, execute},
+      {"an address past 65535", {{10, Tokens(kSys, "65536")}}, 0, execute},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto m = ReadyWith(kRun);
+    PutLines(*m, c.lines);
+    // At $3000: INC $3100 and the CR it finds to $3101, RTS.
+    const std::vector<uint8_t> routine = {0xEE, 0x00, 0x31, 0xAD, 0x00, 0xFF, 0x8D, 0x01, 0x31, 0x60};
+    std::copy(routine.begin(), routine.end(), m->ram.begin() + 0x3000);
+    m->ram[0x3100] = 0;
+    m->ram[0x3101] = 0xEE;
+    MachineEvent event;
+    ASSERT_EQ(MachineRun(*m, 100'000, event), EventKind::kHandOver);  // it stops before RUN runs
+    EXPECT_EQ(MachineEventText(event), "BASIC run program at $AF99");
+    EXPECT_EQ(m->ram[0x3100], 0);
+    MachineRunFollowing(*m, 200'000, event);
+    EXPECT_EQ(MachineEventText(event), c.event);
+    EXPECT_EQ(m->ram[0x3100], c.calls);
+    if (c.calls) {
+      EXPECT_EQ(m->ram[0x3101], 0x00);
+    }
+    if (std::string(c.event) == ready) {
+      EXPECT_EQ(m->ram[0x7F], 0x80);  // RUNMOD: it ran
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zq::machine
