@@ -14,7 +14,6 @@ namespace {
 
 constexpr uint64_t kStartCycles = 20'000'000;
 constexpr uint64_t kKeyCycles = 20'000'000;
-constexpr uint16_t kKeyCount = 0xC6;  // keys in the keyboard buffer
 
 // A BASIC program for the menu's one entry (the menu needs a program).
 std::vector<uint8_t> MenuProgram() {
@@ -35,7 +34,7 @@ MachineEvent RunOn(Machine& m, uint64_t cycles, bool follow, bool toHandOver) {
     const EventKind kind = follow ? zq::machine::MachineRunFollowing(m, left, event)
                                   : zq::machine::MachineRun(m, left, event);
     if (!Waiting(event)) return event;
-    if (!toHandOver && m.ram[kKeyCount] == 0 && m.held.empty() && !zq::machine::MachineTyping(m)) return event;
+    if (!toHandOver && !KeysWaiting(m) && m.held.empty() && !zq::machine::MachineTyping(m)) return event;
     (void)kind;
   }
   return event;
@@ -63,7 +62,7 @@ std::unique_ptr<Machine> StartBrowser(const TempDir& dir, const BrowserForm& for
   const std::string csv = std::string(form.browserRow) + "\nEntry;PRG;entry.prg;RUN\n";
   const BuiltMenu menu = BuildMenu(dir, form.options, csv, {{"entry.prg", MenuProgram()}});
   if (menu.crt.empty()) return nullptr;
-  auto m = BootMenu(menu.crt);
+  auto m = BootMenuOn(form.model, menu.crt);
   for (const auto& [device, image] : disks) EXPECT_EQ(zq::machine::MachineAttachDisk(*m, device, image), 0);
   EXPECT_EQ(zq::machine::MachineTypeKeys(*m, "F1"), 0);
   const MachineEvent event = RunOn(*m, kStartCycles, true, false);

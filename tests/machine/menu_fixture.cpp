@@ -12,15 +12,14 @@ namespace {
 constexpr uint64_t kBootCycles = 6'000'000;
 constexpr uint16_t kKeyCount = 0xC6;      // keys in the keyboard buffer
 constexpr uint16_t kKeyCount128 = 0xD0;   // the same on the C128, then the function-key text to come
+}  // namespace
 
-// Whether a key or function-key text waits for GETIN.
 bool KeysWaiting(const Machine& m) {
   if (m.model == zq::machine::Model::kC128 && !zq::machine::MachineInC64Mode(m)) {
     return m.ram[kKeyCount128] != 0 || m.ram[kKeyCount128 + 1] != 0;
   }
   return m.ram[kKeyCount] != 0;
 }
-}  // namespace
 
 BuiltMenu BuildMenu(const TempDir& dir, const std::vector<std::string>& options, const std::string& csv,
                     const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files) {

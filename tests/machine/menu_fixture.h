@@ -40,6 +40,10 @@ std::unique_ptr<zq::machine::Machine> BootMenu(const std::vector<uint8_t>& crt);
 std::unique_ptr<zq::machine::Machine> BootMenuOn(zq::machine::Model model, const std::vector<uint8_t>& crt,
                                                  zq::machine::C128Cart board = zq::machine::C128Cart::kAuto);
 
+// Whether a key (on the C128 in its own mode also function-key text) waits
+// in the KERNAL's keyboard buffer for GETIN.
+bool KeysWaiting(const zq::machine::Machine& m);
+
 // Runs on until the menu waits for a key again (the next GETIN with an
 // empty keyboard buffer, on the C128 and no function-key text) or `cycles`
 // have run; the event that stopped it.
