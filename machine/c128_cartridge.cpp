@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "formats/crt_hardware.h"
-#include "image/cart_types.h"
-#include "image/loader_layout.h"
+#include "core/cart_type.h"
+#include "formats/loader_layout.h"
 
 namespace zq::machine {
 

@@ -6,7 +6,7 @@
 // and MagicDesk 128 (formats/crt_hardware.h), always with revision 0. The
 // machine takes the board from the loader in the image instead: the loader's
 // cartridge property block names the cartridge type it is made for
-// (image/loader_layout.h). A caller can name the board itself.
+// (formats/loader_layout.h). A caller can name the board itself.
 //
 // The boards (registers as the loaders use them):
 // - F-ROM 128: a plain 16K or 32K ROM in the internal socket, low half at

@@ -1,9 +1,9 @@
 # The include rules of the project's floors (docs/architecture.md), run as
 # a test with cmake -P:
 #   core/     includes only core/
-#   machine/  includes only core/, formats/ and machine/, and of image/ the
-#             cartridge-type table's header and the loader layout (the C128
-#             boards are chosen by the loader's property block)
+#   machine/  includes only core/, formats/ and machine/ (the C128 boards
+#             are chosen by the loader's property block: formats/loader_layout.h
+#             and the codes of core/cart_type.h)
 #   preview/  includes only core/, formats/, image/menu_layout.h, tools/
 #             and machine/; nothing includes it
 #   driver/   is the top floor: no library folder includes it; it includes
@@ -24,9 +24,7 @@ set(rules
 
 # Single headers a folder may include from a folder it otherwise may not.
 set(allowed_headers
-  "preview|image/menu_layout.h"
-  "machine|image/cart_types.h"
-  "machine|image/loader_layout.h")
+  "preview|image/menu_layout.h")
 
 set(broken "")
 foreach(rule ${rules})
