@@ -1,6 +1,6 @@
 #include "image/bank_geometry.h"
 
-#include "image/loader_layout.h"
+#include "formats/loader_layout.h"
 
 namespace zq {
 namespace {

@@ -5,17 +5,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/cart_type.h"
 #include "core/fprop.h"
 #include "image/assets/embedded.h"
 
 namespace zq {
 
-// Cartridge hardware codes.
-enum CartType : int32_t {
-  kCartZq1 = 1, kCartZq2 = 2, kCartZq15 = 3, kCartUniProm64 = 6, kCartHucky64 = 7,
-  kCartMagicDesk = 8, kCartEasyFlash = 9, kCartMegaBit128 = 10, kCartFRom128 = 11,
-  kCartFRom264 = 12, kCartZq2_128 = 22, kCartMagicDesk128 = 28, kCartMagicDesk264 = 38
-};
 
 // How the ConfREG rules treat an entry's CartMode: any is accepted; only 8KB
 // and OFF are accepted; 8KB entries are turned into OFF entries loaded into

@@ -10,7 +10,7 @@
 #include "image/bank_buffer.h"
 #include "image/bank_geometry.h"
 #include "image/cart_types.h"
-#include "image/loader_layout.h"
+#include "formats/loader_layout.h"
 #include "image/menu_layout.h"
 #include "image/menu_pages.h"
 

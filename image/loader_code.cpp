@@ -8,7 +8,7 @@
 #include "formats/program_loader.h"
 #include "image/assets/embedded.h"
 #include "image/bank_geometry.h"
-#include "image/loader_layout.h"
+#include "formats/loader_layout.h"
 
 namespace zq {
 namespace {

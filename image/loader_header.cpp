@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "image/loader_code.h"
-#include "image/loader_layout.h"
+#include "formats/loader_layout.h"
 
 namespace zq {
 namespace {

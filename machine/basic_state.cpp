@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "core/byte_order.h"
+#include "machine/c128_rom.h"
 #include "machine/machine.h"
+#include "machine/model.h"
 #include "machine/plus4_rom.h"
 #include "machine/rom_points.h"
 #include "machine/system_cells.h"
@@ -35,12 +37,17 @@ struct RamCode {
   size_t length;
 };
 
-// Where a computer's BASIC keeps what the checks read, and the ROM its
-// defaults come from.
+struct BasicLayout;
+using Check = void (*)(const Machine& m, const BasicLayout& l, Problems& p);
+
+// Where a computer's BASIC keeps what the checks read, the ROM its defaults
+// come from, and the checks that differ between the computers.
 struct BasicLayout {
   Model model;
   uint8_t (*romByte)(uint16_t address);
   void (*checkRoms)(const Machine& m, Problems& p);
+  void (*checkSystem)(const Machine& m, Problems& p);  // null: nothing to check
+  Check checkProgram;
   // Adds a problem when the BASIC memory up to `memsiz` is not all RAM for
   // BASIC (from `before`, the 0 before the program).
   void (*checkRam)(const Machine& m, uint16_t before, uint16_t memsiz, Problems& p);
@@ -48,7 +55,10 @@ struct BasicLayout {
   uint16_t basicVectors, basicDefaults;    // 6 words
   RamCode ramCode[2];                      // length 0: none
   uint16_t txtptrInCode;                   // TXTPTR's bytes inside a RAM code, not compared (0: none)
-  uint16_t txttab, vartab, arytab, strend, fretop, memsiz, txtptr;
+  uint16_t txttab, vartab, arytab, strend, fretop, memsiz;
+  uint16_t stringTop;                      // what FRETOP starts at after CLR
+  const char* stringTopName;
+  uint16_t txtptr;                         // 0: not known
   uint16_t datptr, temppt, tempst;         // 0: not known
   uint16_t runmod;                         // 0: not known
 };
@@ -91,23 +101,27 @@ void Check264Ram(const Machine& m, uint16_t, uint16_t memsiz, Problems& p) {
   if (memsiz > top) p.Add("MEMSIZ $%04X is above RAM: the top is $%04X", memsiz, top);
 }
 
-constexpr BasicLayout kLayouts[] = {
-    {Model::kC64, RomByte, CheckC64Roms, CheckC64Ram, kKernalVectors, kKernalVectorDefaults, kBasicVectors,
-     kBasicVectorDefaults, {{kChrget, kChrgetSource, kChrgetLength}, {0, 0, 0}}, kTxtptr, kTxttab, kVartab,
-     kArytab, kStrend, kFretop, kMemsiz, kTxtptr, kDatptr, kTemppt, kTempst, 0},
-    {Model::k264, Plus4RomByte, Check264Roms, Check264Ram, plus4::kKernalVectors, kPlus4KernalVectorDefaults,
-     plus4::kBasicVectors, kPlus4BasicVectorDefaults,
-     {{plus4::kChrget, kPlus4ChrgetSource, kPlus4ChrgetLength}, {plus4::kFetch, kPlus4FetchSource,
-                                                                  kPlus4FetchLength}},
-     0, plus4::kTxttab, plus4::kVartab, plus4::kArytab, plus4::kStrend, plus4::kFretop, plus4::kMemsiz,
-     plus4::kTxtptr, 0, 0, 0, plus4::kRunmod},
-};
-
-const BasicLayout* LayoutOf(Model model) {
-  for (const BasicLayout& layout : kLayouts) {
-    if (layout.model == model) return &layout;
+// The C128: CR shows BASIC, the KERNAL and I/O over RAM 0.
+void Check128Roms(const Machine& m, Problems& p) {
+  const C128Map map = MmuCompute(m.mmu.cr);
+  const bool roms = map[0x4] == C128Area::kBasicLow && map[0x8] == C128Area::kBasicHigh &&
+                    map[0xC] == C128Area::kKernal && map[0xD] == C128Area::kIo && map[0xE] == C128Area::kKernal;
+  if (!roms || (m.mmu.cr & 0xC0) != 0) {
+    p.Add("CR is $%02X, not BASIC, the KERNAL and I/O over RAM 0", m.mmu.cr);
   }
-  return nullptr;
+}
+
+// BASIC 7.0's pre-configurations (init_mmu): RAM 0, RAM 1, the ROMs
+// without I/O, the ROMs over RAM 1; and the flag of a BASIC that is up.
+constexpr uint8_t kBasic7Pcrs[4] = {0x3F, 0x7F, 0x01, 0x41};
+
+void Check128System(const Machine& m, Problems& p) {
+  for (int i = 0; i < 4; ++i) {
+    if (m.mmu.pcr[i] != kBasic7Pcrs[i]) {
+      p.Add("PCR%c is $%02X, not $%02X", 'A' + i, m.mmu.pcr[i], kBasic7Pcrs[i]);
+    }
+  }
+  if (!(m.ram[kC128InitStatus] & 0x01)) p.Add("$0A04 bit 0 is clear: BASIC is not up");
 }
 
 uint16_t RomWord(const BasicLayout& l, uint16_t address) {
@@ -139,6 +153,7 @@ void CheckRamCode(const Machine& m, const BasicLayout& l, Problems& p) {
   }
 }
 
+// BASIC's text ends before VARTAB, which lies below MEMSIZ.
 void CheckProgram(const Machine& m, const BasicLayout& l, Problems& p) {
   const uint16_t txttab = Word(m, l.txttab), vartab = Word(m, l.vartab), memsiz = Word(m, l.memsiz);
   const uint16_t before = static_cast<uint16_t>(txttab - 1);
@@ -151,11 +166,13 @@ void CheckProgram(const Machine& m, const BasicLayout& l, Problems& p) {
 }
 
 void CheckCleared(const Machine& m, const BasicLayout& l, Problems& p) {
-  const uint16_t vartab = Word(m, l.vartab), memsiz = Word(m, l.memsiz);
+  const uint16_t vartab = Word(m, l.vartab);
   const uint16_t before = static_cast<uint16_t>(Word(m, l.txttab) - 1);
   if (const uint16_t v = Word(m, l.arytab); v != vartab) p.Add("ARYTAB is $%04X, not VARTAB $%04X", v, vartab);
   if (const uint16_t v = Word(m, l.strend); v != vartab) p.Add("STREND is $%04X, not VARTAB $%04X", v, vartab);
-  if (const uint16_t v = Word(m, l.fretop); v != memsiz) p.Add("FRETOP is $%04X, not MEMSIZ $%04X", v, memsiz);
+  if (const uint16_t v = Word(m, l.fretop), top = Word(m, l.stringTop); v != top) {
+    p.Add("FRETOP is $%04X, not %s $%04X", v, l.stringTopName, top);
+  }
   if (l.datptr != 0) {
     if (const uint16_t v = Word(m, l.datptr); v != before) {
       p.Add("the DATA pointer is $%04X, not TXTTAB - 1 $%04X", v, before);
@@ -168,6 +185,7 @@ void CheckCleared(const Machine& m, const BasicLayout& l, Problems& p) {
 }
 
 void CheckRunPointer(const Machine& m, const BasicLayout& l, Problems& p) {
+  if (l.txtptr == 0) return;
   const uint16_t before = static_cast<uint16_t>(Word(m, l.txttab) - 1);
   if (const uint16_t v = Word(m, l.txtptr); v != before) p.Add("TXTPTR is $%04X, not TXTTAB - 1 $%04X", v, before);
 }
@@ -177,21 +195,83 @@ void CheckRunMode(const Machine& m, const BasicLayout& l, Problems& p) {
   if (const uint8_t v = MachineRam(m, l.runmod); v != 0x80) p.Add("RUNMOD $%02X is $%02X, not $80", l.runmod, v);
 }
 
+// The C128's text: TEXT_TOP may lie behind the text's end (DLOAD sets it
+// to the load's end, and code can follow the BASIC lines), never before
+// it; MAX_MEM_0 ends below $FF00.
+constexpr uint32_t kC128RamTop = 0xFF00;
+
+// The end of the text from TXTTAB: the first byte after the link whose
+// high byte is 0, walking the lines as BASIC's relink does; 0 when the walk
+// leaves RAM below $FF00 first.
+uint32_t TextEnd128(const Machine& m, uint16_t txttab) {
+  uint32_t line = txttab;
+  while (line + 1 < kC128RamTop) {
+    if (m.ram[line + 1] == 0) return line + 2;
+    uint32_t at = line + 4;  // past the link and the line number
+    while (at < kC128RamTop && m.ram[at] != 0) ++at;
+    if (at >= kC128RamTop) return 0;
+    line = at + 1;
+  }
+  return 0;
+}
+
+void CheckProgram128(const Machine& m, const BasicLayout& l, Problems& p) {
+  const uint16_t txttab = Word(m, l.txttab), top = Word(m, kC128TextTop), maxMem = Word(m, l.memsiz);
+  const uint16_t before = static_cast<uint16_t>(txttab - 1);
+  if (m.ram[before] != 0) p.Add("$%04X is not 0", before);
+  if (!(txttab < top && top <= maxMem && maxMem <= kC128RamTop)) {
+    p.Add("TXTTAB $%04X, TEXT_TOP $%04X and MAX_MEM_0 $%04X are out of order", txttab, top, maxMem);
+    return;
+  }
+  const uint32_t end = TextEnd128(m, txttab);
+  if (end == 0) {
+    p.Add("the text from $%04X has no end below $FF00", txttab);
+  } else if (end > top) {
+    p.Add("TEXT_TOP is $%04X, below the end of the text $%04X", top, static_cast<unsigned>(end));
+  }
+}
+
+// One row per computer (the C128 in C64 mode is the C64).
+constexpr BasicLayout kLayouts[] = {
+    {Model::kC64, RomByte, CheckC64Roms, nullptr, CheckProgram, CheckC64Ram, kKernalVectors, kKernalVectorDefaults,
+     kBasicVectors, kBasicVectorDefaults, {{kChrget, kChrgetSource, kChrgetLength}, {0, 0, 0}}, kTxtptr, kTxttab,
+     kVartab, kArytab, kStrend, kFretop, kMemsiz, kMemsiz, "MEMSIZ", kTxtptr, kDatptr, kTemppt, kTempst, 0},
+    {Model::kC128, Rom128Byte, Check128Roms, Check128System, CheckProgram128, nullptr, kKernalVectors,
+     kC128KernalVectorDefaults, kBasicVectors, kC128BasicVectorDefaults,
+     {{kC128Chrget, kC128ChrgetSource, kC128ChrgetLength}, {0, 0, 0}}, 0, kC128Txttab, kC128Vartab, kC128Arytab,
+     kC128Strend, kC128Fretop, kC128MaxMem0, kC128MaxMem1, "MAX_MEM_1", 0, 0, 0, 0, 0},
+    {Model::k264, Plus4RomByte, Check264Roms, nullptr, CheckProgram, Check264Ram, plus4::kKernalVectors,
+     kPlus4KernalVectorDefaults, plus4::kBasicVectors, kPlus4BasicVectorDefaults,
+     {{plus4::kChrget, kPlus4ChrgetSource, kPlus4ChrgetLength}, {plus4::kFetch, kPlus4FetchSource,
+                                                                  kPlus4FetchLength}},
+     0, plus4::kTxttab, plus4::kVartab, plus4::kArytab, plus4::kStrend, plus4::kFretop, plus4::kMemsiz,
+     plus4::kMemsiz, "MEMSIZ", plus4::kTxtptr, 0, 0, 0, plus4::kRunmod},
+};
+
+const BasicLayout* LayoutOf(Model model) {
+  for (const BasicLayout& layout : kLayouts) {
+    if (layout.model == model) return &layout;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
-std::string BasicStateProblems(const Machine& m, uint8_t checks) {
+std::string BasicStateProblems(const Machine& m, uint16_t checks) {
   Problems p;
-  const BasicLayout* layout = LayoutOf(m.model);
+  const BasicLayout* layout = LayoutOf(m.ops->model);
   if (!layout) return p.text;
   const BasicLayout& l = *layout;
   if (checks & kCheckRoms) l.checkRoms(m, p);
   if (checks & kCheckKernalVectors) CheckVectors(m, l, l.kernalVectors, l.kernalDefaults, 16, p);
   if (checks & kCheckBasicVectors) CheckVectors(m, l, l.basicVectors, l.basicDefaults, 6, p);
   if (checks & kCheckChrget) CheckRamCode(m, l, p);
-  if (checks & kCheckProgram) CheckProgram(m, l, p);
+  if ((checks & kCheckSystem) && l.checkSystem) l.checkSystem(m, p);
+  if (checks & kCheckProgram) l.checkProgram(m, l, p);
   if (checks & kCheckCleared) CheckCleared(m, l, p);
   if (checks & kCheckRunPointer) CheckRunPointer(m, l, p);
   if (checks & kCheckRunMode) CheckRunMode(m, l, p);
+  if ((checks & kCheckReadyX) && m.cpu.x != 0x80) p.Add("X is $%02X, not $80 (READY)", m.cpu.x);
   return p.text;
 }
 

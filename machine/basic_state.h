@@ -14,6 +14,6 @@ struct Machine;
 // $FE47", "$0800 is not 0", "CHRGET missing"), joined by "; " in the order
 // of the bits; empty when there is none. The expected vectors and CHRGET
 // come from the synthetic ROM's own tables. Pure.
-std::string BasicStateProblems(const Machine& m, uint8_t checks);
+std::string BasicStateProblems(const Machine& m, uint16_t checks);
 
 }  // namespace zq::machine

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/fprop.h"
 #include "formats/crt.h"
 
+#include "machine/chips.h"
 #include "machine/machine.h"
 #include "machine/model.h"
 #include "machine/rom_points.h"
@@ -13,6 +15,11 @@
 namespace zq::machine {
 
 namespace {
+
+// The C64 has no keyboard lines beyond CIA 1's.
+constexpr uint8_t kNoExtraLines = 0xFF;
+// The 6510's port: LORAM, HIRAM, CHAREN and the cassette sense read 1 as inputs.
+constexpr uint8_t kC64PortPullUps = 0x17;
 
 const uint8_t* BasicRom() { return SyntheticRom().data(); }
 const uint8_t* KernalRom() { return SyntheticRom().data() + kRomHalfSize; }
@@ -50,25 +57,7 @@ void RebuildMap(Machine& m) {
   }
 }
 
-void UpdateInterrupts(Machine& m) {
-  m.cpu.irqLine = VicIrq(m.vic) || CiaIrq(m.cia1);
-  bool restore = false;
-  for (const HeldKey& h : m.held) restore |= h.key->column == kRestoreColumn;
-  CpuSetNmi(m.cpu, CiaIrq(m.cia2) || restore);
-}
-
 bool IsRom(Area area) { return area == Area::kBasic || area == Area::kKernal; }
-
-// The SID's registers as the CPU reads them: the paddle inputs (no paddles:
-// $FF) and voice 3's oscillator and envelope (silent: 0) are readable; every
-// other register is write-only and reads as open bus.
-uint8_t SidRead(uint8_t reg) {
-  switch (reg) {
-    case 0x19: case 0x1A: return 0xFF;
-    case 0x1B: case 0x1C: return 0x00;
-    default: return kOpenBus;
-  }
-}
 
 // The reads and writes the page tables do not serve: I/O (VIC, SID,
 // colour RAM as a nybble with the upper bits read as 1, the CIAs, IO1/IO2),
@@ -82,11 +71,8 @@ uint8_t ReadSlow(Machine& m, uint16_t address) {
       return SidRead(static_cast<uint8_t>(address & 0x1F));
     case 0x8: case 0x9: case 0xA: case 0xB:
       return static_cast<uint8_t>(0xF0 | m.colour[address & 0x3FF]);
-    case 0xC: {
-      const uint8_t aOut = CiaPortAOut(m.cia1), bOut = CiaPortBOut(m.cia1);
-      return CiaRead(m.cia1, static_cast<uint8_t>(address), KeyboardPortA(m.keys, aOut, bOut),
-                     KeyboardPortB(m.keys, aOut, bOut));
-    }
+    case 0xC:
+      return Cia1Read(m, static_cast<uint8_t>(address), kNoExtraLines);
     case 0xD:
       return CiaRead(m.cia2, static_cast<uint8_t>(address), CiaPortAOut(m.cia2), CiaPortBOut(m.cia2));
     default:
@@ -133,19 +119,6 @@ void WriteSlow(Machine& m, uint16_t address, uint8_t value) {
   }
 }
 
-void ResetChips(Machine& m) {
-  CiaReset(m.cia1);
-  CiaReset(m.cia2);
-  VicReset(m.vic);
-  m.sid.fill(0);
-}
-
-void AdvanceChips(Machine& m, int cycles) {
-  VicAdvance(m.vic, cycles);
-  CiaAdvance(m.cia1, cycles);
-  CiaAdvance(m.cia2, cycles);
-}
-
 bool InSystemRom(const Machine& m, uint16_t pc) { return IsRom(m.map[pc >> 12]); }
 
 // Colour RAM as the CPU would read it; every other I/O register as $FF.
@@ -156,9 +129,16 @@ uint8_t PeekSlow(const Machine& m, uint16_t address) {
   return kOpenBus;
 }
 
-int AttachCrt(Machine& m, Bytes crtImage) {
+uint8_t ReadName(Machine& m, uint16_t address) { return m.Read(address); }
+void WriteLoad(Machine& m, uint16_t address, uint8_t value) { m.Write(address, value); }
+
+// A C64 CRT file; the C128's row hands its C64 files here too. `board`
+// names C128 boards only.
+int AttachCrt(Machine& m, Bytes crtImage, C128Cart board) {
+  (void)board;
   std::unique_ptr<CrtHeader> crt;
-  if (int rc = CrtReadBuf(crt, crtImage); rc != 0) return rc;
+  if (int rc = CrtReadBufAnySystem(crt, crtImage); rc != 0) return rc;
+  if (crt->system != kSystemC64) return kCartWrongComputer;
   std::unique_ptr<Cartridge> cart;
   if (int rc = CartCreate(*crt, cart); rc != 0) return rc;
   m.cart = std::move(cart);
@@ -169,9 +149,10 @@ int AttachCrt(Machine& m, Bytes crtImage) {
 }  // namespace
 
 const ModelOps kC64Model = {
-    Model::kC64,  "C64",  ResetChips,  RebuildMap, ReadSlow, WriteSlow, PeekSlow,
-    AdvanceChips, UpdateInterrupts, InSystemRom, FindRomPoint, kKernalReset, IsCodeHandOver, kKeyHoldCycles,
-    kKeyGapCycles, AttachCrt,
+    Model::kC64,     "C64",        ChipsReset,     RebuildMap,      ReadSlow,     WriteSlow,
+    PeekSlow,        ChipsAdvance, ChipsUpdateInterrupts, InSystemRom, FindRomPoint, ReadName,
+    WriteLoad,       kKernalReset, IsCodeHandOver, kKeyHoldCycles,  kKeyGapCycles, AttachCrt,
+    kC64PortPullUps,
 };
 
 }  // namespace zq::machine

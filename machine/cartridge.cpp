@@ -238,19 +238,26 @@ struct ZqVariant {
   uint32_t sramSize;
   bool oneRegister;   // ZQ-1: bank and control in $DE00
   bool readable;      // ZQ-2: both registers read back
+  uint8_t resetControl;  // the control byte after a hardware reset
 };
 
 constexpr ZqVariant kZqVariants[] = {
-    {CrtBoard::kZq1, "ZQ-1", 8, 0x8000, true, false},
-    {CrtBoard::kZq15, "ZQ-1.5", 32, 0x80000, false, false},
-    {CrtBoard::kZq2, "ZQ-2", 32, 0x80000, false, true},
+    {CrtBoard::kZq1, "ZQ-1", 8, 0x8000, true, false, 0},
+    {CrtBoard::kZq15, "ZQ-1.5", 32, 0x80000, false, false, 0},
+    {CrtBoard::kZq2, "ZQ-2", 32, 0x80000, false, true, 0},
 };
+// The ZQ-2 board in a C128 (CartCreateZq2For128): its file is a C128 CRT of
+// the board type the builder writes for it.
+constexpr ZqVariant kZq2For128 = {CrtBoard::kMagicDesk128, "ZQ-2 128", 32, 0x80000, false, true, 0xC0};
 
 class ZqCart final : public Cartridge {
  public:
   ZqCart(RomBanks rom, const ZqVariant& variant)
       : rom_(std::move(rom)), v_(variant), sram_(variant.sramSize, 0) {}
-  void Reset() override { bank_ = control_ = flag_ = 0; }
+  void Reset() override {
+    bank_ = flag_ = 0;
+    control_ = v_.resetControl;
+  }
   CartMode Mode() const override { return CartModeFromLines((control_ >> 7) & 1, (control_ >> 6) & 1); }
   const uint8_t* Roml() const override {
     return SramRead() ? &sram_[SramBase()] : rom_.Lo(bank_ & rom_.mask);
@@ -277,6 +284,10 @@ class ZqCart final : public Cartridge {
       control_ = value & 0xF8;
       flag_ = value & 0x04;
     }
+  }
+  // In a C128 the 16K bank is the external function ROM's low half.
+  const uint8_t* FunctionRom(int block) const override {
+    return block == 0 ? Roml() : block == 1 ? Romh() : nullptr;
   }
   bool SeesWrites(int page) const override { return SramWrite() && page >= 0x4 && page <= 0xB; }
   void WriteMemory(uint16_t address, uint8_t value) override {
@@ -335,6 +346,19 @@ int CreateZq(const CrtHeader& crt, std::unique_ptr<Cartridge>& out) {
   }
   return kCartNoModel;
 }
+
+}  // namespace
+
+int CartCreateZq2For128(const CrtHeader& crt, std::unique_ptr<Cartridge>& out) {
+  RomBanks rom;
+  if (int rc = LoadChips(crt, kZq2For128.romBanks, rom); rc != 0) return rc;
+  auto cart = std::make_unique<ZqCart>(std::move(rom), kZq2For128);
+  cart->Reset();
+  out = std::move(cart);
+  return 0;
+}
+
+namespace {
 
 // ---------------------------------------------------- 264 function ROM
 // A ROM without a register: 16K low and 16K high in the slot it is plugged

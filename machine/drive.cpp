@@ -6,6 +6,7 @@
 
 #include "core/file_io.h"
 #include "machine/machine.h"
+#include "machine/model.h"
 #include "machine/plus4_rom.h"
 #include "machine/system_cells.h"
 
@@ -13,8 +14,8 @@ namespace zq::machine {
 
 namespace {
 
-// Each computer's KERNAL: the cells of its file calls and the routines
-// served (the default targets of its file vectors).
+// Each KERNAL (a row of machine/model.h): the cells of its file calls and
+// the routines served (the default targets of its file vectors).
 struct DriveCells {
   Model model;
   uint16_t status;       // I/O status byte
@@ -25,19 +26,22 @@ struct DriveCells {
   uint16_t nameLength, logical, secondary, device, nameAddress;
   uint16_t loadStart;    // X/Y of LOAD, as its entry stores them
   uint16_t open, close, chkin, clrchn, chrin, clall, load;
+  bool verifyInA;        // LOAD is entered with load (0) or verify in A, not yet in `loadVerify`
 };
 constexpr DriveCells kDriveCells[] = {
     {Model::kC64, 0x90, 0x93, 0x99, 0x9A, 0xAE, 0xB7, 0xB8, 0xB9, 0xBA, 0xBB, 0xC3, kServeOpen, kServeClose,
-     kServeChkin, kServeClrchn, kServeChrin, kServeClall, kServeLoad},
+     kServeChkin, kServeClrchn, kServeChrin, kServeClall, kServeLoad, false},
+    {Model::kC128, 0x90, 0x93, 0x99, 0x9A, 0xAE, 0xB7, 0xB8, 0xB9, 0xBA, 0xBB, 0xC3, kServeOpen, kServeClose,
+     kServeChkin, kServeClrchn, kServeChrin, kServeClall, kServeLoad128, true},
     {Model::k264, plus4::kStatus, kPlus4LoadVerify, plus4::kDfltn, plus4::kDflto, 0, plus4::kFnlen, plus4::kLa,
      plus4::kSa, plus4::kFa, plus4::kFnadr, kPlus4LoadStart, kPlus4ServeOpen, kPlus4ServeClose, kPlus4ServeChkin,
-     kPlus4ServeClrchn, kPlus4ServeChrin, kPlus4ServeClall, kPlus4ServeLoad},
+     kPlus4ServeClrchn, kPlus4ServeChrin, kPlus4ServeClall, kPlus4ServeLoad, false},
 };
 
-// The cells of `m`'s computer (the C128's are the C64's).
+// The cells of the KERNAL `m` runs now (a C128 in C64 mode: the C64's).
 const DriveCells& CellsOf(const Machine& m) {
   for (const DriveCells& cells : kDriveCells) {
-    if (cells.model == m.model) return cells;
+    if (cells.model == m.ops->model) return cells;
   }
   return kDriveCells[0];
 }
@@ -151,13 +155,14 @@ bool Succeed(Machine& m) {
   return true;
 }
 
-// The file name SETNAM gave, read through the CPU's view of memory.
+// The file name SETNAM gave, read as the KERNAL reads it: through the
+// CPU's view of memory, on the C128 in the bank SETBNK named.
 std::vector<uint8_t> FileName(Machine& m) {
   const DriveCells& c = CellsOf(m);
   const uint8_t length = Peek(m, c.nameLength);
   const uint16_t address = Peek16(m, c.nameAddress);
   std::vector<uint8_t> name(length);
-  for (uint8_t i = 0; i < length; ++i) name[i] = Peek(m, static_cast<uint16_t>(address + i));
+  for (uint8_t i = 0; i < length; ++i) name[i] = m.ops->readName(m, static_cast<uint16_t>(address + i));
   return name;
 }
 
@@ -441,7 +446,7 @@ bool ServeChrin(Machine& m) {
   return Succeed(m);
 }
 
-bool ServeLoad(Machine& m) {
+bool Load(Machine& m) {
   const DriveCells& c = CellsOf(m);
   if (Peek(m, c.loadVerify) != 0) return false;  // verify is not modelled
   const uint8_t device = Peek(m, c.device);
@@ -462,7 +467,7 @@ bool ServeLoad(Machine& m) {
     return Fail(m, kErrNotFound);
   }
   uint16_t address = Peek(m, c.secondary) == 0 ? Peek16(m, c.loadStart) : Le16(bytes, 0);
-  for (size_t i = 2; i < bytes.size(); ++i) m.Write(address++, bytes[i]);
+  for (size_t i = 2; i < bytes.size(); ++i) m.ops->writeLoad(m, address++, bytes[i]);
   if (c.loadEnd != 0) Poke16(m, c.loadEnd, address);
   m.cpu.x = static_cast<uint8_t>(address);
   m.cpu.y = static_cast<uint8_t>(address >> 8);
@@ -470,6 +475,19 @@ bool ServeLoad(Machine& m) {
   return Succeed(m);
 }
 
+// LOAD at each KERNAL's own entry (a C128 reaches both the C64's and its
+// own, which the other mode's ROM does not hold): the C64's and the 264's
+// entries have put load (0) or verify into the cell, at the C128's A still
+// holds it.
+bool ServeLoad(Machine& m) {
+  const DriveCells& c = CellsOf(m);
+  if (m.cpu.pc != c.load) return false;
+  if (c.verifyInA) {
+    if (m.cpu.a != 0) return false;  // verify is not modelled
+    m.Write(c.loadVerify, 0);
+  }
+  return Load(m);
+}
 
 }  // namespace
 
@@ -511,14 +529,17 @@ int MachineDetachDisk(Machine& m, int device) {
 
 void DriveBusInstall(Machine& m) {
   (void)Bus(m);
-  const DriveCells& c = CellsOf(m);
-  MachineServe(m, c.open, ServeOpen);
-  MachineServe(m, c.close, ServeClose);
-  MachineServe(m, c.chkin, ServeChkin);
-  MachineServe(m, c.clrchn, ServeClrchn);
-  MachineServe(m, c.chrin, ServeChrin);
-  MachineServe(m, c.clall, ServeClall);
-  MachineServe(m, c.load, ServeLoad);
+  for (const DriveCells& c : kDriveCells) {
+    // The machine's own KERNAL, and on a C128 the C64's of its C64 mode.
+    if (c.model != m.model && !(m.model == Model::kC128 && c.model == Model::kC64)) continue;
+    MachineServe(m, c.open, ServeOpen);
+    MachineServe(m, c.close, ServeClose);
+    MachineServe(m, c.chkin, ServeChkin);
+    MachineServe(m, c.clrchn, ServeClrchn);
+    MachineServe(m, c.chrin, ServeChrin);
+    MachineServe(m, c.clall, ServeClall);
+    MachineServe(m, c.load, ServeLoad);
+  }
 }
 
 void DriveBusReset(Machine& m) {

@@ -1,4 +1,8 @@
-// The machine's disk drives, devices 8 to 11, at the level of the KERNAL.
+// The machine's disk drives, devices 8 to 11, at the level of the KERNAL,
+// for the C64, the C128 (whose KERNAL has the C64's calls, vectors and
+// cells; its LOAD vector points at $F26C, and it reads the file name in
+// the bank SETBNK gave and loads into the bank it gave for the data) and
+// the 264 (its own vectors and cells).
 //
 // The serial bus is not modelled: there is no drive CPU, no TALK/LISTEN
 // handshake and no timing. Instead the machine serves the KERNAL's file
@@ -11,8 +15,8 @@
 // and A, X/Y, the status byte $90, the input device ($99 on the C64, $98 on
 // the 264), the bytes of a file or of the directory listing, and the
 // drive's error channel 15. Each computer's calls read their parameters
-// from its own zero page (the C64's SETLFS/SETNAM cells $B7-$BC, the 264's
-// $AB-$B0). The KERNAL's table of open files (at most 10) is kept here as
+// from its own zero page (the C64's and the C128's SETLFS/SETNAM cells
+// $B7-$BC, the 264's $AB-$B0). The KERNAL's table of open files (at most 10) is kept here as
 // well. A program reads the same bytes and results as from a real drive,
 // only without the time the bus takes. (The 1551 on the 264's parallel
 // port is not modelled: its test addresses never answer.)
@@ -44,7 +48,8 @@
 //   in the file table until CLOSE, so that a program must close it.
 // - LOAD: device numbers below 4 are illegal (A = 9); any secondary
 //   address but 0 loads to the file's own address. The end address is
-//   also stored at $AE/$AF on the C64; the 264 gets it in X/Y only.
+//   also stored at $AE/$AF on the C64 and the C128; the 264 gets it in X/Y
+//   only.
 // - A hardware reset (MachineReset) closes every file and channel; the
 //   disks stay.
 #pragma once
@@ -68,7 +73,8 @@ inline constexpr int kDriveCount = kLastDrive - kFirstDrive + 1;
 
 // The C64 KERNAL routines the drive serves (the default targets of the
 // vectors at $031A-$0331, and the LOAD entry after $F49E); machine/rom/rom.s
-// must leave them as fill bytes. The 264's: machine/plus4_rom.h.
+// must leave them as fill bytes. The C128's are the same but for LOAD; the
+// 264's: machine/plus4_rom.h.
 inline constexpr uint16_t kServeOpen = 0xF34A;
 inline constexpr uint16_t kServeClose = 0xF291;
 inline constexpr uint16_t kServeChkin = 0xF20E;
@@ -76,6 +82,7 @@ inline constexpr uint16_t kServeClrchn = 0xF333;
 inline constexpr uint16_t kServeChrin = 0xF157;
 inline constexpr uint16_t kServeClall = 0xF32F;
 inline constexpr uint16_t kServeLoad = 0xF4A5;
+inline constexpr uint16_t kServeLoad128 = 0xF26C;  // the C128's, entered from $F265
 
 // Result codes.
 inline constexpr int kDriveBadDevice = -40;  // not a drive number (8-11)

@@ -5,6 +5,7 @@
 namespace zq::machine {
 
 namespace {
+// The C64's matrix.
 constexpr KeyInfo kKeys[] = {
     {"DEL", 0, 0},       {"RETURN", 0, 1},   {"RIGHT", 0, 2},     {"F7", 0, 3},
     {"F1", 0, 4},        {"F3", 0, 5},       {"F5", 0, 6},        {"DOWN", 0, 7},
@@ -24,6 +25,25 @@ constexpr KeyInfo kKeys[] = {
     {"SPACE", 7, 4},     {"CBM", 7, 5},      {"Q", 7, 6},         {"STOP", 7, 7},
     {"RESTORE", kRestoreColumn, 0},
 };
+
+// The C128's extra keys on K0, K1, K2; its keyboard is the C64's and these.
+constexpr KeyInfo kKeys128Extra[] = {
+    {"HELP", 8, 0},      {"KP8", 8, 1},      {"KP5", 8, 2},       {"TAB", 8, 3},
+    {"KP2", 8, 4},       {"KP4", 8, 5},      {"KP7", 8, 6},       {"KP1", 8, 7},
+    {"ESC", 9, 0},       {"KPPLUS", 9, 1},   {"KPMINUS", 9, 2},   {"LINEFEED", 9, 3},
+    {"ENTER", 9, 4},     {"KP6", 9, 5},      {"KP9", 9, 6},       {"KP3", 9, 7},
+    {"ALT", 10, 0},      {"KP0", 10, 1},     {"KPPERIOD", 10, 2}, {"CRSRUP", 10, 3},
+    {"CRSRDOWN", 10, 4}, {"CRSRLEFT", 10, 5}, {"CRSRRIGHT", 10, 6}, {"NOSCROLL", 10, 7},
+};
+
+template <size_t N, size_t M>
+constexpr std::array<KeyInfo, N + M> Joined(const KeyInfo (&a)[N], const KeyInfo (&b)[M]) {
+  std::array<KeyInfo, N + M> all{};
+  for (size_t i = 0; i < N; ++i) all[i] = a[i];
+  for (size_t i = 0; i < M; ++i) all[N + i] = b[i];
+  return all;
+}
+constexpr auto kKeys128 = Joined(kKeys, kKeys128Extra);
 
 constexpr KeyAlias kAliases[] = {
     {"UP", "DOWN"}, {"LEFT", "RIGHT"}, {"INST", "DEL"}, {"CLR", "HOME"},
@@ -65,7 +85,7 @@ struct KeyLayout {
 };
 constexpr KeyLayout kLayouts[] = {
     {Model::kC64, kKeys, kAliases, "LSHIFT"},
-    {Model::kC128, kKeys, kAliases, "LSHIFT"},
+    {Model::kC128, kKeys128, kAliases, "LSHIFT"},
     {Model::k264, kKeys264, kAliases264, "SHIFT"},
 };
 
@@ -126,16 +146,18 @@ int KeyListParse(std::string_view text, std::vector<KeyChord>& out, std::string&
 
 uint8_t KeyboardPortA(const KeyMatrix& keys, uint8_t aOut, uint8_t bOut) {
   uint8_t value = aOut;
-  for (int column = 0; column < 8; ++column) {
+  for (int column = 0; column < kCiaKeyColumns; ++column) {
     if (keys[column] & ~bOut) value &= static_cast<uint8_t>(~(1u << column));
   }
   return value;
 }
 
-uint8_t KeyboardPortB(const KeyMatrix& keys, uint8_t aOut, uint8_t bOut) {
+uint8_t KeyboardPortB(const KeyMatrix& keys, uint8_t aOut, uint8_t bOut, uint8_t extraOut) {
   uint8_t value = bOut;
-  for (int column = 0; column < 8; ++column) {
-    if (!(aOut & (1u << column))) value &= static_cast<uint8_t>(~keys[column]);
+  for (int column = 0; column < kKeyColumns; ++column) {
+    const bool driven = column < kCiaKeyColumns ? !(aOut & (1u << column))
+                                                : !(extraOut & (1u << (column - kCiaKeyColumns)));
+    if (driven) value &= static_cast<uint8_t>(~keys[column]);
   }
   return value;
 }

@@ -4,6 +4,12 @@
 //
 // The C64: column = CIA 1 port A bit, row = port B bit, read as a wired
 // AND between the two ports; RESTORE is not in the matrix, it pulls /NMI.
+// The C128 has the C64's keys and three columns K0-K2 more (8-10 here),
+// driven by the VIC-IIe's $D02F bits 0-2 and read on CIA 1's port B like
+// the others; in C64 mode nothing drives them. The reference names the
+// C128's extra keys and their three lines, not the row of each key: the
+// places in the table are the machine's, and the synthetic C128 ROM's
+// decode tables follow the same places.
 // The 264 (C16, Plus/4): column = the bit of the keyboard latch $FD30 the
 // scan clears, row = the bit of the TED's $FF08 that reads 0; its SHIFT
 // keys share one place (LSHIFT and RSHIFT name it too).
@@ -22,13 +28,17 @@ namespace zq::machine {
 
 struct KeyInfo {
   const char* name;  // as given to the driver, upper case
-  int8_t column;     // 0-7, or -1 for RESTORE
+  int8_t column;     // 0-7 (CIA 1 on the C64, the latch bit on the 264), 8-10 the C128's K0-K2, -1 RESTORE
   int8_t row;
 };
 
+inline constexpr int kKeyColumns = 11;
+inline constexpr int kCiaKeyColumns = 8;
+
 inline constexpr int8_t kRestoreColumn = -1;
 
-// Every key of `model`'s keyboard, one row each (the C128 has the C64's).
+// Every key of `model`'s keyboard, one row each (the C128's: the C64's and
+// its own).
 std::span<const KeyInfo> KeyTable(Model model = Model::kC64);
 // The key of `name` (letters in any case) on `model`'s keyboard, or null.
 const KeyInfo* FindKey(std::string_view name, Model model = Model::kC64);
@@ -55,14 +65,15 @@ std::span<const KeyAlias> KeyAliases(Model model = Model::kC64);
                                Model model = Model::kC64);
 
 // Pressed keys as a bit per row for each column.
-using KeyMatrix = std::array<uint8_t, 8>;
+using KeyMatrix = std::array<uint8_t, kKeyColumns>;
 
 // The levels on CIA 1's ports with the pressed keys connecting them:
 // a column driven low pulls the rows of its pressed keys low, and a row
 // driven low pulls their columns low. `aOut`/`bOut` are the levels the CIA
-// drives (inputs high). Pure.
+// drives (inputs high); `extraOut` the levels on K0-K2 (bits 0-2; $FF: none
+// driven low, as on the C64). Pure.
 uint8_t KeyboardPortA(const KeyMatrix& keys, uint8_t aOut, uint8_t bOut);
-uint8_t KeyboardPortB(const KeyMatrix& keys, uint8_t aOut, uint8_t bOut);
+uint8_t KeyboardPortB(const KeyMatrix& keys, uint8_t aOut, uint8_t bOut, uint8_t extraOut = 0xFF);
 
 // The 264's rows: bit r is 0 when a pressed key of row r lies in a column
 // whose bit is 0 in `columns` (the keyboard latch). Pure.

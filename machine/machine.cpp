@@ -77,7 +77,7 @@ constexpr int kServiceCycles = 6;
 }  // namespace
 
 const ModelOps* FindModel(Model model) {
-  static const ModelOps* const kModels[] = {&kC64Model, &k264Model};
+  static const ModelOps* const kModels[] = {&kC64Model, &kC128Model, &k264Model};
   for (const ModelOps* row : kModels) {
     if (row->model == model) return row;
   }
@@ -131,10 +131,15 @@ int MachineNewModel(Model model, std::unique_ptr<Machine>& out) {
 }
 
 void MachineReset(Machine& m) {
+  m.ops = FindModel(m.model);  // the C128 leaves C64 mode
+  m.portPullUps = m.ops->portPullUps;
   m.portDdr = 0;
   m.portLatch = 0x3F;
+  m.vicRam = 0;
+  m.vicColour = 0;
   m.ops->resetChips(m);
   if (m.cart) m.cart->Reset();
+  if (m.internalRom) m.internalRom->Reset();
   DriveBusReset(m);
   m.ops->rebuildMap(m);
   m.ops->updateInterrupts(m);
@@ -143,9 +148,29 @@ void MachineReset(Machine& m) {
   m.resumeAt = m.cpu.pc;  // the reset target runs even if it is a stop
 }
 
-int MachineAttachCrt(Machine& m, Bytes crtImage) { return m.ops->attachCrt(m, crtImage); }
+int MachineAttachCrt(Machine& m, Bytes crtImage) { return MachineAttachCrtAs(m, crtImage, C128Cart::kAuto); }
+
+// The computer's own row, in C64 mode too.
+int MachineAttachCrtAs(Machine& m, Bytes crtImage, C128Cart board) {
+  return FindModel(m.model)->attachCrt(m, crtImage, board);
+}
 
 uint16_t MachineResetPoint(const Machine& m) { return m.ops->resetPoint; }
+
+int MachineAttachInternalRom(Machine& m, Bytes rom) {
+  if (m.model != Model::kC128) return kCartWrongComputer;
+  std::unique_ptr<Cartridge> cart;
+  if (int rc = C128InternalRomCreate(rom, cart); rc != 0) return rc;
+  m.internalRom = std::move(cart);
+  MachineReset(m);
+  return 0;
+}
+
+bool MachineInC64Mode(const Machine& m) { return m.model == Model::kC128 && m.ops == &kC64Model; }
+
+bool MachineStopsInCode(const Machine& m, const MachineEvent& event) {
+  return event.kind == EventKind::kHandOver && m.ops->isCodeHandOver(event.address);
+}
 
 int MachineAttachCrtFile(Machine& m, const std::string& path) {
   std::vector<uint8_t> image;
@@ -155,6 +180,7 @@ int MachineAttachCrtFile(Machine& m, const std::string& path) {
 
 void MachineDetach(Machine& m) {
   m.cart.reset();
+  m.internalRom.reset();
   MachineReset(m);
 }
 
@@ -280,6 +306,7 @@ bool MachineTyping(const Machine& m) { return m.cpu.cycles < m.typedUntil; }
 
 CartState MachineCartState(const Machine& m) {
   if (m.cart) return m.cart->State();
+  if (m.internalRom) return m.internalRom->State();
   CartState none;
   none.model = "none";
   return none;

@@ -1,13 +1,22 @@
-// The headless C64: CPU, 64K RAM, colour RAM, the processor port and PLA,
-// VIC-II registers and raster, two CIAs with the keyboard, SID registers,
-// the synthetic ROM, a cartridge and disk drives 8-11 (machine/drive.h:
-// served at the level of the KERNAL's file calls; the serial bus is not
-// modelled). The same machine is a 264 (C16, Plus/4: the TED, its ROM
-// banking and cartridges, its own synthetic ROM; machine/plus4.h) when
-// made with MachineNewModel. The driver API below is what tests and the
-// command-line runner use: attach a CRT, reset, run for a number of cycles
-// or until an event, press keys or type key lists, serve ROM routines in
-// C++, read RAM, the screen and the cartridge's state.
+// The headless C64, C128 and 264: CPU, RAM, colour RAM, the processor port
+// and the memory map (the C64's PLA, the C128's MMU), VIC-II registers and
+// raster, two CIAs with the keyboard, SID registers, the synthetic ROM, a
+// cartridge (on the C128 also the internal function ROM) and disk drives
+// 8-11 (machine/drive.h: served at the level of the KERNAL's file calls; the
+// serial bus is not modelled). The same machine is a 264 (C16, Plus/4: the
+// TED, its ROM banking and cartridges, its own synthetic ROM;
+// machine/plus4.h) or a C128 when made with MachineNewModel. Each computer
+// is a row of operations (machine/model.h). The driver API below is what
+// tests and the command-line runner use: attach a CRT, reset, run for a
+// number of cycles or until an event, press keys or type key lists, serve
+// ROM routines in C++, read RAM, the screen and the cartridge's state.
+//
+// The C128 (machine/c128_model.cpp) has 128K in two RAM banks, the MMU, the
+// VIC-II's 40-column screen with two colour-RAM banks and the C128's extra
+// keyboard lines; the 80-column VDC is not modelled (its registers read as
+// open bus). A C128 cartridge that asserts /EXROM or /GAME at reset, the C=
+// key held through the reset, or the switch to C64 mode turn it into the
+// C64 (the C64's row and ROM, RAM bank 0) until the next hardware reset.
 //
 // A run stops at the system's hand-over points (BASIC RUN and READY, the
 // KERNAL reset, ...); at the BASIC ones it checks the state a real BASIC
@@ -25,10 +34,12 @@
 #include <vector>
 
 #include "core/byte_order.h"
+#include "machine/c128_cartridge.h"
 #include "machine/cartridge.h"
 #include "machine/cia.h"
 #include "machine/cpu6510.h"
 #include "machine/keyboard.h"
+#include "machine/mmu.h"
 #include "machine/model_id.h"
 #include "machine/pla.h"
 #include "machine/plus4_io.h"
@@ -99,15 +110,26 @@ struct Machine final : CpuBus {
   Model model = Model::kC64;
   const ModelOps* ops = nullptr;
   Cpu cpu;
-  std::array<uint8_t, 0x10000> ram{};
-  std::array<uint8_t, 0x400> colour{};  // low nybbles only
+  // RAM bank 0, then bank 1 (the C128's; the C64 has bank 0 only).
+  std::array<uint8_t, 0x20000> ram{};
+  // Colour RAM, low nybbles only: two banks of 1K on the C128, the C64 has
+  // the first.
+  std::array<uint8_t, 0x800> colour{};
+  // Where the VIC reads: the RAM bank's offset in `ram` and the colour bank's
+  // in `colour` (0 on the C64; the C128's row sets them).
+  uint32_t vicRam = 0;
+  uint16_t vicColour = 0;
   uint8_t portDdr = 0, portLatch = 0x3F;
+  uint8_t portPullUps = 0x17;  // the row's (ModelOps::portPullUps)
+  Mmu mmu;                     // the C128's MMU
+  C128Map mmuMap{};            // the map of mmu.cr (the C128's row)
   Vic vic;
   Cia cia1, cia2;
   std::array<uint8_t, 0x20> sid{};
   Ted ted;       // the 264's TED and its other I/O (machine/plus4.h)
   Plus4Io plus4;
   std::unique_ptr<Cartridge> cart;
+  std::unique_ptr<Cartridge> internalRom;  // the C128's function ROM socket U36
   KeyMatrix keys{};
   std::vector<HeldKey> held;
   std::deque<TypedChord> typing;     // in order of pressAt
@@ -139,7 +161,7 @@ struct Machine final : CpuBus {
     WriteSlow(address, value);
   }
   uint8_t PortRead() const {
-    return static_cast<uint8_t>((portLatch & portDdr) | (~portDdr & 0x17));
+    return static_cast<uint8_t>((portLatch & portDdr) | (~portDdr & portPullUps));
   }
   // The accesses the page tables do not serve: the processor port, and
   // through the model's row I/O, open addresses ($FF; writes lost) and
@@ -154,24 +176,44 @@ struct Machine final : CpuBus {
 // drives 8-11 are empty (machine/drive.h: they serve the KERNAL's file
 // routines; a disk is attached with MachineAttachDisk). 0.
 [[nodiscard]] int MachineNew(std::unique_ptr<Machine>& out);
-// The same for another computer (the 264 with 64K of RAM): 0, or -1 for a
-// computer not modelled (the C128).
+// The same for another computer (the C128; the 264 with 64K of RAM): 0, or
+// -1 for a computer not modelled.
 [[nodiscard]] int MachineNewModel(Model model, std::unique_ptr<Machine>& out);
 
 // Plugs in the cartridge a CRT file image describes (the data is copied).
-// The machine is then given a hardware reset. Returns 0; the CrtReadBuf codes
-// (-2 too short, -1 not a CRT file of the machine's computer, -9 no memory);
-// kCartNoModel; kCartBadChip. On failure the machine is unchanged. (The 264:
-// machine/plus4.h, the function ROM in the internal function ROM slot.)
+// The machine is then given a hardware reset. A C64 CRT fits the C64 and
+// the C128 (the C128 goes to C64 mode at reset when it asserts a line); a
+// C128 CRT only the C128, where the board is the one the image's loader
+// names (machine/c128_cartridge.h) and F-ROM 128 goes into the internal
+// socket; a 264 CRT only the 264 (machine/plus4.h: the function ROM in the
+// internal function ROM slot). Returns 0; the CrtReadBuf codes (-2 too
+// short, -1 not a CRT, -9 no memory); kCartNoModel; kCartBadChip;
+// kCartNoLoader (a C128 image whose loader names no board of its type);
+// kCartWrongComputer (a CRT file of another computer). On failure the
+// machine is unchanged.
 [[nodiscard]] int MachineAttachCrt(Machine& m, Bytes crtImage);
+// The same with the C128 board named by the caller (kAuto: as above); a C64
+// or 264 CRT ignores `board`.
+[[nodiscard]] int MachineAttachCrtAs(Machine& m, Bytes crtImage, C128Cart board);
 // The same from a file: also -99 (cannot open) and ReadWholeFile's -9.
 [[nodiscard]] int MachineAttachCrtFile(Machine& m, const std::string& path);
-// Unplugs the cartridge and resets. Never fails.
+// Puts a raw ROM image of 16K or 32K (copied) into the C128's internal
+// function ROM socket and resets. 0; kCartBadChip for another size;
+// kCartWrongComputer on a C64.
+[[nodiscard]] int MachineAttachInternalRom(Machine& m, Bytes rom);
+// Unplugs the cartridge (and empties the internal socket) and resets. Never
+// fails.
 void MachineDetach(Machine& m);
 
 // The address of the computer's KERNAL reset hand-over (machine/model.h):
 // a run stops there unless it starts there.
 uint16_t MachineResetPoint(const Machine& m);
+// Whether the machine runs as the C128 in C64 mode.
+bool MachineInC64Mode(const Machine& m);
+// Whether the event is a hand-over at a point that holds real code (the
+// KERNAL reset, BASIC's interpreter loop, the C128's switch to C64 mode),
+// which a run can go on through: resuming runs its code.
+bool MachineStopsInCode(const Machine& m, const MachineEvent& event);
 
 // The hardware reset line: CPU, processor port, CIAs, VIC, SID, the
 // cartridge's registers and the drives (every file and channel closed; the
@@ -226,6 +268,7 @@ void MachineSetBreakpoint(Machine& m, uint16_t address, bool on);
 bool MachineTyping(const Machine& m);
 
 // The cartridge's state; a record with model "none" without a cartridge.
+// On the C128 without an expansion-port cartridge: the internal socket's.
 CartState MachineCartState(const Machine& m);
 
 // The RAM byte at `address`, whatever is mapped over it (RAM smaller than

@@ -1,10 +1,14 @@
 // The computers the machine models, each one row of operations over the
 // shared core (CPU, keys, breakpoints, served routines, drives, the run):
-// its chips' reset and timing, its memory map and I/O, and its synthetic
-// ROM's named points.
+// its chips' reset and timing, its memory map and I/O, its synthetic ROM's
+// named points, its KERNAL's view of memory and its cartridges. The BASIC
+// state its hand-overs check is a layout per computer
+// (machine/basic_state.h). The C128 in C64 mode runs on the C64's row
+// (machine/c128_model.cpp).
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/byte_order.h"
 
@@ -33,9 +37,14 @@ struct ModelOps {
   // Whether `pc` lies in the synthetic ROM as mapped now, and its points.
   bool (*inSystemRom)(const Machine& m, uint16_t pc);
   const RomPoint* (*findRomPoint)(uint16_t address);
+  // The KERNAL's view of memory for its file calls: the file name SETNAM
+  // (and on the C128 SETBNK) gave, and where LOAD writes.
+  uint8_t (*readName)(Machine& m, uint16_t address);
+  void (*writeLoad)(Machine& m, uint16_t address, uint8_t value);
   // The hand-over point of the KERNAL reset, and whether `address` is one
   // of the hand-over points that hold real code (the KERNAL reset, BASIC's
-  // interpreter loop): a run stops there before it runs the code.
+  // interpreter loop; on the C128 the switch to C64 mode): a run stops
+  // there before it runs the code.
   uint16_t resetPoint;
   bool (*isCodeHandOver)(uint16_t address);
   // How long a typed key is held and released by default: two of the
@@ -43,11 +52,14 @@ struct ModelOps {
   uint64_t keyHoldCycles;
   uint64_t keyGapCycles;
   // Plugs in the cartridge of a CRT file image for this computer and resets
-  // (MachineAttachCrt).
-  int (*attachCrt)(Machine& m, Bytes crtImage);
+  // (MachineAttachCrtAs, with the C128 board the caller names).
+  int (*attachCrt)(Machine& m, Bytes crtImage, C128Cart board);
+  // The processor port's inputs that read 1 when no output drives them.
+  uint8_t portPullUps;
 };
 
 extern const ModelOps kC64Model;
+extern const ModelOps kC128Model;
 extern const ModelOps k264Model;
 
 // The row of `model`, or null for a computer not modelled.

@@ -46,10 +46,11 @@ const char* TedSlotName(TedSlot slot);
 // Plugs the cartridge a 264 CRT file ("PLUS4 CARTRIDGE ") describes into a
 // 264 machine, then resets it: the function ROM (hardware type of the
 // plain board) into `slot` (not kSystem), MagicDesk 264 into cartridge
-// slot 1 whatever `slot` says. 0; the CrtReadBuf codes (-2, -1 also for a
-// CRT file of another computer or a machine that is not a 264, -9);
-// kCartNoModel; kCartBadChip. MachineAttachCrt does the same with the
-// function ROM in the internal function ROM slot.
+// slot 1 whatever `slot` says. 0; -1 for `slot` kSystem; the CrtReadBuf
+// codes (-2, -1, -9); kCartNoModel; kCartBadChip; kCartWrongComputer for a
+// CRT file of another computer or a machine that is not a 264.
+// MachineAttachCrt does the same with the function ROM in the internal
+// function ROM slot.
 [[nodiscard]] int MachineAttachTedCrt(Machine& m, Bytes crtImage, TedSlot slot);
 
 // The builder's raw images of the two 264 cartridge types.
@@ -58,9 +59,9 @@ enum class TedImage : uint8_t {
   kMagicDesk,    // MagicDesk 264: 16K banks one after the other, up to 128
 };
 // Plugs a raw image in (the data is copied) as the CRT file of that type
-// would, and resets. 0; -1 not a 264 machine, or `slot` kSystem;
-// kCartBadChip for an image the board cannot hold (empty, too large, for
-// MagicDesk not a whole number of 16K banks).
+// would, and resets. 0; kCartWrongComputer for a machine that is not a
+// 264; -1 for `slot` kSystem; kCartBadChip for an image the board cannot
+// hold (empty, too large, for MagicDesk not a whole number of 16K banks).
 [[nodiscard]] int MachineAttachTedImage(Machine& m, Bytes image, TedImage kind, TedSlot slot);
 
 }  // namespace zq::machine

@@ -146,15 +146,27 @@ int Attach(Machine& m, const CrtHeader& crt, TedSlot slot) {
   return 0;
 }
 
-int AttachCrt(Machine& m, Bytes crtImage) { return MachineAttachTedCrt(m, crtImage, TedSlot::kFunction); }
+// `board` names C128 boards only.
+int AttachCrt(Machine& m, Bytes crtImage, C128Cart board) {
+  (void)board;
+  return MachineAttachTedCrt(m, crtImage, TedSlot::kFunction);
+}
+
+// The KERNAL's file calls read the name and load through the CPU's view.
+uint8_t ReadName(Machine& m, uint16_t address) { return m.Read(address); }
+void WriteLoad(Machine& m, uint16_t address, uint8_t value) { m.Write(address, value); }
+
+// The reference does not say which of the 7501's port lines read 1 as
+// inputs; the machine takes the 6510's.
+constexpr uint8_t k264PortPullUps = 0x17;
 
 }  // namespace
 
 const ModelOps k264Model = {
-    Model::k264, "264",       ResetChips,       RebuildMap,       ReadSlow,    WriteSlow,
-    PeekSlow,    AdvanceChips, UpdateInterrupts, InSystemRom,      FindPlus4RomPoint,
-    kPlus4Reset, IsPlus4CodeHandOver, 2 * kTedFrameCycles + kTedFrameCycles / 4,
-    2 * kTedFrameCycles + kTedFrameCycles / 4, AttachCrt,
+    Model::k264,     "264",        ResetChips,       RebuildMap,       ReadSlow,      WriteSlow,
+    PeekSlow,        AdvanceChips, UpdateInterrupts, InSystemRom,      FindPlus4RomPoint, ReadName,
+    WriteLoad,       kPlus4Reset,  IsPlus4CodeHandOver, 2 * kTedFrameCycles + kTedFrameCycles / 4,
+    2 * kTedFrameCycles + kTedFrameCycles / 4, AttachCrt, k264PortPullUps,
 };
 
 const char* TedSlotName(TedSlot slot) {
@@ -170,15 +182,17 @@ int MachineSetRamSize(Machine& m, uint32_t bytes) {
 }
 
 int MachineAttachTedCrt(Machine& m, Bytes crtImage, TedSlot slot) {
-  if (m.model != Model::k264 || slot == TedSlot::kSystem) return -1;
+  if (m.model != Model::k264) return kCartWrongComputer;
+  if (slot == TedSlot::kSystem) return -1;
   std::unique_ptr<CrtHeader> crt;
   if (int rc = CrtReadBufAnySystem(crt, crtImage); rc != 0) return rc;
-  if (crt->system != kSystem264) return -1;
+  if (crt->system != kSystem264) return kCartWrongComputer;
   return Attach(m, *crt, slot);
 }
 
 int MachineAttachTedImage(Machine& m, Bytes image, TedImage kind, TedSlot slot) {
-  if (m.model != Model::k264 || slot == TedSlot::kSystem) return -1;
+  if (m.model != Model::k264) return kCartWrongComputer;
+  if (slot == TedSlot::kSystem) return -1;
   CrtHeader crt;
   crt.system = kSystem264;
   if (image.empty()) return kCartBadChip;

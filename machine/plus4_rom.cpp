@@ -18,8 +18,8 @@ void ChannelsToDefault(Machine& m) {
 }
 
 using K = RomPointKind;
-constexpr uint8_t kBasicStarted = kCheckRoms | kCheckKernalVectors | kCheckBasicVectors | kCheckChrget;
-constexpr uint8_t kProgramReady = kBasicStarted | kCheckProgram | kCheckCleared;
+constexpr uint16_t kBasicStarted = kCheckRoms | kCheckKernalVectors | kCheckBasicVectors | kCheckChrget;
+constexpr uint16_t kProgramReady = kBasicStarted | kCheckProgram | kCheckCleared;
 // The default vector targets must match machine/rom/rom264.s.
 constexpr RomPoint kPoints[] = {
     {0x8003, K::kHandOver, "BASIC warm start", kBasicStarted},

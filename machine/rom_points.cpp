@@ -8,18 +8,18 @@
 
 namespace zq::machine {
 
-namespace {
-
-// CLRCHN, and CLALL with no file open (there is no drive without a
-// service): input from the keyboard, output to the screen.
-void ChannelsToDefault(Machine& m) {
+void RomChannelsToDefault(Machine& m) {
   m.ram[kDfltn] = 0;
   m.ram[kDflto] = 3;
 }
 
+namespace {
+
+constexpr RomBuiltin ChannelsToDefault = RomChannelsToDefault;
+
 using K = RomPointKind;
-constexpr uint8_t kBasicStarted = kCheckRoms | kCheckKernalVectors | kCheckBasicVectors | kCheckChrget;
-constexpr uint8_t kProgramReady = kBasicStarted | kCheckProgram | kCheckCleared;
+constexpr uint16_t kBasicStarted = kCheckRoms | kCheckKernalVectors | kCheckBasicVectors | kCheckChrget;
+constexpr uint16_t kProgramReady = kBasicStarted | kCheckProgram | kCheckCleared;
 // The default vector targets must match machine/rom/rom.s.
 constexpr RomPoint kPoints[] = {
     {0xA474, K::kHandOver, "BASIC READY", kProgramReady},

@@ -43,26 +43,34 @@ enum class RomPointKind : uint8_t {
 };
 
 // What a hand-over point checks of the state a real BASIC needs there
-// (bits of RomPoint::checks; BasicStateProblems says what each finds).
-enum BasicCheck : uint8_t {
-  kCheckRoms = 0x01,           // BASIC, KERNAL and I/O visible (the 264: the system ROMs, CURBNK 0)
-  kCheckKernalVectors = 0x02,  // the KERNAL's RAM vectors as RESTOR sets them ($0314-$0333; 264 $0312-$0331)
-  kCheckBasicVectors = 0x04,   // $0300-$030B as BASIC's start sets them
-  kCheckChrget = 0x08,         // CHRGET (the 264: and the fetch routine) as BASIC's start copies it
-  kCheckProgram = 0x10,        // 0 before TXTTAB; TXTTAB < VARTAB <= MEMSIZ, all of it RAM
-  kCheckCleared = 0x20,        // as CLR leaves it: no variables, arrays, strings or DATA read
-  kCheckRunPointer = 0x40,     // TXTPTR = TXTTAB - 1, as RUN's preparation sets it
-  kCheckRunMode = 0x80,        // the 264: RUNMOD says a program runs, as SETEXC sets it
+// (bits of RomPoint::checks; BasicStateProblems says what each finds, in
+// the layout of the machine's computer, machine/basic_state.h).
+enum BasicCheck : uint16_t {
+  kCheckRoms = 0x001,           // BASIC, KERNAL and I/O visible (the C128: CR; the 264: the system ROMs, CURBNK 0)
+  kCheckKernalVectors = 0x002,  // the KERNAL's RAM vectors as RESTOR sets them ($0314-$0333; 264 $0312-$0331)
+  kCheckBasicVectors = 0x004,   // $0300-$030B as BASIC's start sets them
+  kCheckChrget = 0x008,         // CHRGET (the 264: and the fetch routine) as BASIC's start copies it
+  kCheckSystem = 0x010,         // the C128: PCRA-PCRD as init_mmu sets them, $0A04 bit 0
+  kCheckProgram = 0x020,        // 0 before TXTTAB; the program's end in order below the top, all of it RAM
+  kCheckCleared = 0x040,        // as CLR leaves it: no variables, arrays, strings or DATA read
+  kCheckRunPointer = 0x080,     // TXTPTR = TXTTAB - 1, as RUN's preparation sets it
+  kCheckRunMode = 0x100,        // the 264: RUNMOD says a program runs, as SETEXC sets it
+  kCheckReadyX = 0x200,         // the C128: X = $80, READY rather than an error message
 };
 
 // A routine the machine runs in C++ (see MachineServe).
 using RomBuiltin = void (*)(Machine&);
 
+// The built-in CLRCHN, and CLALL with no file open (there is no drive
+// without a service): input from the keyboard, output to the screen (the
+// C64 and the C128 keep both in the same cells).
+void RomChannelsToDefault(Machine& m);
+
 struct RomPoint {
   uint16_t address;
   RomPointKind kind;
   const char* name;
-  uint8_t checks = 0;            // kHandOver: BasicCheck bits
+  uint16_t checks = 0;           // kHandOver: BasicCheck bits
   RomBuiltin builtin = nullptr;  // kServed: the service without an attached one
 };
 

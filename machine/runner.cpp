@@ -12,8 +12,9 @@
 #include "core/fprop.h"
 #include "core/number.h"
 #include "core/verbosity.h"
-#include "machine/drive.h"
 #include "formats/crt.h"
+#include "machine/c128_cartridge.h"
+#include "machine/drive.h"
 #include "machine/machine.h"
 #include "machine/plus4.h"
 #include "machine/rom_points.h"
@@ -24,9 +25,11 @@ namespace zq::machine {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: zq-machine FILE.crt [--disk D.d64] [--disk9 D.d64] [--disk10 D.d64] [--disk11 D.d64]\n"
+    "usage: zq-machine FILE.crt [--c128] [--cart BOARD] [--internal ROM.bin]\n"
+    "                  [--plus4] [--ram 16|32|64] [--slot function|c1|c2] [--magicdesk]\n"
+    "                  [--disk D.d64] [--disk9 D.d64] [--disk10 D.d64] [--disk11 D.d64]\n"
     "                  [--keys K1,K2,...] [--cycles N] [--wait N] [--follow]\n"
-    "                  [--plus4] [--ram 16|32|64] [--slot function|c1|c2] [--magicdesk]\n";
+    "       zq-machine --c128 --internal ROM.bin [...]\n";
 
 // The disk options: the value getopt_long returns for each drive is
 // kDiskOption + the device number.
@@ -41,25 +44,48 @@ struct SlotName {
 constexpr SlotName kSlotNames[] = {
     {"function", TedSlot::kFunction}, {"c1", TedSlot::kCartridge1}, {"c2", TedSlot::kCartridge2}};
 
-// The machine for FILE: the computer its CRT signature names, or the 264
-// with --plus4 (a file without a CRT signature is then a raw image).
+// The machine for FILE: the computer its CRT signature names, the C128
+// with --c128 (or --internal), or the 264 with --plus4 (a file without a
+// CRT signature is then a raw image).
 struct Target {
+  bool c128 = false;
+  C128Cart board = C128Cart::kAuto;
+  std::string internal;  // a raw image for the C128's internal socket
   bool plus4 = false;
   uint32_t ram = 0x10000;
   TedSlot slot = TedSlot::kFunction;
   bool magicDesk = false;  // a raw image is MagicDesk 264's, not a function ROM
 };
 
-// 0 with the machine built and the cartridge attached; 1 with the message printed.
+// 0 with the machine built and the cartridge attached (`path` null: none,
+// the C128's internal ROM only); 1 with the message printed.
 int MakeMachine(const char* path, Target target, std::unique_ptr<Machine>& m) {
   std::vector<uint8_t> file;
-  if (int rc = ReadWholeFile(path, file); rc != 0) {
-    Err(0, "zq-machine: cannot attach %s (rc=%d)\n", path, rc);
+  if (path) {
+    if (int rc = ReadWholeFile(path, file); rc != 0) {
+      Err(0, "zq-machine: cannot attach %s (rc=%d)\n", path, rc);
+      return 1;
+    }
+  }
+  const int32_t system = path ? CrtSignatureSystem(file) : 0;
+  if (system == kSystem264) target.plus4 = true;
+  if (system == kSystemC128) target.c128 = true;
+  if (target.plus4 && target.c128) {
+    Err(0, "zq-machine: %s\n", "a 264 and a C128 at once");
     return 1;
   }
-  const int32_t system = CrtSignatureSystem(file);
-  if (system == kSystem264) target.plus4 = true;
-  if (MachineNewModel(target.plus4 ? Model::k264 : Model::kC64, m) != 0) return 1;
+  const Model model = target.plus4 ? Model::k264 : target.c128 ? Model::kC128 : Model::kC64;
+  if (MachineNewModel(model, m) != 0) return 1;
+  if (!target.internal.empty()) {
+    std::vector<uint8_t> rom;
+    int rc = ReadWholeFile(target.internal, rom);
+    if (rc == 0) rc = MachineAttachInternalRom(*m, rom);
+    if (rc != 0) {
+      Err(0, "zq-machine: cannot put %s into the internal socket (rc=%d)\n", target.internal.c_str(), rc);
+      return 1;
+    }
+  }
+  if (!path) return 0;
   int rc = 0;
   if (target.plus4) {
     if (MachineSetRamSize(*m, target.ram) != 0) return 1;
@@ -70,7 +96,7 @@ int MakeMachine(const char* path, Target target, std::unique_ptr<Machine>& m) {
                                  target.slot);
     }
   } else {
-    rc = MachineAttachCrt(*m, file);
+    rc = MachineAttachCrtAs(*m, file, target.board);
   }
   if (rc != 0) {
     Err(0, "zq-machine: cannot attach %s (rc=%d)\n", path, rc);
@@ -90,8 +116,8 @@ bool ParseCount(const char* text, unsigned long& out) {
 
 // Runs until the CPU's cycle count reaches `end` or an event stops the run,
 // going on through the hand-overs that hold code (the KERNAL reset, BASIC's
-// interpreter loop) when `follow` is set; true when an event stopped it
-// (`event` tells which).
+// interpreter loop, the C128's switch to C64 mode) when `follow` is set;
+// true when an event stopped it (`event` tells which).
 bool RunUntil(Machine& m, uint64_t end, bool follow, MachineEvent& event) {
   if (m.cpu.cycles >= end) return false;
   const uint64_t cycles = end - m.cpu.cycles;
@@ -112,6 +138,9 @@ int MachineRunnerMain(int argc, char** argv) {
       {"disk10", required_argument, nullptr, kDiskOption + 10},
       {"disk11", required_argument, nullptr, kDiskOption + 11},
       {"follow", no_argument, nullptr, 'f'},
+      {"c128", no_argument, nullptr, '8'},
+      {"cart", required_argument, nullptr, 'b'},
+      {"internal", required_argument, nullptr, 'i'},
       {"plus4", no_argument, nullptr, kPlus4Option},
       {"ram", required_argument, nullptr, kRamOption},
       {"slot", required_argument, nullptr, kSlotOption},
@@ -164,6 +193,20 @@ int MachineRunnerMain(int argc, char** argv) {
       case 'f':
         follow = true;
         break;
+      case '8':
+        target.c128 = true;
+        break;
+      case 'b':
+        if (const C128CartInfo* row = FindC128CartOption(optarg)) {
+          target.board = row->id;
+          break;
+        }
+        Err(0, "zq-machine: unknown board \"%s\"\n", optarg);
+        return 1;
+      case 'i':
+        target.internal = optarg;
+        target.c128 = true;
+        break;
       case 'c':
       case 'w':
         if (!ParseCount(optarg, opt == 'c' ? cycles : wait)) {
@@ -183,11 +226,11 @@ int MachineRunnerMain(int argc, char** argv) {
         return 1;
     }
   }
-  if (optind != argc - 1) {
+  if (optind != argc - 1 && !(optind == argc && !target.internal.empty())) {
     Err(0, "%s", kUsage);
     return 1;
   }
-  const char* path = argv[optind];
+  const char* path = optind < argc ? argv[optind] : nullptr;
 
   std::unique_ptr<Machine> m;
   if (MakeMachine(path, target, m) != 0) return 1;

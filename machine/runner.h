@@ -1,14 +1,25 @@
 // The command-line runner: boots a cartridge, optionally types keys, and
 // prints the screen with the event that ended the run.
 //
-//   zq-machine FILE.crt [--disk D.d64] [--disk9 D.d64] ... [--keys K1,K2,...]
+//   zq-machine FILE.crt [--c128] [--cart BOARD] [--internal ROM.bin]
+//              [--disk D.d64] [--disk9 D.d64] ... [--keys K1,K2,...]
 //              [--cycles N] [--wait N] [--follow]
 //              [--plus4] [--ram 16|32|64] [--slot function|c1|c2] [--magicdesk]
+//   zq-machine --c128 --internal ROM.bin [...]
 //
-// The computer is the one FILE's CRT signature names ("C64 CARTRIDGE   "
-// or "PLUS4 CARTRIDGE "), or the 264 with --plus4, which also takes a raw
-// image (the builder's .bin file).
+// The computer is the one FILE's CRT signature names ("C64 CARTRIDGE   ",
+// "C128 CARTRIDGE  " or "PLUS4 CARTRIDGE "), the C128 with --c128, or the
+// 264 with --plus4, which also takes a raw image (the builder's .bin file).
+// --c128 and --plus4 (or a file of the other computer) do not go together.
 //
+// --c128      the machine is a C128 (also when FILE is a C128 CRT file);
+//             a C64 CRT on it sends it to C64 mode at reset when it asserts
+//             /EXROM or /GAME
+// --cart B    the C128 board of FILE instead of the one its loader names
+//             (machine/c128_cartridge.h: from128, megabit128, megabit128r1,
+//             zq2-128, magicdesk128)
+// --internal R  a raw 16K or 32K image in the C128's internal function ROM
+//             socket (implies --c128); FILE may then be left out
 // --disk F    a D64 image in drive 8 (also --disk8); --disk9, --disk10 and
 //             --disk11 for the other drives (machine/drive.h; the serial
 //             bus is not modelled, the KERNAL's file calls are served)
@@ -22,11 +33,13 @@
 //             once, the lists are typed one after the other.
 // --follow    go on through the hand-overs whose code the machine's ROM
 //             holds (MachineRunFollowing): the KERNAL reset (the C64's
-//             $FCE2, the 264's $FFF6), so that the code it starts shows (a
-//             ROM started by a menu, a menu booted through Ultimax), and
-//             BASIC's interpreter loop (the C64's $A7AE, the 264's $8BDC),
-//             which runs a program whose first line is a SYS (a file
-//             browser started by a menu)
+//             $FCE2, the C128's $FF3D, the 264's $FFF6), so that the code it
+//             starts shows (a ROM started by a menu, a menu booted through
+//             Ultimax), BASIC's interpreter loop (the C64's $A7AE, the
+//             264's $8BDC; the C128's RUN at $AF99), which runs a program
+//             whose first line is a SYS (a file browser started by a menu),
+//             and the C128's switch to C64 mode ($E24B: a C64 program a C128
+//             menu started)
 // --plus4     the 264 (C16, Plus/4), for a raw image
 // --ram N     the 264's RAM in K: 16 (a C16), 32 or 64 (default)
 // --slot S    the 264 slot of a function ROM: function (the internal

@@ -35,12 +35,16 @@ ScreenInfo TedLayout(const Machine& m) {
 
 }  // namespace
 
+uint8_t ScreenRam(const Machine& m, uint16_t address) {
+  return m.ram[m.vicRam + (address & (m.plus4.ramSize - 1))];
+}
+
 ScreenInfo ScreenLayout(const Machine& m) { return m.model == Model::k264 ? TedLayout(m) : C64Layout(m); }
 
 std::array<uint8_t, kScreenCells> ScreenCodes(const Machine& m) {
   const ScreenInfo info = ScreenLayout(m);
   std::array<uint8_t, kScreenCells> codes{};
-  for (int i = 0; i < kScreenCells; ++i) codes[i] = MachineRam(m, static_cast<uint16_t>(info.screenBase + i));
+  for (int i = 0; i < kScreenCells; ++i) codes[i] = ScreenRam(m, static_cast<uint16_t>(info.screenBase + i));
   return codes;
 }
 
@@ -60,12 +64,12 @@ ScreenColours ScreenColoursOf(const Machine& m) {
     const ScreenInfo info = ScreenLayout(m);
     c.border = m.ted.reg[ted::kBorder] & 0x7F;
     c.background = m.ted.reg[ted::kBackground] & 0x7F;
-    for (int i = 0; i < kScreenCells; ++i) c.cells[i] = MachineRam(m, static_cast<uint16_t>(info.colourBase + i));
+    for (int i = 0; i < kScreenCells; ++i) c.cells[i] = ScreenRam(m, static_cast<uint16_t>(info.colourBase + i));
     return c;
   }
   c.border = m.vic.reg[0x20] & 0x0F;
   c.background = m.vic.reg[0x21] & 0x0F;
-  for (int i = 0; i < kScreenCells; ++i) c.cells[i] = m.colour[i] & 0x0F;
+  for (int i = 0; i < kScreenCells; ++i) c.cells[i] = m.colour[m.vicColour + i] & 0x0F;
   return c;
 }
 

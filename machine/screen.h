@@ -1,7 +1,9 @@
 // Reading the text screen the way the video chip shows it, 40 x 25 screen
 // codes with a colour per cell, the border and the background:
 // - the C64's VIC-II: screen memory at the VIC bank base ($DD00 bits 1-0,
-//   inverted) plus ($D018 >> 4) x $400, colour RAM per cell;
+//   inverted) plus ($D018 >> 4) x $400, colour RAM per cell; on the C128
+//   the VIC reads the RAM bank and the colour bank the machine's row gives
+//   it (Machine::vicRam, vicColour): the 40-column screen only;
 // - the 264's TED: the video matrix at $FF14 bits 7-3: the attributes at
 //   its base, the screen codes $400 above; the character base at $FF13
 //   bits 7-2, from ROM while $FF12 bit 2 is set ($D400 gives the
@@ -36,6 +38,9 @@ struct ScreenInfo {
   bool charRom;
 };
 ScreenInfo ScreenLayout(const Machine& m);
+// The byte of RAM the video chip reads at `address` (the C128's VIC bank,
+// the 264's RAM repeating when smaller than 64K). Pure.
+uint8_t ScreenRam(const Machine& m, uint16_t address);
 
 // The screen code of each cell (bit 7 = reverse video), row by row.
 std::array<uint8_t, kScreenCells> ScreenCodes(const Machine& m);

@@ -1,13 +1,16 @@
 // The KERNAL and BASIC RAM cells the machine's C++ reads or writes, of
-// the C64 and of the 264 (namespace plus4): the BASIC state its hand-over
-// checks look at, the channel cells its built-in services set, the cells of
-// the drive's file calls and the keyboard buffer. The 6502 side names the
-// same cells in image/assets/shared/kernal.inc; a test checks every row of
-// kSystemCells against it.
+// the C64, of the C128 (machine/c128_rom.h) and of the 264 (namespace
+// plus4): the BASIC state its hand-over checks look at, the channel cells
+// its built-in services set, the cells of the drive's file calls and the
+// keyboard buffer. The 6502 side names the same cells in
+// image/assets/shared/kernal.inc; a test checks every row of kSystemCells
+// against it.
 #pragma once
 
 #include <cstdint>
 #include <span>
+
+#include "machine/c128_rom.h"
 
 namespace zq::machine {
 
@@ -62,7 +65,7 @@ struct SystemCell {
   uint16_t address;
 };
 
-// Every constant above under its kernal.inc name.
+// Every constant above (and the C128's) under its kernal.inc name.
 inline constexpr SystemCell kSystemCells[] = {
     {"C64_TEMPPT", kTemppt}, {"C64_TEMPST", kTempst}, {"C64_TXTTAB", kTxttab}, {"C64_VARTAB", kVartab},
     {"C64_ARYTAB", kArytab}, {"C64_STREND", kStrend}, {"C64_FRETOP", kFretop}, {"C64_MEMSIZ", kMemsiz},
@@ -78,6 +81,10 @@ inline constexpr SystemCell kSystemCells[] = {
     {"PLUS4_MEMTOP", plus4::kMemtop}, {"PLUS4_XMAX", plus4::kXmax},     {"PLUS4_KYNDX", plus4::kKyndx},
     {"PLUS4_PAT", plus4::kPat},       {"PLUS4_IERROR", plus4::kBasicVectors},
     {"PLUS4_ITIME", plus4::kKernalVectors},
+    {"C128_TXTTAB", kC128Txttab}, {"C128_VARTAB", kC128Vartab}, {"C128_ARYTAB", kC128Arytab},
+    {"C128_STREND", kC128Strend}, {"C128_FRETOP", kC128Fretop}, {"C128_MAX_MEM_1", kC128MaxMem1},
+    {"C128_CHRGET", kC128Chrget}, {"C128_INIT_STATUS", kC128InitStatus}, {"C128_TEXT_TOP", kC128TextTop},
+    {"C128_MAX_MEM_0", kC128MaxMem0}, {"C128_BA", kC128Ba}, {"C128_FNBANK", kC128Fnbank},
 };
 
 }  // namespace zq::machine

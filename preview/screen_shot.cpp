@@ -35,7 +35,7 @@ ScreenShot ScreenShotOf(const machine::Machine& m) {
     // The TED reverses in hardware: 128 glyphs, codes $80-$FF inverted.
     const size_t own = m.model == machine::Model::k264 ? shot.ramGlyphs.size() / 2 : shot.ramGlyphs.size();
     for (size_t i = 0; i < shot.ramGlyphs.size(); ++i) {
-      const uint8_t row = machine::MachineRam(m, static_cast<uint16_t>(info.charBase + i % own));
+      const uint8_t row = machine::ScreenRam(m, static_cast<uint16_t>(info.charBase + i % own));
       shot.ramGlyphs[i] = i < own ? row : static_cast<uint8_t>(~row);
     }
   }

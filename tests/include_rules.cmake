@@ -1,7 +1,9 @@
 # The include rules of the project's floors (docs/architecture.md), run as
 # a test with cmake -P:
 #   core/     includes only core/
-#   machine/  includes only core/, formats/ and machine/
+#   machine/  includes only core/, formats/ and machine/ (the C128 boards
+#             are chosen by the loader's property block: formats/loader_layout.h
+#             and the codes of core/cart_type.h)
 #   preview/  includes only core/, formats/, image/menu_layout.h, tools/
 #             and machine/; nothing includes it
 #   driver/   is the top floor: no library folder includes it; it includes

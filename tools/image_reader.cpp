@@ -8,7 +8,7 @@
 #include "formats/crt.h"
 #include "image/bank_geometry.h"
 #include "image/loader_code.h"
-#include "image/loader_layout.h"
+#include "formats/loader_layout.h"
 #include "image/menu_layout.h"
 
 namespace zq {

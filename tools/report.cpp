@@ -12,7 +12,7 @@
 #include "core/verbosity.h"
 #include "formats/crt.h"
 #include "image/cart_types.h"
-#include "image/loader_layout.h"
+#include "formats/loader_layout.h"
 #include "image/menu_layout.h"
 #include "menu/control_codes.h"
 #include "menu/hotkeys.h"

@@ -12,14 +12,7 @@
 ; points. The addresses placed with `at` are fixed: programs call them, or
 ; the reference names them (tables included).
 
-; Put the next byte at `addr`, filling the gap; stops on an overlap.
-.macro at addr
-  .if * > addr
-    .error "routine runs into a fixed address"
-  .endif
-  .res addr - *, $02
-.endmacro
-
+.include "rom_at.inc"
 .include "kernal.inc"
 .include "c64_io.inc"
 .include "keyboard.inc"
@@ -90,15 +83,9 @@ REPEAT_NEXT  = 4
 NO_CHAR    = $FF        ; a decode table entry that gives no key code
 CHARSET_REG = VIC_MEMORY ; SHIFT + C= flips the character set here
 CHARSET_BIT = $02
-
-; The keyboard's lines: CIA 1 port A drives the columns, port B reads the rows.
-.macro scan_select
-        sta CIA1_PRA
-.endmacro
-.macro scan_read
-        lda CIA1_PRB
-        cmp CIA1_PRB
-.endmacro
+KEY_START_TABLE = TAB_NORMAL
+KEY_COLUMNS = CIA1_PRA  ; CIA 1 port A drives the columns, port B reads the rows
+KEY_ROWS    = CIA1_PRB
 
 ; Zero page and system variables used here.
 TXTTAB = C64_TXTTAB
@@ -293,8 +280,8 @@ plot:   bcc @set
         pla
         rts
 
-; A = the first key in the buffer, which moves down one (fixed $E5B4).
-; Needs NDX > 0; called with interrupts off. X changes.
+; takekey (fixed $E5B4): A = the first key in the buffer, which moves down
+; one (keyboard.inc).
 at TAKEKEY
         key_take
 
@@ -320,17 +307,16 @@ irqexit:
 ; every column until two reads agree. SHIFT (either), C= and CTRL set bits
 ; 0, 1 and 2 of SHFLAG; the last other key down goes to SFDX ($40: none).
 ; The decode pointer starts at the unshifted table; then JMP ($028F).
-; Leaves column 7 (the STOP key's) selected.
+; Leaves column 7 (the STOP key's) selected (keyboard.inc).
 at SCNKEY_BODY
 scnkey: key_scan
+        jmp (KEYLOG)
 
 ; Where a decode routine goes on (fixed $EAE0): the code of key SFDX in
-; the table at KEYTAB goes to the buffer when the key is new (not LSTX) or
-; repeats, while the buffer holds fewer than XMAX keys. A key repeats as
-; RPTFLG says (bit 7 every key, bit 6 none, else INST/DEL, the cursor keys
-; and SPACE), first after REPEAT_FIRST jiffies, then every REPEAT_NEXT.
+; the table at KEYTAB goes to the buffer when the key is new or repeats
+; (keyboard.inc).
 at NEWKEY
-newkey: key_new
+        key_new
 
 ; The default decode routine (fixed $EB48): SHIFT+C= switches the
 ; character set ($D018 bit 1) once per press unless MODE bit 7 is set; the
@@ -388,20 +374,11 @@ victab: .byte 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0   ; $D000 sprites
         .byte $0E, $06, 1, 2, 3, 0, 0, 0                        ; $D020
         .byte 0, 0, 0, 0, 0, 0, 0                               ; $D028-$D02E
 
-; Whether the held key Y repeats by default: Z = 1 for INST/DEL, the two
-; cursor keys and SPACE.
-repeats:
-        cpy #$00                ; INST/DEL
-        beq :+
-        cpy #$02                ; CRSR left/right
-        beq :+
-        cpy #$07                ; CRSR up/down
-        beq :+
-        cpy #$3C                ; SPACE
-:       rts
-
-; Key number X is down (keydown), and the table offsets (tabsel).
+; The rest of the keyboard logic (keyboard.inc).
         key_down
+        key_repeats $00, $02, $07, $3C  ; INST/DEL, CRSR left/right, CRSR up/down, SPACE
+        key_put
+        key_tabsel                      ; the KEYTABS offset for each SHFLAG value
 
 ; GETIN (fixed $F13E, the default of $032A): from the keyboard (input
 ; device 0) A = the first key of the buffer, which moves down, or 0 when

@@ -171,14 +171,10 @@ KEY_STRINGS = 1             ; function keys give their strings (key_string)
 
 ; The keyboard's lines: the latch $FD30 and a write of $FF08 select the
 ; columns, $FF08 reads the rows.
-.macro scan_select
-        sta KEY_LATCH
-        sta TED_KBD
-.endmacro
-.macro scan_read
-        lda TED_KBD
-        cmp TED_KBD
-.endmacro
+KEY_COLUMNS   = KEY_LATCH
+KEY_ROW_LATCH = TED_KBD
+KEY_ROWS      = TED_KBD
+KEY_START_TABLE = TAB_NORMAL
 
 ; ---------------------------------------------------------------- BASIC
 .segment "BASIC"
@@ -565,23 +561,13 @@ plot:   bcc @set
         sty PNTR
         rts
 
-; Whether the held key Y repeats by default: Z = 1 for INST/DEL, the four
-; cursor keys and SPACE.
-repeats:
-        cpy #KEY_DEL
-        beq :+
-        cpy #KEY_DOWN
-        beq :+
-        cpy #KEY_UP
-        beq :+
-        cpy #KEY_LEFT
-        beq :+
-        cpy #KEY_RIGHT
-        beq :+
-        cpy #KEY_SPACE
-:       rts
+; Whether the held key Y repeats by default: INST/DEL, the four cursor
+; keys and SPACE.
+        key_repeats KEY_DEL, KEY_DOWN, KEY_UP, KEY_LEFT, KEY_RIGHT, KEY_SPACE
 
         key_down
+        key_put
+        key_tabsel
         key_take
 
 ; The IRQ after the entry (fixed $CE00): BRK is told apart by bit 4 of the
@@ -690,9 +676,10 @@ lp2:    lda KYNDX
 ; SCNKEY (fixed $DB11) and the default decode routine (fixed $DB7A).
 at SCNKEY_BODY
 scnkey: key_scan
+        jmp (KEYLOG)
 at KEYLOG_DEFAULT
 shflog: key_log
-newkey: key_new
+        key_new
 
 ; The decode tables: one code per key number (column * 8 + row of the
 ; matrix), then one for "no key". NO_CHAR where a key gives no code (SHIFT,

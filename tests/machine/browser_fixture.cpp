@@ -14,12 +14,6 @@ namespace {
 
 constexpr uint64_t kStartCycles = 20'000'000;
 constexpr uint64_t kKeyCycles = 20'000'000;
-// No key in the buffer ($C6 on the C64, $EF on the 264) and no function
-// key string pending (the 264's $055D).
-bool NoKeyWaiting(const Machine& m) {
-  if (m.model == zq::machine::Model::k264) return m.ram[0xEF] == 0 && m.ram[0x055D] == 0;
-  return m.ram[0xC6] == 0;
-}
 
 // A BASIC program for the menu's one entry (the menu needs a program).
 std::vector<uint8_t> MenuProgram() {
@@ -40,7 +34,7 @@ MachineEvent RunOn(Machine& m, uint64_t cycles, bool follow, bool toHandOver) {
     const EventKind kind = follow ? zq::machine::MachineRunFollowing(m, left, event)
                                   : zq::machine::MachineRun(m, left, event);
     if (!Waiting(event)) return event;
-    if (!toHandOver && NoKeyWaiting(m) && m.held.empty() && !zq::machine::MachineTyping(m)) return event;
+    if (!toHandOver && !KeysWaiting(m) && m.held.empty() && !zq::machine::MachineTyping(m)) return event;
     (void)kind;
   }
   return event;
@@ -68,7 +62,8 @@ std::unique_ptr<Machine> StartBrowser(const TempDir& dir, const BrowserForm& for
   const std::string csv = std::string(form.browserRow) + "\nEntry;PRG;entry.prg;RUN\n";
   const BuiltMenu menu = BuildMenu(dir, form.options, csv, {{"entry.prg", MenuProgram()}});
   if (menu.crt.empty()) return nullptr;
-  auto m = BootMenu(menu.crt, zq::machine::TedSlot::kFunction, ram);
+  auto m = form.model == zq::machine::Model::kC64 ? BootMenu(menu.crt, zq::machine::TedSlot::kFunction, ram)
+                                                  : BootMenuOn(form.model, menu.crt);
   for (const auto& [device, image] : disks) EXPECT_EQ(zq::machine::MachineAttachDisk(*m, device, image), 0);
   EXPECT_EQ(zq::machine::MachineTypeKeys(*m, "F1"), 0);
   const MachineEvent event = RunOn(*m, kStartCycles, true, false);

@@ -29,6 +29,7 @@ struct BrowserForm {
   bool cartridge;                    // the cartridge form, run from the cartridge's RAM
   bool extras;                       // the large browser's further keys
   const char* cartModel;             // the machine's cartridge model
+  zq::machine::Model model = zq::machine::Model::kC64;  // the computer
 };
 
 inline void PrintTo(const BrowserForm& form, std::ostream* os) { *os << form.name; }

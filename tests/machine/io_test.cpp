@@ -181,15 +181,21 @@ TEST(Cia, TimersUnderflowAndInterrupt) {
 }
 
 TEST(Keyboard, TableHasEveryMatrixPlaceOnce) {
-  std::set<std::string> names;
-  std::set<int> places;
-  for (const KeyInfo& key : KeyTable()) {
-    EXPECT_TRUE(names.insert(key.name).second) << key.name;
-    if (key.column >= 0) {
-      EXPECT_TRUE(places.insert(key.column * 8 + key.row).second) << key.name;
+  const struct {
+    Model model;
+    size_t places;
+  } keyboards[] = {{Model::kC64, 64u}, {Model::kC128, 64u + 24u}};  // CIA 1's eight columns; the C128's K0-K2
+  for (const auto& keyboard : keyboards) {
+    std::set<std::string> names;
+    std::set<int> places;
+    for (const KeyInfo& key : KeyTable(keyboard.model)) {
+      EXPECT_TRUE(names.insert(key.name).second) << key.name;
+      if (key.column >= 0) {
+        EXPECT_TRUE(places.insert(key.column * 8 + key.row).second) << key.name;
+      }
     }
+    EXPECT_EQ(places.size(), keyboard.places);
   }
-  EXPECT_EQ(places.size(), 64u);
   EXPECT_EQ(FindKey("return"), FindKey("RETURN"));
   EXPECT_EQ(FindKey("RETURNX"), nullptr);
   EXPECT_EQ(FindKey("RETUR"), nullptr);

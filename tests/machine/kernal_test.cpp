@@ -83,6 +83,7 @@ TEST(KernalKeys, TheTableCoversEveryKeyOfTheMatrix) {
   for (const auto& k : zqtest::LetterKeys("LSHIFT")) named.insert(k.keys);
   const std::set<std::string> noCode = {"LSHIFT", "RSHIFT", "CBM", "CTRL", "RESTORE"};
   for (const KeyInfo& key : KeyTable()) {
+    if (key.column >= kCiaKeyColumns) continue;  // the C128's keys: no lines on a C64 (c128_keyboard_test.cpp)
     EXPECT_TRUE(named.count(key.name) + noCode.count(key.name) == 1) << key.name;
   }
 }

@@ -23,11 +23,10 @@ struct ChipSpec {
   std::vector<uint8_t> data;
 };
 
-// A C64 CRT image with the given hardware type, line levels and revision
-// (or with the signature of another computer's CRT files).
-inline std::vector<uint8_t> MakeCrt(uint16_t hardwareType, uint8_t exrom, uint8_t game, uint8_t revision,
-                                    const std::vector<ChipSpec>& chips,
-                                    const char* signature = "C64 CARTRIDGE   ") {
+// A CRT image with the given hardware type, line levels and revision, for
+// the computer of `signature` (16 characters).
+inline std::vector<uint8_t> MakeCrtFor(const char* signature, uint16_t hardwareType, uint8_t exrom, uint8_t game,
+                                       uint8_t revision, const std::vector<ChipSpec>& chips) {
   namespace crt = zq::crt;
   std::vector<uint8_t> out(crt::kHeaderSize, 0);
   std::copy(signature, signature + crt::kHeaderLength, out.begin() + crt::kSignature);
@@ -50,9 +49,21 @@ inline std::vector<uint8_t> MakeCrt(uint16_t hardwareType, uint8_t exrom, uint8_
   return out;
 }
 
+// A C64 CRT image with the given hardware type, line levels and revision.
+inline std::vector<uint8_t> MakeCrt(uint16_t hardwareType, uint8_t exrom, uint8_t game, uint8_t revision,
+                                    const std::vector<ChipSpec>& chips) {
+  return MakeCrtFor("C64 CARTRIDGE   ", hardwareType, exrom, game, revision, chips);
+}
+
+// A C128 CRT image as the builder writes them: both lines released,
+// revision 0.
+inline std::vector<uint8_t> MakeC128Crt(uint16_t hardwareType, const std::vector<ChipSpec>& chips) {
+  return MakeCrtFor("C128 CARTRIDGE  ", hardwareType, 1, 1, 0, chips);
+}
+
 // A Plus/4 CRT image ("PLUS4 CARTRIDGE ") of the board with `hardwareType`.
 inline std::vector<uint8_t> MakePlus4Crt(uint16_t hardwareType, const std::vector<ChipSpec>& chips) {
-  return MakeCrt(hardwareType, 0, 0, 0, chips, "PLUS4 CARTRIDGE ");
+  return MakeCrtFor("PLUS4 CARTRIDGE ", hardwareType, 0, 0, 0, chips);
 }
 
 // 8K (or `size`) filled with `fill`, with `bytes` written from `offset`.

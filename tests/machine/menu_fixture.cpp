@@ -12,15 +12,32 @@ using zq::machine::MachineEvent;
 
 namespace {
 constexpr uint64_t kBootCycles = 6'000'000;
+constexpr uint16_t kKeyCount = 0xC6;      // keys in the keyboard buffer
+constexpr uint16_t kKeyCount128 = 0xD0;   // the same on the C128, then the function-key text to come
+constexpr uint16_t kKeyCount264 = 0xEF;   // the same on the 264
+constexpr uint16_t kKeyText264 = 0x055D;  // the 264's function-key text to come
 
-// Whether the keyboard has nothing waiting for GETIN: no key in the buffer
-// ($C6 on the C64, $EF on the 264) and no function key string pending (the
-// 264's $055D).
-bool NothingWaiting(const Machine& m) {
-  if (m.model == zq::machine::Model::k264) return m.ram[0xEF] == 0 && m.ram[0x055D] == 0;
-  return m.ram[0xC6] == 0;
+// Waits at GETIN until the menu comes up, following the hand-overs that
+// hold code.
+void RunToMenu(Machine& m) {
+  zq::machine::MachineSetBreakpoint(m, kGetin, true);
+  MachineEvent event;
+  for (int stops = 0; stops < 4; ++stops) {
+    const EventKind kind = zq::machine::MachineRun(m, kBootCycles, event);
+    if (kind == EventKind::kBreakpoint && event.address == kGetin) return;
+    if (!zq::machine::MachineStopsInCode(m, event)) break;
+  }
+  ADD_FAILURE() << "the menu did not come up: " << zq::machine::MachineEventText(event);
 }
 }  // namespace
+
+bool KeysWaiting(const Machine& m) {
+  if (m.model == zq::machine::Model::kC128 && !zq::machine::MachineInC64Mode(m)) {
+    return m.ram[kKeyCount128] != 0 || m.ram[kKeyCount128 + 1] != 0;
+  }
+  if (m.model == zq::machine::Model::k264) return m.ram[kKeyCount264] != 0 || m.ram[kKeyText264] != 0;
+  return m.ram[kKeyCount] != 0;
+}
 
 BuiltMenu BuildMenu(const TempDir& dir, const std::vector<std::string>& options, const std::string& csv,
                     const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files) {
@@ -39,23 +56,21 @@ BuiltMenu BuildMenu(const TempDir& dir, const std::vector<std::string>& options,
 }
 
 std::unique_ptr<Machine> BootMenu(const std::vector<uint8_t>& crt, zq::machine::TedSlot slot, uint32_t ram) {
+  if (zq::CrtSignatureSystem(crt) != zq::kSystem264) return BootMenuOn(zq::machine::Model::kC64, crt);
   std::unique_ptr<Machine> m;
-  if (zq::CrtSignatureSystem(crt) == zq::kSystem264) {
-    EXPECT_EQ(zq::machine::MachineNewModel(zq::machine::Model::k264, m), 0);
-    EXPECT_EQ(zq::machine::MachineSetRamSize(*m, ram), 0);
-    EXPECT_EQ(zq::machine::MachineAttachTedCrt(*m, crt, slot), 0);
-  } else {
-    EXPECT_EQ(zq::machine::MachineNew(m), 0);
-    EXPECT_EQ(zq::machine::MachineAttachCrt(*m, crt), 0);
-  }
-  zq::machine::MachineSetBreakpoint(*m, kGetin, true);
-  MachineEvent event;
-  for (int stops = 0; stops < 4; ++stops) {
-    const EventKind kind = zq::machine::MachineRun(*m, kBootCycles, event);
-    if (kind == EventKind::kBreakpoint && event.address == kGetin) return m;
-    if (kind != EventKind::kHandOver || event.address != zq::machine::MachineResetPoint(*m)) break;
-  }
-  ADD_FAILURE() << "the menu did not come up: " << zq::machine::MachineEventText(event);
+  EXPECT_EQ(zq::machine::MachineNewModel(zq::machine::Model::k264, m), 0);
+  EXPECT_EQ(zq::machine::MachineSetRamSize(*m, ram), 0);
+  EXPECT_EQ(zq::machine::MachineAttachTedCrt(*m, crt, slot), 0);
+  RunToMenu(*m);
+  return m;
+}
+
+std::unique_ptr<Machine> BootMenuOn(zq::machine::Model model, const std::vector<uint8_t>& crt,
+                                    zq::machine::C128Cart board) {
+  std::unique_ptr<Machine> m;
+  EXPECT_EQ(zq::machine::MachineNewModel(model, m), 0);
+  EXPECT_EQ(zq::machine::MachineAttachCrtAs(*m, crt, board), 0);
+  RunToMenu(*m);
   return m;
 }
 
@@ -65,7 +80,7 @@ MachineEvent RunToNextWait(Machine& m, uint64_t cycles) {
   while (m.cpu.cycles < end) {
     const EventKind kind = zq::machine::MachineRun(m, end - m.cpu.cycles, event);
     if (kind != EventKind::kBreakpoint || event.address != kGetin) return event;
-    if (NothingWaiting(m) && m.held.empty() && !zq::machine::MachineTyping(m)) return event;
+    if (!KeysWaiting(m) && m.held.empty() && !zq::machine::MachineTyping(m)) return event;
   }
   return event;
 }

@@ -41,9 +41,17 @@ BuiltMenu BuildMenu(const TempDir& dir, const std::vector<std::string>& options,
 std::unique_ptr<zq::machine::Machine> BootMenu(const std::vector<uint8_t>& crt,
                                                zq::machine::TedSlot slot = zq::machine::TedSlot::kFunction,
                                                uint32_t ram = 0x10000);
+// The same on the computer `model`, with the C128 board `board`.
+std::unique_ptr<zq::machine::Machine> BootMenuOn(zq::machine::Model model, const std::vector<uint8_t>& crt,
+                                                 zq::machine::C128Cart board = zq::machine::C128Cart::kAuto);
+
+// Whether a key (on the C128 in its own mode and on the 264 also
+// function-key text) waits in the KERNAL's keyboard buffer for GETIN.
+bool KeysWaiting(const zq::machine::Machine& m);
 
 // Runs on until the menu waits for a key again (the next GETIN with an
-// empty keyboard buffer) or `cycles` have run; the event that stopped it.
+// empty keyboard buffer, on the C128 and no function-key text) or `cycles`
+// have run; the event that stopped it.
 zq::machine::MachineEvent RunToNextWait(zq::machine::Machine& m, uint64_t cycles);
 
 // One cell as the menu must draw it.

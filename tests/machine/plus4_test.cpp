@@ -397,11 +397,11 @@ TEST(Plus4Boards, RawImagesAndWhatIsRefused) {
   EXPECT_EQ(MachineAttachTedImage(*m, high, TedImage::kFunctionRom, TedSlot::kSystem), -1);
   // A C64 CRT on the 264 and a Plus/4 CRT on the C64.
   const auto c64Crt = zqtest::MakeCrt(0, 0, 1, 0, {{0, 0x8000, zqtest::Rom(0xEA)}});
-  EXPECT_EQ(MachineAttachCrt(*m, c64Crt), -1);
+  EXPECT_EQ(MachineAttachCrt(*m, c64Crt), kCartWrongComputer);
   std::unique_ptr<Machine> c64;
   ASSERT_EQ(MachineNew(c64), 0);
-  EXPECT_EQ(MachineAttachCrt(*c64, FunctionRomCrt(1, 2)), -1);
-  EXPECT_EQ(MachineAttachTedImage(*c64, high, TedImage::kFunctionRom, TedSlot::kFunction), -1);
+  EXPECT_EQ(MachineAttachCrt(*c64, FunctionRomCrt(1, 2)), kCartWrongComputer);
+  EXPECT_EQ(MachineAttachTedImage(*c64, high, TedImage::kFunctionRom, TedSlot::kFunction), kCartWrongComputer);
   // 16K packets at $8000 only for MagicDesk; banks beyond 128.
   EXPECT_EQ(MachineAttachCrt(*m, zqtest::MakePlus4Crt(kMagicBoard, {{0, 0xC000, high}})), kCartBadChip);
   EXPECT_EQ(MachineAttachCrt(*m, zqtest::MakePlus4Crt(kMagicBoard, {{128, 0x8000, high}})), kCartBadChip);

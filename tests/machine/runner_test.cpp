@@ -201,9 +201,11 @@ TEST(Runner, TypesEveryKey) {
       if (k.keys == key.name) std::snprintf(hex, sizeof hex, "%02X", k.code);
     }
     const std::string name = key.name;
-    if (name != "LSHIFT" && name != "RSHIFT" && name != "CBM" && name != "CTRL") shown += hex;
+    // The modifiers give no code, nor do the C128's own keys on a C64.
+    const bool c128Key = key.column >= kCiaKeyColumns;
+    if (name != "LSHIFT" && name != "RSHIFT" && name != "CBM" && name != "CTRL" && !c128Key) shown += hex;
   }
-  const RunnerOutput r = RunRunner({crt, "--keys", list, "--cycles", "9000000"});
+  const RunnerOutput r = RunRunner({crt, "--keys", list, "--cycles", "11000000"});
   ASSERT_EQ(r.rc, 0) << r.err;
   const std::vector<std::string> got = Lines(r.out);
   ASSERT_EQ(got.size(), 29u);
@@ -236,6 +238,49 @@ TEST(Runner, FollowsTheKernalReset) {
   EXPECT_EQ(got[2], "B Border");
   EXPECT_EQ(got[26], "cartridge: EasyFlash, mode 16K, bank 0");
   EXPECT_EQ(got[27].rfind("event: cycle limit reached at $", 0), 0u) << got[27];
+}
+
+// A C128 menu: the CRT file's signature makes the machine a C128, --cart
+// names the board, --internal takes the raw U36 image, --follow goes
+// through the switch to C64 mode, the C64's reset and RUN to a C64
+// program's "10 SYS 2061" and its JMP * at 2061.
+TEST(Runner, RunsTheC128) {
+  zqtest::TempDir dir;
+  zqtest::WriteText(dir.File("menu.csv"), "Name;Type;File;Start\n{B}Basic 64;PRG;b.prg;RUN\n");
+  zqtest::WriteFile(dir.File("b.prg"), zqtest::Prg(0x0801, {0x0B, 0x08, 0x0A, 0x00, 0x9E, 0x32, 0x30, 0x36, 0x31,
+                                                           0x00, 0x00, 0x00, 0x4C, 0x0D, 0x08}));
+  zqtest::RunResult built = zqtest::RunBuilder({"-0", "-m", "menu.csv", "-c", "mb.crt"}, dir.Path());
+  ASSERT_EQ(built.exitCode, 0) << built.out << built.err;
+  built = zqtest::RunBuilder({"--U36", "-m", "menu.csv", "-i", "u36.bin"}, dir.Path());
+  ASSERT_EQ(built.exitCode, 0) << built.out << built.err;
+  const struct {
+    std::vector<std::string> args;
+    const char* title;
+    const char* cartridge;
+    const char* event;
+  } cases[] = {
+      {{dir.File("mb.crt")}, "MegaBit v1.16", "cartridge: MegaBit-128, mode off, bank 0",
+       "event: cycle limit reached at $"},
+      {{dir.File("mb.crt"), "--cart", "megabit128r1"}, "MegaBit v1.16", "cartridge: MegaBit-128 rev 1, mode off, bank 0",
+       "event: cycle limit reached at $"},
+      {{"--c128", "--internal", dir.File("u36.bin")}, "U36 v1.16", "cartridge: F-ROM 128, mode off, bank 0",
+       "event: cycle limit reached at $"},
+      {{dir.File("mb.crt"), "--keys", "B"}, "", "cartridge: MegaBit-128, mode off, bank 0",
+       "event: KERNAL C64 mode at $E24B"},
+      {{dir.File("mb.crt"), "--keys", "B", "--follow"}, "", "cartridge: MegaBit-128, mode off, bank 0",
+       "event: cycle limit reached at $080D"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--cycles", "5000000"});
+    const RunnerOutput r = RunRunner(args);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    const std::vector<std::string> got = Lines(r.out);
+    ASSERT_EQ(got.size(), 29u) << r.out;
+    EXPECT_EQ(got[0].rfind(c.title, 0), 0u) << got[0];
+    EXPECT_EQ(got[26], c.cartridge);
+    EXPECT_EQ(got[27].rfind(c.event, 0), 0u) << got[27];
+  }
 }
 
 // A menu RUNs its file browser from $0801 ("10 SYS 2061"): --follow goes
@@ -273,9 +318,13 @@ TEST(Runner, UsageAndSetupErrors) {
   const std::string crt = dir.File("ok.crt");
   zqtest::WriteFile(crt, zqtest::MakeCrt(0, 0, 1, 0, {{0, 0x8000, zqtest::Rom(0xEA)}}));
   const std::string usage =
-      "usage: zq-machine FILE.crt [--disk D.d64] [--disk9 D.d64] [--disk10 D.d64] [--disk11 D.d64]\n"
+      "usage: zq-machine FILE.crt [--c128] [--cart BOARD] [--internal ROM.bin]\n"
+      "                  [--plus4] [--ram 16|32|64] [--slot function|c1|c2] [--magicdesk]\n"
+      "                  [--disk D.d64] [--disk9 D.d64] [--disk10 D.d64] [--disk11 D.d64]\n"
       "                  [--keys K1,K2,...] [--cycles N] [--wait N] [--follow]\n"
-      "                  [--plus4] [--ram 16|32|64] [--slot function|c1|c2] [--magicdesk]\n";
+      "       zq-machine --c128 --internal ROM.bin [...]\n";
+  const std::string shortRom = dir.File("short.bin");
+  zqtest::WriteFile(shortRom, std::vector<uint8_t>(0x3000, 0));
   const std::string badDisk = dir.File("bad.d64");
   const std::string bigRom = dir.File("big.bin");  // more than a function ROM holds
   zqtest::WriteFile(bigRom, std::vector<uint8_t>(0x8001, 0xEA));
@@ -305,9 +354,14 @@ TEST(Runner, UsageAndSetupErrors) {
       {{crt, "--ram", "48"}, "zq-machine: bad RAM size \"48\" (16, 32 or 64)\n"},
       {{crt, "--slot", "c3"}, "zq-machine: bad slot \"c3\" (function, c1 or c2)\n"},
       {{"--plus4", bigRom}, "zq-machine: cannot attach " + bigRom + " (rc=-21)\n"},
-      {{"--plus4", "--magicdesk", crt}, "zq-machine: cannot attach " + crt + " (rc=-1)\n"},
+      {{"--plus4", "--magicdesk", crt}, "zq-machine: cannot attach " + crt + " (rc=-23)\n"},
       {{rom264, "--plus4", "--keys", "HELP,RESTORE"}, "zq-machine: unknown key \"RESTORE\"\n"},
       {{crt, "--keys", "HELP"}, "zq-machine: unknown key \"HELP\"\n"},
+      {{crt, "--cart", "megabit"}, "zq-machine: unknown board \"megabit\"\n"},
+      {{"--c128"}, usage},
+      {{"--internal", shortRom}, "zq-machine: cannot put " + shortRom + " into the internal socket (rc=-21)\n"},
+      {{"--internal", dir.File("none.bin")},
+       "zq-machine: cannot put " + dir.File("none.bin") + " into the internal socket (rc=-99)\n"},
   };
   for (const Case& c : cases) {
     const RunnerOutput r = RunRunner(c.args);

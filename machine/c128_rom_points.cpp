@@ -1,0 +1,125 @@
+#include <algorithm>
+#include <iterator>
+
+#include "machine/c128_rom.h"
+#include "machine/machine.h"
+
+namespace zq::machine {
+
+namespace {
+
+using K = RomPointKind;
+constexpr uint16_t kBasicUp = kCheckRoms | kCheckKernalVectors | kCheckBasicVectors | kCheckChrget | kCheckSystem;
+constexpr uint16_t kProgramReady = kBasicUp | kCheckProgram | kCheckCleared;
+// The default vector targets and the fixed entries must match
+// machine/rom/rom128.s; the file calls are the C64 ROM's addresses
+// (machine/drive.h serves them), LOAD the C128's own.
+constexpr RomPoint kPoints[] = {
+    {0x4003, K::kHandOver, "BASIC warm start", kBasicUp | kCheckProgram},
+    {0x430D, K::kUnmodelled, "BASIC tokenise (vector $0304)"},
+    {0x4AA2, K::kUnmodelled, "BASIC execute (vector $0308)"},
+    {0x4D37, K::kHandOver, "BASIC READY", kProgramReady | kCheckReadyX},
+    {0x4D3F, K::kUnmodelled, "BASIC error (vector $0300)"},
+    {0x4DC6, K::kHandOver, "BASIC main loop (vector $0302)", kProgramReady},
+    {0x5151, K::kUnmodelled, "BASIC list token (vector $0306)"},
+    {0x78DA, K::kUnmodelled, "BASIC evaluate (vector $030A)"},
+    {0xAF7E, K::kUnmodelled, "BASIC runc"},
+    {0xAF81, K::kUnmodelled, "BASIC clear"},
+    {0xAF84, K::kUnmodelled, "BASIC new"},
+    {0xAF87, K::kUnmodelled, "BASIC lnkprg"},
+    {0xAF8D, K::kUnmodelled, "BASIC fndlin"},
+    {0xAF90, K::kUnmodelled, "BASIC newstt"},
+    {0xAF99, K::kHandOver, "BASIC run program", kBasicUp | kCheckProgram},
+    {0xAF9C, K::kUnmodelled, "BASIC setexc"},
+    {0xAFA5, K::kUnmodelled, "BASIC execute a line"},
+    {0xB000, K::kHandOver, "monitor"},
+    {0xB003, K::kHandOver, "monitor (BRK)"},
+    {0xB006, K::kUnmodelled, "monitor command (vector $032E)"},
+    {0xC003, K::kUnmodelled, "editor DISPLY"},
+    {0xC009, K::kUnmodelled, "editor LOOP5"},
+    {0xC00C, K::kUnmodelled, "editor PRINT"},
+    {0xC00F, K::kUnmodelled, "editor SCRORG"},
+    {0xC015, K::kUnmodelled, "editor REPEAT"},
+    {0xC01B, K::kUnmodelled, "editor CURSOR"},
+    {0xC01E, K::kUnmodelled, "editor ESCAPE"},
+    {0xC021, K::kUnmodelled, "editor KEYSET"},
+    {0xC027, K::kUnmodelled, "editor INIT80"},
+    {0xC02A, K::kUnmodelled, "editor SWAPPER"},
+    {0xC02D, K::kUnmodelled, "editor WINDOW"},
+    {0xE24B, K::kHandOver, "KERNAL C64 mode"},
+    {0xF157, K::kServed, "KERNAL CHRIN (vector $0324)"},
+    {0xF1CA, K::kUnmodelled, "KERNAL CHROUT (vector $0326)"},
+    {0xF20E, K::kServed, "KERNAL CHKIN (vector $031E)"},
+    {0xF250, K::kUnmodelled, "KERNAL CHKOUT (vector $0320)"},
+    {0xF26C, K::kServed, "KERNAL LOAD (vector $0330)"},
+    {0xF291, K::kServed, "KERNAL CLOSE (vector $031C)"},
+    {0xF32F, K::kServed, "KERNAL CLALL (vector $032C)", 0, RomChannelsToDefault},
+    {0xF333, K::kServed, "KERNAL CLRCHN (vector $0322)", 0, RomChannelsToDefault},
+    {0xF34A, K::kServed, "KERNAL OPEN (vector $031A)"},
+    {0xF54E, K::kUnmodelled, "KERNAL SAVE (vector $0332)"},
+    {0xF890, K::kUnmodelled, "KERNAL BOOT_CALL"},
+    {0xFF3D, K::kHandOver, "KERNAL reset"},
+    {0xFF47, K::kUnmodelled, "KERNAL SPIN_SPOUT"},
+    {0xFF4A, K::kUnmodelled, "KERNAL CLOSE_ALL"},
+    {0xFF50, K::kUnmodelled, "KERNAL DMA_CALL"},
+    {0xFF53, K::kUnmodelled, "KERNAL BOOT_CALL"},
+    {0xFF59, K::kUnmodelled, "KERNAL LKUPLA"},
+    {0xFF5C, K::kUnmodelled, "KERNAL LKUPSA"},
+    {0xFF5F, K::kUnmodelled, "KERNAL SWAPPER"},
+    {0xFF62, K::kUnmodelled, "KERNAL DLCHR"},
+    {0xFF65, K::kUnmodelled, "KERNAL PFKEY"},
+    {0xFF7D, K::kUnmodelled, "KERNAL PRIMM"},
+    {0xFF8D, K::kUnmodelled, "KERNAL VECTOR"},
+    {0xFF90, K::kUnmodelled, "KERNAL SETMSG"},
+    {0xFF93, K::kUnmodelled, "KERNAL SECOND"},
+    {0xFF96, K::kUnmodelled, "KERNAL TKSA"},
+    {0xFF99, K::kUnmodelled, "KERNAL MEMTOP"},
+    {0xFF9C, K::kUnmodelled, "KERNAL MEMBOT"},
+    {0xFFA2, K::kUnmodelled, "KERNAL SETTMO"},
+    {0xFFA5, K::kUnmodelled, "KERNAL ACPTR"},
+    {0xFFA8, K::kUnmodelled, "KERNAL CIOUT"},
+    {0xFFAB, K::kUnmodelled, "KERNAL UNTLK"},
+    {0xFFAE, K::kUnmodelled, "KERNAL UNLSN"},
+    {0xFFB1, K::kUnmodelled, "KERNAL LISTEN"},
+    {0xFFB4, K::kUnmodelled, "KERNAL TALK"},
+    {0xFFD8, K::kUnmodelled, "KERNAL SAVE"},
+    {0xFFDB, K::kUnmodelled, "KERNAL SETTIM"},
+    {0xFFDE, K::kUnmodelled, "KERNAL RDTIM"},
+    {0xFFED, K::kUnmodelled, "KERNAL SCREEN"},
+    {0xFFF3, K::kUnmodelled, "KERNAL IOBASE"},
+};
+
+constexpr bool SortedByAddress() {
+  for (size_t i = 1; i < std::size(kPoints); ++i) {
+    if (kPoints[i - 1].address >= kPoints[i].address) return false;
+  }
+  return true;
+}
+static_assert(SortedByAddress(), "the lookup below needs unique addresses in order");
+
+constexpr size_t kLowRun = 0x9000;  // $4000-$CFFF
+constexpr uint16_t kKernalRun = 0xE000;
+
+}  // namespace
+
+std::span<const RomPoint> RomPoints128() { return kPoints; }
+
+const RomPoint* FindRomPoint128(uint16_t address) {
+  const RomPoint* end = std::end(kPoints);
+  const RomPoint* it = std::lower_bound(std::begin(kPoints), end, address,
+                                        [](const RomPoint& p, uint16_t a) { return p.address < a; });
+  return it != end && it->address == address ? it : nullptr;
+}
+
+const uint8_t* Rom128At(uint16_t address) {
+  if (address >= kKernalRun) return SyntheticRom128().data() + kLowRun + (address - kKernalRun);
+  if (address >= 0x4000 && address < 0x4000 + kLowRun) return SyntheticRom128().data() + (address - 0x4000);
+  return nullptr;
+}
+
+uint8_t Rom128Byte(uint16_t address) {
+  const uint8_t* at = Rom128At(address);
+  return at ? *at : kRomFill;
+}
+
+}  // namespace zq::machine

@@ -1,0 +1,41 @@
+#include "machine/chips.h"
+
+#include "machine/cartridge.h"
+#include "machine/machine.h"
+
+namespace zq::machine {
+
+void ChipsReset(Machine& m) {
+  CiaReset(m.cia1);
+  CiaReset(m.cia2);
+  VicReset(m.vic);
+  m.sid.fill(0);
+}
+
+void ChipsAdvance(Machine& m, int cycles) {
+  VicAdvance(m.vic, cycles);
+  CiaAdvance(m.cia1, cycles);
+  CiaAdvance(m.cia2, cycles);
+}
+
+void ChipsUpdateInterrupts(Machine& m) {
+  m.cpu.irqLine = VicIrq(m.vic) || CiaIrq(m.cia1);
+  bool restore = false;
+  for (const HeldKey& h : m.held) restore |= h.key->column == kRestoreColumn;
+  CpuSetNmi(m.cpu, CiaIrq(m.cia2) || restore);
+}
+
+uint8_t SidRead(uint8_t reg) {
+  switch (reg) {
+    case 0x19: case 0x1A: return 0xFF;
+    case 0x1B: case 0x1C: return 0x00;
+    default: return kOpenBus;
+  }
+}
+
+uint8_t Cia1Read(Machine& m, uint8_t reg, uint8_t extraLines) {
+  const uint8_t aOut = CiaPortAOut(m.cia1), bOut = CiaPortBOut(m.cia1);
+  return CiaRead(m.cia1, reg, KeyboardPortA(m.keys, aOut, bOut), KeyboardPortB(m.keys, aOut, bOut, extraLines));
+}
+
+}  // namespace zq::machine
