@@ -60,5 +60,12 @@ inline constexpr uint16_t kC128TextTop = 0x1210;
 inline constexpr uint16_t kC128MaxMem0 = 0x1212;
 inline constexpr uint16_t kC128Ba = 0xC6;      // SETBNK: bank of LOAD's data
 inline constexpr uint16_t kC128Fnbank = 0xC7;  // SETBNK: bank of the file name
+inline constexpr uint16_t kC128Ndx = 0xD0;     // keys in the keyboard buffer
+inline constexpr uint16_t kC128Kyndx = 0xD1;   // characters of a function-key string still to come
+inline constexpr uint16_t kC128Keyd = 0x034A;  // the keyboard buffer
+inline constexpr uint16_t kC128Xmax = 0x0A20;  // the most keys it takes
+
+// Where GETIN's vector ($032A) leads.
+inline constexpr uint16_t kC128GetinBody = 0xEEEB;
 
 }  // namespace zq::machine

@@ -85,6 +85,7 @@ inline constexpr SystemCell kSystemCells[] = {
     {"C128_STREND", kC128Strend}, {"C128_FRETOP", kC128Fretop}, {"C128_MAX_MEM_1", kC128MaxMem1},
     {"C128_CHRGET", kC128Chrget}, {"C128_INIT_STATUS", kC128InitStatus}, {"C128_TEXT_TOP", kC128TextTop},
     {"C128_MAX_MEM_0", kC128MaxMem0}, {"C128_BA", kC128Ba}, {"C128_FNBANK", kC128Fnbank},
+    {"C128_NDX", kC128Ndx}, {"C128_KYNDX", kC128Kyndx}, {"C128_KEYD", kC128Keyd}, {"C128_XMAX", kC128Xmax},
 };
 
 }  // namespace zq::machine

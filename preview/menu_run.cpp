@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "machine/c128_rom.h"
 #include "machine/plus4_rom.h"
 #include "machine/rom_points.h"
 #include "machine/system_cells.h"
@@ -16,14 +17,16 @@ using machine::MachineEvent;
 
 // Each KERNAL's keyboard: where GETIN's body starts (where its vector
 // leads), the input device (0 = keyboard), the keys in the buffer, the
-// buffer and the most keys it takes, and the 264's characters of a
-// function key string still to come (0: none).
+// buffer and the most keys it takes, and the characters of a function key
+// string still to come (0: none; the C128 in its own mode and the 264).
 struct KeyboardCells {
   machine::Model model;
   uint16_t getinBody, inputDevice, keyCount, keyBuffer, keyBufferMax, stringCount;
 };
 constexpr KeyboardCells kKeyboards[] = {
     {machine::Model::kC64, 0xF13E, 0x99, 0xC6, 0x0277, 0x0289, 0},
+    {machine::Model::kC128, machine::kC128GetinBody, 0x99, machine::kC128Ndx, machine::kC128Keyd, machine::kC128Xmax,
+     machine::kC128Kyndx},
     {machine::Model::k264, machine::kPlus4GetinBody, machine::plus4::kDfltn, machine::plus4::kNdx,
      machine::plus4::kKeyd, machine::plus4::kXmax, machine::plus4::kKyndx},
 };

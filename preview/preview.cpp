@@ -32,18 +32,15 @@ namespace {
 constexpr const char* kUsage =
     "usage: zq-preview FILE.crt [--page N] [--png DIR] [--text] [--ansi] [--chargen FILE]\n";
 
-// The computers a CRT file can be made for, and whether the machine boots
-// their cartridges (the C128's row turns true when it models it).
+// The computers a CRT file can be made for: the machine boots each.
 struct PreviewModel {
   int32_t system;
-  const char* name;
-  bool modelled;
   machine::Model model;
 };
 constexpr PreviewModel kModels[] = {
-    {kSystemC64, "C64", true, machine::Model::kC64},
-    {kSystemC128, "C128", false, machine::Model::kC128},
-    {kSystem264, "C16/Plus/4", true, machine::Model::k264},
+    {kSystemC64, machine::Model::kC64},
+    {kSystemC128, machine::Model::kC128},
+    {kSystem264, machine::Model::k264},
 };
 
 const PreviewModel* FindModel(int32_t system) {
@@ -175,11 +172,6 @@ int PreviewMain(int argc, char** argv) {
   const PreviewModel* model = FindModel(CrtSignatureSystem(crt));
   if (!model) {
     Err(0, "zq-preview: %s is not a CRT file\n", o.path.c_str());
-    return 1;
-  }
-  if (!model->modelled) {
-    Err(0, "zq-preview: %s: a %s cartridge; the machine boots C64 and C16/Plus/4 cartridges only\n",
-        o.path.c_str(), model->name);
     return 1;
   }
   int pages = 1;

@@ -39,7 +39,8 @@ inline constexpr uint8_t kPepto[16][3] = {
 // ($D018 >> 4) x $400 into it, the glyphs ((($D018 >> 1) & 7) x $800): the
 // character ROM's set (`chargen`, upper-case/graphics at $1000, lower/upper
 // at $1800) in banks 0 and 2, RAM otherwise. A glyph pixel is the cell's
-// colour RAM colour, any other the background ($D021).
+// colour RAM colour, any other the background ($D021). On the C128 the RAM
+// and colour RAM are the banks the VIC is given.
 inline Picture ExpectedPicture(const zq::machine::Machine& m, const zq::preview::Chargen& chargen) {
   const uint8_t ddr = m.cia2.ddra;
   const uint8_t dd00 = static_cast<uint8_t>((m.cia2.pra & ddr) | ~ddr);
@@ -55,10 +56,10 @@ inline Picture ExpectedPicture(const zq::machine::Machine& m, const zq::preview:
       const int tx = x - 32, ty = y - 36;
       if (tx >= 0 && tx < 320 && ty >= 0 && ty < 200) {
         const int cell = (ty / 8) * 40 + tx / 8;
-        const uint8_t code = m.ram[(screen + cell) & 0xFFFF];
+        const uint8_t code = m.ram[m.vicRam + ((screen + cell) & 0xFFFF)];
         const uint8_t row = rom ? chargen[(chars - 0x1000) + code * 8u + ty % 8]
-                                : m.ram[(bank + chars + code * 8u + ty % 8) & 0xFFFF];
-        colour = (row >> (7 - tx % 8)) & 1 ? m.colour[cell] & 15 : m.vic.reg[0x21] & 15;
+                                : m.ram[m.vicRam + ((bank + chars + code * 8u + ty % 8) & 0xFFFF)];
+        colour = (row >> (7 - tx % 8)) & 1 ? m.colour[m.vicColour + cell] & 15 : m.vic.reg[0x21] & 15;
       }
       for (int c = 0; c < 3; ++c) p.rgb[(y * 384 + x) * 3 + c] = kPepto[colour][c];
     }

@@ -180,6 +180,7 @@ TEST(PreviewTool, FailuresEndWithExitCode1AndTheirMessage) {
   // Waits in a jump to itself without asking for a key.
   rom = zqtest::Rom(0xFF, 0, {0x09, 0x80, 0x09, 0x80, 0xC3, 0xC2, 0xCD, 0x38, 0x30, 0x4C, 0x09, 0x80});
   zqtest::WriteFile(dir.File("loop.crt"), zqtest::Crt8K(rom));
+  // A C128 file of a C64 board: no loader names its C128 board.
   std::vector<uint8_t> c128 = MenuCrt();
   std::copy_n("C128 CARTRIDGE  ", 16, c128.begin());
   zqtest::WriteFile(dir.File("c128.crt"), c128);
@@ -196,7 +197,7 @@ TEST(PreviewTool, FailuresEndWithExitCode1AndTheirMessage) {
       {{"loop.crt"},
        "zq-preview: loop.crt: no menu page header found, showing the first page only\n"
        "zq-preview: no menu: cycle limit reached at $8009\n"},
-      {{"c128.crt"}, "zq-preview: c128.crt: a C128 cartridge; the machine boots C64 and C16/Plus/4 cartridges only\n"},
+      {{"c128.crt"}, "zq-preview: c128.crt: the machine cannot plug in this cartridge (rc=-22)\n"},
       {{"menu.bin"}, "zq-preview: menu.bin is not a CRT file\n"},
       {{"none.crt"}, "zq-preview: cannot open none.crt\n"},
       {{"menu.crt", "--chargen", "short.bin"},
@@ -263,6 +264,47 @@ TEST(PreviewTool, TheMenuOfA264Cartridge) {
   EXPECT_EQ(png.rgb[0], border.r);
   EXPECT_EQ(png.rgb[1], border.g);
   EXPECT_EQ(png.rgb[2], border.b);
+}
+
+// A C128 menu the builder writes (MagicDesk 128, two pages), booted in
+// C128 mode: its pages as text, page 2 as a PNG file as the machine shows it.
+TEST(PreviewTool, TheMenuOfAC128Cartridge) {
+  TempDir dir;
+  std::string csv = "Name;Type;File;Start\n";
+  for (int i = 0; i < 43; ++i) csv += "Prog " + std::to_string(i) + ";PRG;p.prg;RUN\n";
+  zqtest::WriteText(dir.File("menu.csv"), csv);
+  zqtest::WriteFile(dir.File("p.prg"), zqtest::Prg(0x1C01, std::vector<uint8_t>(32, 0)));
+  const RunResult built = zqtest::RunBuilder({"--c128", "-8", "-m", "menu.csv"}, dir.Path());
+  ASSERT_EQ(built.exitCode, 0) << built.out << built.err;
+  const RunResult r = zqtest::RunPreview({"menu.crt", "--text", "--png", "pages"}, dir.Path());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> one(25), two(25);
+  one[0] = "MD-128 v1.16" + std::string(24, ' ') + "<12>";
+  two[0] = one[0];
+  for (int i = 0; i < 42; ++i) {
+    char slot[24];
+    std::snprintf(slot, sizeof slot, "%c Prog %d", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789=-+*/."[i], i);
+    std::string& line = one[2 + i % 21];
+    if (i >= 21) line.resize(20, ' ');
+    line += slot;
+  }
+  two[2] = "A Prog 42";
+  one[24] = two[24] = "RETURN START  F5/F7 PAGE";
+  EXPECT_EQ(r.out, "== page 1 of 2 ==\n" + Joined(one) + "== page 2 of 2 ==\n" + Joined(two));
+
+  std::unique_ptr<machine::Machine> m;
+  ASSERT_EQ(machine::MachineNewModel(machine::Model::kC128, m), 0);
+  ASSERT_EQ(machine::MachineAttachCrt(*m, zqtest::ReadFile(dir.File("menu.crt"))), 0);
+  KeyWatch watch;
+  KeyWatchInstall(*m, watch);
+  std::string why;
+  ASSERT_EQ(RunUntilWaiting(*m, watch, kBootCycles, why), 0) << why;
+  EXPECT_FALSE(machine::MachineInC64Mode(*m));
+  ASSERT_EQ(TypeKey(*m, kPetsciiF7), 0);
+  ASSERT_EQ(RunUntilWaiting(*m, watch, kPageCycles, why), 0) << why;
+  zqtest::Picture png;
+  ASSERT_TRUE(zqtest::DecodePng(zqtest::ReadFile(dir.File("pages/page-2.png")), png));
+  EXPECT_EQ(zqtest::FirstDifference(png, zqtest::ExpectedPicture(*m, kFontChargen)), "");
 }
 
 // The pages of menus the builder writes, for cartridges whose raw images
