@@ -16,6 +16,7 @@
 .include "kernal.inc"
 .include "c64_io.inc"
 .include "keyboard.inc"
+.include "editor.inc"
 .include "basic.inc"
 
 ; Default targets of the vectors RESTOR sets ($0314-$0333). Those without
@@ -245,40 +246,7 @@ bvecs:  ldx #11
 ; carry clear sets it from X and Y with the line pointers of that row on
 ; the screen ($0288) and in colour RAM. A is kept.
 at PLOT_BODY
-plot:   bcc @set
-        ldx TBLX
-        ldy PNTR
-        rts
-@set:   pha
-        stx TBLX
-        sty PNTR
-        lda #0
-        sta PNT+1
-        txa                     ; row * 40 = row * 8 + row * 32
-        asl a
-        asl a
-        asl a
-        sta PNT
-        asl a
-        rol PNT+1
-        asl a
-        rol PNT+1
-        clc
-        adc PNT
-        sta PNT
-        sta USER
-        bcc :+
-        inc PNT+1
-:       lda PNT+1
-        clc
-        adc #>COLOUR_RAM
-        sta USER+1
-        lda PNT+1
-        clc
-        adc HIBASE
-        sta PNT+1
-        pla
-        rts
+        editor_plot HIBASE
 
 ; takekey (fixed $E5B4): A = the first key in the buffer, which moves down
 ; one (keyboard.inc).

@@ -182,6 +182,7 @@ REPEAT_FIRST = 16
 REPEAT_NEXT  = 4
 NO_CHAR    = $FF
 .include "keyboard.inc"
+.include "editor.inc"
 
 ; -------------------------------------------------------------- BASIC low
 .segment "BASICLO"
@@ -684,40 +685,7 @@ funtab: .byte $85, $89, $86, $8A, $87, $8B, $88, $8C, $83, $84
 ; PLOT (from $FFF0): carry set reads the cursor (X = row, Y = column);
 ; carry clear sets it from X and Y with the line pointers of that row on
 ; the screen and in colour RAM. A is kept.
-plot:   bcc @set
-        ldx TBLX
-        ldy PNTR
-        rts
-@set:   pha
-        stx TBLX
-        sty PNTR
-        lda #0
-        sta PNT+1
-        txa                     ; row * 40 = row * 8 + row * 32
-        asl a
-        asl a
-        asl a
-        sta PNT
-        asl a
-        rol PNT+1
-        asl a
-        rol PNT+1
-        clc
-        adc PNT
-        sta PNT
-        sta USER
-        bcc :+
-        inc PNT+1
-:       lda PNT+1
-        clc
-        adc #>COLOUR_RAM
-        sta USER+1
-        lda PNT+1
-        clc
-        adc #>SCREEN
-        sta PNT+1
-        pla
-        rts
+        editor_plot {#>SCREEN}
 
 ; The function-key strings (fixed $CEA8): the ten lengths in the order
 ; F1-F8, SHIFT+RUN, HELP, then their text.

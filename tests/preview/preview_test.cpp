@@ -219,6 +219,25 @@ TEST(PreviewTool, FailuresEndWithExitCode1AndTheirMessage) {
   }
 }
 
+// The text zq-preview writes for the two pages of a menu of 43 entries
+// "Prog 0" ... "Prog 42" (two columns of 21, the hotkeys A-Z, 0-9 and
+// "=-+*/." in order), under the page header's `title`.
+std::string FortyThreeEntries(const std::string& title) {
+  std::vector<std::string> one(25), two(25);
+  one[0] = title + std::string(24, ' ') + "<12>";
+  two[0] = one[0];
+  for (int i = 0; i < 42; ++i) {
+    char slot[24];
+    std::snprintf(slot, sizeof slot, "%c Prog %d", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789=-+*/."[i], i);
+    std::string& line = one[2 + i % 21];
+    if (i >= 21) line.resize(20, ' ');
+    line += slot;
+  }
+  two[2] = "A Prog 42";
+  one[24] = two[24] = "RETURN START  F5/F7 PAGE";
+  return "== page 1 of 2 ==\n" + Joined(one) + "== page 2 of 2 ==\n" + Joined(two);
+}
+
 // A 264 menu the builder writes (MagicDesk 264, two pages): its pages as
 // text, and page 2 as a PNG file with the TED's colours, the glyphs of the
 // preview's set.
@@ -232,19 +251,7 @@ TEST(PreviewTool, TheMenuOfA264Cartridge) {
   ASSERT_EQ(built.exitCode, 0) << built.out << built.err;
   const RunResult r = zqtest::RunPreview({"menu.crt", "--text", "--png", "pages"}, dir.Path());
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  std::vector<std::string> one(25), two(25);
-  one[0] = "MD-264 v1.16" + std::string(24, ' ') + "<12>";
-  two[0] = one[0];
-  for (int i = 0; i < 42; ++i) {
-    char slot[24];
-    std::snprintf(slot, sizeof slot, "%c Prog %d", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789=-+*/."[i], i);
-    std::string& line = one[2 + i % 21];
-    if (i >= 21) line.resize(20, ' ');
-    line += slot;
-  }
-  two[2] = "A Prog 42";
-  one[24] = two[24] = "RETURN START  F5/F7 PAGE";
-  EXPECT_EQ(r.out, "== page 1 of 2 ==\n" + Joined(one) + "== page 2 of 2 ==\n" + Joined(two));
+  EXPECT_EQ(r.out, FortyThreeEntries("MD-264 v1.16"));
 
   // The same page on the machine, turned as the preview does it.
   std::unique_ptr<machine::Machine> m;
@@ -278,19 +285,7 @@ TEST(PreviewTool, TheMenuOfAC128Cartridge) {
   ASSERT_EQ(built.exitCode, 0) << built.out << built.err;
   const RunResult r = zqtest::RunPreview({"menu.crt", "--text", "--png", "pages"}, dir.Path());
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  std::vector<std::string> one(25), two(25);
-  one[0] = "MD-128 v1.16" + std::string(24, ' ') + "<12>";
-  two[0] = one[0];
-  for (int i = 0; i < 42; ++i) {
-    char slot[24];
-    std::snprintf(slot, sizeof slot, "%c Prog %d", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789=-+*/."[i], i);
-    std::string& line = one[2 + i % 21];
-    if (i >= 21) line.resize(20, ' ');
-    line += slot;
-  }
-  two[2] = "A Prog 42";
-  one[24] = two[24] = "RETURN START  F5/F7 PAGE";
-  EXPECT_EQ(r.out, "== page 1 of 2 ==\n" + Joined(one) + "== page 2 of 2 ==\n" + Joined(two));
+  EXPECT_EQ(r.out, FortyThreeEntries("MD-128 v1.16"));
 
   std::unique_ptr<machine::Machine> m;
   ASSERT_EQ(machine::MachineNewModel(machine::Model::kC128, m), 0);
