@@ -17,6 +17,7 @@
 .include "c64_io.inc"
 .include "keyboard.inc"
 .include "editor.inc"
+.include "jump_table.inc"
 .include "basic.inc"
 
 ; Default targets of the vectors RESTOR sets ($0314-$0333). Those without
@@ -708,34 +709,8 @@ irq:    pha
 at C64_CINT_BODY
 cint:   jmp cint_body
 
-; The jump table entries that are modelled; the others hold the fill byte.
-at CINT
-        jmp cint
-        jmp ioinit
-        jmp ramtas
-        jmp restor
-at SCNKEY
-        jmp scnkey
-at READST
-        jmp READST_BODY
-        jmp SETLFS_BODY
-        jmp SETNAM_BODY
-        jmp (C64_IOPEN)         ; $FFC0 OPEN
-        jmp (C64_ICLOSE)        ; $FFC3 CLOSE
-        jmp (C64_ICHKIN)        ; $FFC6 CHKIN
-        jmp (C64_ICKOUT)        ; $FFC9 CHKOUT
-        jmp (C64_ICLRCH)        ; $FFCC CLRCHN
-        jmp (C64_IBASIN)        ; $FFCF CHRIN
-        jmp (C64_IBSOUT)        ; $FFD2 CHROUT
-        jmp LOAD_ENTRY          ; $FFD5 LOAD
-at STOP
-        jmp (C64_ISTOP)
-        jmp (C64_IGETIN)        ; $FFE4 GETIN
-CLALL_ENTRY:
-        jmp (C64_ICLALL)        ; $FFE7 CLALL
-        jmp udtim               ; $FFEA UDTIM
-at PLOT
-        jmp plot
+; The jump table entries that are modelled (jump_table.inc).
+        kernal_jump_table C64_IOPEN, cint, ioinit, ramtas, restor, scnkey, LOAD_ENTRY, udtim, plot
 
 at $FFFA
         .word nmi, reset, irq

@@ -183,6 +183,7 @@ REPEAT_NEXT  = 4
 NO_CHAR    = $FF
 .include "keyboard.inc"
 .include "editor.inc"
+.include "jump_table.inc"
 
 ; -------------------------------------------------------------- BASIC low
 .segment "BASICLO"
@@ -1435,31 +1436,7 @@ at C128_SETBNK
         jmp indcmp_body         ; $FF7A INDCMP
 at $FF80
         .byte $01               ; the version byte
-        jmp ED_CINT             ; $FF81 CINT
-        jmp IOINIT_BODY         ; $FF84 IOINIT
-        jmp RAMTAS_BODY         ; $FF87 RAMTAS
-        jmp RESTOR_BODY         ; $FF8A RESTOR
-at SCNKEY
-        jmp ED_SCNKEY
-at READST
-        jmp READST_BODY
-        jmp SETLFS_BODY
-        jmp SETNAM_BODY
-        jmp (C64_IOPEN)         ; $FFC0 OPEN
-        jmp (C64_ICLOSE)        ; $FFC3 CLOSE
-        jmp (C64_ICHKIN)        ; $FFC6 CHKIN
-        jmp (C64_ICKOUT)        ; $FFC9 CHKOUT
-        jmp (C64_ICLRCH)        ; $FFCC CLRCHN
-        jmp (C64_IBASIN)        ; $FFCF CHRIN
-        jmp (C64_IBSOUT)        ; $FFD2 CHROUT
-        jmp LOAD_ENTRY          ; $FFD5 LOAD
-at STOP
-        jmp (C64_ISTOP)
-        jmp (C64_IGETIN)        ; $FFE4 GETIN
-        jmp (C64_ICLALL)        ; $FFE7 CLALL
-        jmp UDTIM_BODY          ; $FFEA UDTIM
-at PLOT
-        jmp ED_PLOT
+        kernal_jump_table C64_IOPEN, ED_CINT, IOINIT_BODY, RAMTAS_BODY, RESTOR_BODY, ED_SCNKEY, LOAD_ENTRY, UDTIM_BODY, ED_PLOT
 
 at $FFFA
         .word NMI_ENTRY, RESET_STUB, IRQ_ENTRY

@@ -24,6 +24,7 @@
 .include "kernal.inc"
 .include "ted_io.inc"
 .include "keyboard.inc"
+.include "jump_table.inc"
 .include "basic.inc"
 
 ; Default targets of the vectors RESTOR sets ($0312-$0331). Those without
@@ -896,34 +897,8 @@ irqret: ldx CURBNK
 at PLUS4_PHENIX
         jmp phenix
 
-; The jump table entries that are modelled; the others hold the fill byte.
-at CINT
-        jmp cint
-        jmp ioinit
-        jmp ramtas
-        jmp restor
-at SCNKEY
-        jmp scnkey
-at READST
-        jmp READST_BODY
-        jmp SETLFS_BODY
-        jmp SETNAM_BODY
-        jmp (PLUS4_IOPEN)       ; $FFC0 OPEN
-        jmp (PLUS4_ICLOSE)      ; $FFC3 CLOSE
-        jmp (PLUS4_ICHKIN)      ; $FFC6 CHKIN
-        jmp (PLUS4_ICKOUT)      ; $FFC9 CHKOUT
-        jmp (PLUS4_ICLRCH)      ; $FFCC CLRCHN
-        jmp (PLUS4_IBASIN)      ; $FFCF CHRIN
-        jmp (PLUS4_IBSOUT)      ; $FFD2 CHROUT
-        jmp PLUS4_LOAD_ENTRY    ; $FFD5 LOAD
-at STOP
-        jmp (PLUS4_ISTOP)
-        jmp (PLUS4_IGETIN)      ; $FFE4 GETIN
-CLALL_ENTRY:
-        jmp (PLUS4_ICLALL)      ; $FFE7 CLALL
-        jmp udtim               ; $FFEA UDTIM
-at PLOT
-        jmp plot
+; The jump table entries that are modelled (jump_table.inc).
+        kernal_jump_table PLUS4_IOPEN, cint, ioinit, ramtas, restor, scnkey, PLUS4_LOAD_ENTRY, udtim, plot
 
 ; The reset stub (fixed $FFF6, the reset vector's target): the ROMs on,
 ; then the reset. RAMTAS copies it into the RAM below, so that a reset
