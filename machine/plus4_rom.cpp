@@ -52,34 +52,10 @@ constexpr RomPoint kPoints[] = {
     {0xFF4C, K::kUnmodelled, "KERNAL PRINT"},
     {0xFF4F, K::kUnmodelled, "KERNAL PRIMM"},
     {0xFF52, K::kUnmodelled, "KERNAL monitor entry"},
-    {0xFF8D, K::kUnmodelled, "KERNAL VECTOR"},
-    {0xFF90, K::kUnmodelled, "KERNAL SETMSG"},
-    {0xFF93, K::kUnmodelled, "KERNAL SECOND"},
-    {0xFF96, K::kUnmodelled, "KERNAL TKSA"},
-    {0xFF99, K::kUnmodelled, "KERNAL MEMTOP"},
-    {0xFF9C, K::kUnmodelled, "KERNAL MEMBOT"},
-    {0xFFA2, K::kUnmodelled, "KERNAL SETTMO"},
-    {0xFFA5, K::kUnmodelled, "KERNAL ACPTR"},
-    {0xFFA8, K::kUnmodelled, "KERNAL CIOUT"},
-    {0xFFAB, K::kUnmodelled, "KERNAL UNTLK"},
-    {0xFFAE, K::kUnmodelled, "KERNAL UNLSN"},
-    {0xFFB1, K::kUnmodelled, "KERNAL LISTEN"},
-    {0xFFB4, K::kUnmodelled, "KERNAL TALK"},
-    {0xFFD8, K::kUnmodelled, "KERNAL SAVE"},
-    {0xFFDB, K::kUnmodelled, "KERNAL SETTIM"},
-    {0xFFDE, K::kUnmodelled, "KERNAL RDTIM"},
-    {0xFFED, K::kUnmodelled, "KERNAL SCREEN"},
-    {0xFFF3, K::kUnmodelled, "KERNAL IOBASE"},
     {kPlus4Reset, K::kHandOver, "KERNAL reset"},
 };
 
-constexpr bool SortedByAddress() {
-  for (size_t i = 1; i < std::size(kPoints); ++i) {
-    if (kPoints[i - 1].address >= kPoints[i].address) return false;
-  }
-  return true;
-}
-static_assert(SortedByAddress(), "the lookup below needs unique addresses in order");
+static_assert(RomPointsSorted(kPoints), "the lookup needs unique addresses in order");
 
 }  // namespace
 
@@ -91,10 +67,7 @@ uint8_t Plus4RomByte(uint16_t address) {
 }
 
 const RomPoint* FindPlus4RomPoint(uint16_t address) {
-  const RomPoint* end = std::end(kPoints);
-  const RomPoint* it = std::lower_bound(std::begin(kPoints), end, address,
-                                        [](const RomPoint& p, uint16_t a) { return p.address < a; });
-  return it != end && it->address == address ? it : nullptr;
+  return FindRomPointIn(kPoints, address);
 }
 
 }  // namespace zq::machine

@@ -18,6 +18,30 @@ namespace {
 constexpr RomBuiltin ChannelsToDefault = RomChannelsToDefault;
 
 using K = RomPointKind;
+
+// The jump table entries the three KERNALs have in common and none models.
+constexpr RomPoint kJumpTable[] = {
+    {0xFF8D, K::kUnmodelled, "KERNAL VECTOR"},
+    {0xFF90, K::kUnmodelled, "KERNAL SETMSG"},
+    {0xFF93, K::kUnmodelled, "KERNAL SECOND"},
+    {0xFF96, K::kUnmodelled, "KERNAL TKSA"},
+    {0xFF99, K::kUnmodelled, "KERNAL MEMTOP"},
+    {0xFF9C, K::kUnmodelled, "KERNAL MEMBOT"},
+    {0xFFA2, K::kUnmodelled, "KERNAL SETTMO"},
+    {0xFFA5, K::kUnmodelled, "KERNAL ACPTR"},
+    {0xFFA8, K::kUnmodelled, "KERNAL CIOUT"},
+    {0xFFAB, K::kUnmodelled, "KERNAL UNTLK"},
+    {0xFFAE, K::kUnmodelled, "KERNAL UNLSN"},
+    {0xFFB1, K::kUnmodelled, "KERNAL LISTEN"},
+    {0xFFB4, K::kUnmodelled, "KERNAL TALK"},
+    {0xFFD8, K::kUnmodelled, "KERNAL SAVE"},
+    {0xFFDB, K::kUnmodelled, "KERNAL SETTIM"},
+    {0xFFDE, K::kUnmodelled, "KERNAL RDTIM"},
+    {0xFFED, K::kUnmodelled, "KERNAL SCREEN"},
+    {0xFFF3, K::kUnmodelled, "KERNAL IOBASE"},
+};
+static_assert(RomPointsSorted(kJumpTable), "the lookup needs unique addresses in order");
+
 constexpr uint16_t kBasicStarted = kCheckRoms | kCheckKernalVectors | kCheckBasicVectors | kCheckChrget;
 constexpr uint16_t kProgramReady = kBasicStarted | kCheckProgram | kCheckCleared;
 // The default vector targets must match machine/rom/rom.s.
@@ -49,33 +73,9 @@ constexpr RomPoint kPoints[] = {
     {0xF5ED, K::kUnmodelled, "KERNAL SAVE (vector $0332)"},
     {0xFCE2, K::kHandOver, "KERNAL reset"},
     {0xFE66, K::kHandOver, "KERNAL warm start (BRK)"},
-    {0xFF8D, K::kUnmodelled, "KERNAL VECTOR"},
-    {0xFF90, K::kUnmodelled, "KERNAL SETMSG"},
-    {0xFF93, K::kUnmodelled, "KERNAL SECOND"},
-    {0xFF96, K::kUnmodelled, "KERNAL TKSA"},
-    {0xFF99, K::kUnmodelled, "KERNAL MEMTOP"},
-    {0xFF9C, K::kUnmodelled, "KERNAL MEMBOT"},
-    {0xFFA2, K::kUnmodelled, "KERNAL SETTMO"},
-    {0xFFA5, K::kUnmodelled, "KERNAL ACPTR"},
-    {0xFFA8, K::kUnmodelled, "KERNAL CIOUT"},
-    {0xFFAB, K::kUnmodelled, "KERNAL UNTLK"},
-    {0xFFAE, K::kUnmodelled, "KERNAL UNLSN"},
-    {0xFFB1, K::kUnmodelled, "KERNAL LISTEN"},
-    {0xFFB4, K::kUnmodelled, "KERNAL TALK"},
-    {0xFFD8, K::kUnmodelled, "KERNAL SAVE"},
-    {0xFFDB, K::kUnmodelled, "KERNAL SETTIM"},
-    {0xFFDE, K::kUnmodelled, "KERNAL RDTIM"},
-    {0xFFED, K::kUnmodelled, "KERNAL SCREEN"},
-    {0xFFF3, K::kUnmodelled, "KERNAL IOBASE"},
 };
 
-constexpr bool SortedByAddress() {
-  for (size_t i = 1; i < std::size(kPoints); ++i) {
-    if (kPoints[i - 1].address >= kPoints[i].address) return false;
-  }
-  return true;
-}
-static_assert(SortedByAddress(), "the lookup below needs unique addresses in order");
+static_assert(RomPointsSorted(kPoints), "the lookup needs unique addresses in order");
 
 std::array<uint8_t, 0x1000> MakeCharRom() {
   std::array<uint8_t, 0x1000> rom{};
@@ -87,6 +87,17 @@ const std::array<uint8_t, 0x1000> kCharRom = MakeCharRom();
 
 std::span<const RomPoint> RomPoints() { return kPoints; }
 
+std::span<const RomPoint> KernalJumpTablePoints() { return kJumpTable; }
+
+const RomPoint* FindRomPointIn(std::span<const RomPoint> points, uint16_t address) {
+  const auto byAddress = [](const RomPoint& p, uint16_t a) { return p.address < a; };
+  for (const std::span<const RomPoint> table : {points, std::span<const RomPoint>(kJumpTable)}) {
+    const auto it = std::lower_bound(table.begin(), table.end(), address, byAddress);
+    if (it != table.end() && it->address == address) return &*it;
+  }
+  return nullptr;
+}
+
 uint8_t RomByte(uint16_t address) {
   if (address >= kKernalStart) return SyntheticRom()[kRomHalfSize + (address - kKernalStart)];
   if (address >= kBasicStart && address < kBasicStart + kRomHalfSize) return SyntheticRom()[address - kBasicStart];
@@ -94,10 +105,7 @@ uint8_t RomByte(uint16_t address) {
 }
 
 const RomPoint* FindRomPoint(uint16_t address) {
-  const RomPoint* end = std::end(kPoints);
-  const RomPoint* it = std::lower_bound(std::begin(kPoints), end, address,
-                                        [](const RomPoint& p, uint16_t a) { return p.address < a; });
-  return it != end && it->address == address ? it : nullptr;
+  return FindRomPointIn(kPoints, address);
 }
 
 std::span<const uint8_t> SyntheticCharRom() { return kCharRom; }

@@ -74,10 +74,27 @@ struct RomPoint {
   RomBuiltin builtin = nullptr;  // kServed: the service without an attached one
 };
 
-// Every named address, sorted by address.
+// Every named address of the C64 ROM but the jump table's entries below,
+// sorted by address.
 std::span<const RomPoint> RomPoints();
-// The row of `address`, or null.
+// The row of `address` (in RomPoints or the jump table's), or null.
 const RomPoint* FindRomPoint(uint16_t address);
+
+// The KERNAL jump table's entries that the C64, C128 and 264 KERNALs share
+// and no synthetic ROM models ($FF8D VECTOR to $FFF3 IOBASE), sorted by
+// address.
+std::span<const RomPoint> KernalJumpTablePoints();
+// The row of `address` in `points` (a computer's table, sorted by address)
+// or in the shared jump table's, or null.
+const RomPoint* FindRomPointIn(std::span<const RomPoint> points, uint16_t address);
+
+// Whether the rows are in order of their addresses, each address once.
+constexpr bool RomPointsSorted(std::span<const RomPoint> points) {
+  for (size_t i = 1; i < points.size(); ++i) {
+    if (points[i - 1].address >= points[i].address) return false;
+  }
+  return true;
+}
 
 // The hand-over points that hold real code: the KERNAL reset and BASIC's
 // interpreter loop (which runs a program that starts with a SYS line). A

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "machine/c128_rom.h"
+#include "machine/plus4_rom.h"
 #include "machine/rom_points.h"
 #include "machine/screen.h"
 #include "machine_fixtures.h"
@@ -250,6 +252,19 @@ TEST(Events, RomPointTableIsOrderedAndTheBytesAreUnmodelled) {
     // service serves).
     EXPECT_EQ(SyntheticRom()[offset] == kRomFill, !IsCodeHandOver(p.address)) << p.name;
     EXPECT_EQ(RomByte(p.address), SyntheticRom()[offset]);
+  }
+}
+
+// The jump table's entries no ROM models are fill on all three computers,
+// so that a call stops there with its name.
+TEST(Events, TheSharedJumpTableEntriesAreUnmodelledOnEveryComputer) {
+  for (const RomPoint& p : KernalJumpTablePoints()) {
+    EXPECT_EQ(RomByte(p.address), kRomFill) << p.name;
+    EXPECT_EQ(Rom128Byte(p.address), kRomFill) << p.name;
+    EXPECT_EQ(Plus4RomByte(p.address), kRomFill) << p.name;
+    EXPECT_EQ(FindRomPoint(p.address), &p);
+    EXPECT_EQ(FindRomPoint128(p.address), &p);
+    EXPECT_EQ(FindPlus4RomPoint(p.address), &p);
   }
 }
 
