@@ -162,25 +162,7 @@ runclr: sec
         sta C64_DATPTR+1
         lda #C64_TEMPST
         sta C64_TEMPPT
-        lda MEMSIZ
-        sta FRETOP
-        lda MEMSIZ+1
-        sta FRETOP+1
-        lda VARTAB
-        sta ARYTAB
-        sta STREND
-        lda VARTAB+1
-        sta ARYTAB+1
-        sta STREND+1
-        pla
-        tay
-        pla
-        ldx #$FA
-        txs
-        pha
-        tya
-        pha
-        rts
+        basic_clear
 
 ; The interpreter loop (fixed $A7AE), as far as programs that start
 ; themselves need it: from TXTPTR, which points at the 0 before a line

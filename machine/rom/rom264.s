@@ -320,25 +320,7 @@ runc:   jsr stxtpt
 ; stack restarts at $FA below the caller's return address.
 at PLUS4_BASIC_CLEARC
 clearc: jsr CLALL_ENTRY
-        lda MEMSIZ
-        sta FRETOP
-        lda MEMSIZ+1
-        sta FRETOP+1
-        lda VARTAB
-        sta ARYTAB
-        sta STREND
-        lda VARTAB+1
-        sta ARYTAB+1
-        sta STREND+1
-        pla
-        tay
-        pla
-        ldx #$FA
-        txs
-        pha
-        tya
-        pha
-        rts
+        basic_clear
 
 ; The interpreter loop (fixed $8BDC), as far as programs that start
 ; themselves need it (basic.inc: a program whose lines are SYS calls). The
