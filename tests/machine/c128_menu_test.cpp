@@ -111,13 +111,7 @@ TEST_P(C128Menu, DrawsThePageAndTakesTheKeys) {
   want.Put(3, 0, "G ", kKyA);
   want.Put(3, 2, "Gamma", kEtr);
   const std::string keys = "ABCDEFHIJKLMNOPQRSTUVWXYZ0123456789";  // without G, Gamma's
-  for (int i = 2; i < 36; ++i) {
-    const int row = 2 + i % 18, column = i < 18 ? 0 : 20;
-    char name[8];
-    std::snprintf(name, sizeof name, "E%02d", i);
-    want.Put(row, column, std::string(1, keys[i - 2]) + " ", kKyA);
-    want.Put(row, column + 2, name, kEtr);
-  }
+  zqtest::PutNumberedEntries(want, 2, keys, kKyA, kEtr);
   want.Reverse(3, 0, 19);
   want.ClearRows(21, 3, kHlp);
   want.Put(21, 0, "first help line", kHlp);

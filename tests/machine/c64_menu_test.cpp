@@ -82,13 +82,7 @@ TEST_P(C64MenuPage, DrawsThePageFromTheMenuBlock) {
   want.Put(4, 0, "B ", kKyA);
   want.Put(4, 2, "Beta has a long n", kEtr);
   const std::string keys = FirstPageKeys();
-  for (int i = 3; i < 36; ++i) {
-    const int row = 2 + i % 18, column = i < 18 ? 0 : 20;
-    char name[8];
-    std::snprintf(name, sizeof name, "E%02d", i);
-    want.Put(row, column, std::string(1, keys[i - 3]) + " ", kKyA);
-    want.Put(row, column + 2, name, kEtr);
-  }
+  zqtest::PutNumberedEntries(want, 3, keys, kKyA, kEtr);
   want.Reverse(3, 0, 19);  // Gamma, the first entry that can be started
   want.ClearRows(21, 3, kHlp);
   want.Put(21, 0, "first help line", kHlp);

@@ -1,5 +1,7 @@
 #include "menu_fixture.h"
 
+#include <cstdio>
+
 #include "core/fprop.h"
 #include "formats/crt.h"
 #include "machine/rom_points.h"
@@ -104,6 +106,17 @@ void ScreenModel::Reverse(int row, int column, int count) {
 
 void ScreenModel::ClearRows(int row, int count, uint8_t colour) {
   for (int i = row * 40; i < (row + count) * 40; ++i) cells_[i] = Cell{' ', colour, false};
+}
+
+void PutNumberedEntries(ScreenModel& want, int first, const std::string& keys, uint8_t keyColour,
+                        uint8_t nameColour) {
+  for (int i = first; i < 36 && i - first < static_cast<int>(keys.size()); ++i) {
+    const int row = 2 + i % 18, column = i < 18 ? 0 : 20;
+    char name[16];
+    std::snprintf(name, sizeof name, "E%02d", i);
+    want.Put(row, column, std::string(1, keys[i - first]) + " ", keyColour);
+    want.Put(row, column + 2, name, nameColour);
+  }
 }
 
 void ExpectScreen(const Machine& m, const ScreenModel& model, zq::machine::Charset charset) {

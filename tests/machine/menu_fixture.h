@@ -77,6 +77,12 @@ class ScreenModel {
   std::array<Cell, 1000> cells_;
 };
 
+// The entries "E<first>" to "E35" of a page with help lines: slots `first`
+// to 35 in two columns of 18 (rows 2-19), each hotkey the next of `keys`
+// in `keyColour` and a blank, the name in `nameColour`.
+void PutNumberedEntries(ScreenModel& want, int first, const std::string& keys, uint8_t keyColour,
+                        uint8_t nameColour);
+
 // Compares the machine's screen (the character set, text, reverse bit,
 // colour RAM or the 264's attributes: hue and luminance) with the model,
 // row by row.
