@@ -85,11 +85,11 @@ MachineEvent PressToHandOver(Machine& m, const std::string& keys) {
   return RunOn(m, kKeyCycles, false, true);
 }
 
-std::vector<uint8_t> BasicBody(size_t size) {
+std::vector<uint8_t> BasicBody(size_t size, uint16_t start) {
   std::vector<uint8_t> body;
   for (uint16_t number = 10; body.size() + 2 < size; number += 10) {
     const std::string text = "\x8F THIS IS LINE " + std::to_string(number);  // REM
-    const uint16_t next = static_cast<uint16_t>(0x0801 + body.size() + 4 + text.size() + 1);
+    const uint16_t next = static_cast<uint16_t>(start + body.size() + 4 + text.size() + 1);
     body.insert(body.end(), {static_cast<uint8_t>(next), static_cast<uint8_t>(next >> 8),
                              static_cast<uint8_t>(number), static_cast<uint8_t>(number >> 8)});
     body.insert(body.end(), text.begin(), text.end());
@@ -97,6 +97,16 @@ std::vector<uint8_t> BasicBody(size_t size) {
   }
   body.insert(body.end(), {0, 0});
   return body;
+}
+
+std::vector<DiskFile> NumberedFiles(int count, uint16_t loadAddress) {
+  std::vector<DiskFile> files;
+  for (int i = 1; i <= count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "file%02d", i);
+    files.push_back({name, Prg(loadAddress, Filled(static_cast<size_t>(i) * 30, 0xEA))});
+  }
+  return files;
 }
 
 std::vector<uint8_t> CodeBody(size_t size) {

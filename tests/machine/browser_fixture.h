@@ -70,9 +70,12 @@ zq::machine::MachineEvent PressToHandOver(zq::machine::Machine& m, const std::st
 // True when the run stopped where the browser waits for a key.
 bool Waiting(const zq::machine::MachineEvent& event);
 
-// A BASIC program of REM lines, about `size` bytes, with its links right
-// (so that the relink leaves it as it is).
-std::vector<uint8_t> BasicBody(size_t size);
+// A BASIC program of REM lines for `start`, about `size` bytes, with its
+// links right (so that the relink leaves it as it is).
+std::vector<uint8_t> BasicBody(size_t size, uint16_t start = 0x0801);
+// `count` PRG files "file01", "file02", ... loading at `loadAddress`, file i
+// with 30 * i bytes.
+std::vector<DiskFile> NumberedFiles(int count, uint16_t loadAddress);
 // Bytes that differ from one to the next.
 std::vector<uint8_t> CodeBody(size_t size);
 

@@ -151,12 +151,7 @@ TEST_P(Browser, RunStopLeavesToReady) {
 // Forty files: two screens of twenty.
 TEST_P(Browser, PagesThroughFortyFiles) {
   zqtest::TempDir dir;
-  std::vector<DiskFile> files;
-  for (int i = 1; i <= 40; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "file%02d", i);
-    files.push_back({name, zqtest::Prg(0xC000, zqtest::Filled(static_cast<size_t>(i) * 30, 0xEA))});
-  }
+  const std::vector<DiskFile> files = zqtest::NumberedFiles(40, 0xC000);
   auto m = zqtest::StartBrowser(dir, GetParam(), {{8, zqtest::MakeDisk(dir, "forty", "40 2a", files)}});
   ASSERT_TRUE(m);
   std::vector<std::string> first, second;

@@ -41,25 +41,10 @@ class C128Browser : public testing::TestWithParam<BrowserForm> {};
 INSTANTIATE_TEST_SUITE_P(Types, C128Browser, testing::ValuesIn(C128Forms()),
                          [](const testing::TestParamInfo<BrowserForm>& info) { return std::string(info.param.name); });
 
-// REM lines of BASIC 7.0 text at $1C01, about `size` bytes, linked.
-std::vector<uint8_t> Basic7Body(size_t size) {
-  std::vector<uint8_t> body;
-  for (uint16_t number = 10; body.size() + 2 < size; number += 10) {
-    const std::string text = "\x8F THIS IS LINE " + std::to_string(number);
-    const uint16_t next = static_cast<uint16_t>(0x1C01 + body.size() + 4 + text.size() + 1);
-    body.insert(body.end(), {static_cast<uint8_t>(next), static_cast<uint8_t>(next >> 8),
-                             static_cast<uint8_t>(number), static_cast<uint8_t>(number >> 8)});
-    body.insert(body.end(), text.begin(), text.end());
-    body.push_back(0);
-  }
-  body.insert(body.end(), {0, 0});
-  return body;
-}
-
 // The C128's test disk: a BASIC 7.0 program at $1C01, machine code at $3000,
 // a SEQ file, a locked USR file.
 struct Disk128 {
-  std::vector<uint8_t> basic = Basic7Body(300);
+  std::vector<uint8_t> basic = zqtest::BasicBody(300, 0x1C01);
   std::vector<uint8_t> code = zqtest::CodeBody(0x200);
   std::vector<DiskFile> files = {
       {"hello", zqtest::Prg(0x1C01, basic)},

@@ -47,25 +47,10 @@ std::vector<uint8_t> RamAt(const Machine& m, uint16_t address, size_t size) {
   return out;
 }
 
-// A BASIC program of REM lines at $1001, about `size` bytes, its links right.
-std::vector<uint8_t> BasicAt1001(size_t size) {
-  std::vector<uint8_t> body;
-  for (uint16_t number = 10; body.size() + 2 < size; number += 10) {
-    const std::string text = "\x8F LINE " + std::to_string(number);  // REM
-    const uint16_t next = static_cast<uint16_t>(0x1001 + body.size() + 4 + text.size() + 1);
-    body.insert(body.end(), {static_cast<uint8_t>(next), static_cast<uint8_t>(next >> 8),
-                             static_cast<uint8_t>(number), static_cast<uint8_t>(number >> 8)});
-    body.insert(body.end(), text.begin(), text.end());
-    body.push_back(0);
-  }
-  body.insert(body.end(), {0, 0});
-  return body;
-}
-
 // The disk of these tests: a BASIC program at $1001, machine code at $3000,
 // a SEQ file.
 struct Disk264 {
-  std::vector<uint8_t> basic = BasicAt1001(400);
+  std::vector<uint8_t> basic = zqtest::BasicBody(400, 0x1001);
   std::vector<uint8_t> code = zqtest::CodeBody(0x400);
   std::vector<DiskFile> files = {
       {"hello", zqtest::Prg(0x1001, basic)},
@@ -196,12 +181,7 @@ TEST_P(Browser264, RunStopLeavesToReady) {
 // Forty files: two screens of twenty, through F7 and F5.
 TEST_P(Browser264, PagesThroughFortyFiles) {
   zqtest::TempDir dir;
-  std::vector<DiskFile> files;
-  for (int i = 1; i <= 40; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "file%02d", i);
-    files.push_back({name, zqtest::Prg(0x3000, zqtest::Filled(static_cast<size_t>(i) * 30, 0xEA))});
-  }
+  const std::vector<DiskFile> files = zqtest::NumberedFiles(40, 0x3000);
   auto m = zqtest::StartBrowser(dir, GetParam(), {{8, zqtest::MakeDisk(dir, "forty", "40 2a", files)}});
   ASSERT_TRUE(m);
   std::vector<std::string> first, second;
