@@ -70,9 +70,12 @@ constexpr ItemKindInfo kItemKinds[] = {
     {ReportItemKind::kBrowser, "browser"}, {ReportItemKind::kProgram, "program"},
 };
 
-// C64 RAM that a program loaded into it must leave alone.
+// RAM that a program loaded into it must leave alone, by the entry's
+// computer. The 264's start clears its screen before the copy, so a
+// program may load over it; its I/O area stays whatever the ROMs are.
 constexpr AddressRange kC64IoArea[] = {{0xD000, 0xDFFF}};
 constexpr AddressRange kC64Screen[] = {{0x0400, 0x07E7}};
+constexpr AddressRange k264IoArea[] = {{0xFD00, 0xFF3F}};
 struct RamArea {
   ReportCheck check;
   const char* what;
@@ -83,6 +86,22 @@ constexpr RamArea kC64RamAreas[] = {
     {ReportCheck::kIoArea, "the I/O area", kC64IoArea},
     {ReportCheck::kScreen, "the screen", kC64Screen},
 };
+constexpr RamArea k264RamAreas[] = {
+    {ReportCheck::kStartupRam, "the menu's start-up RAM", kMenuStartupRam264},
+    {ReportCheck::kIoArea, "the I/O area", k264IoArea},
+};
+struct SystemRamAreas {
+  int32_t system;
+  std::span<const RamArea> areas;
+};
+constexpr SystemRamAreas kRamAreasBySystem[] = {{kSystemC64, kC64RamAreas}, {kSystem264, k264RamAreas}};
+
+// The RAM areas of the entry's computer (none for one not listed).
+std::span<const RamArea> RamAreasOf(uint8_t hardware) {
+  for (const SystemRamAreas& row : kRamAreasBySystem)
+    if (row.system == hardware) return row.areas;
+  return {};
+}
 
 // The start of BASIC on the entry's computer (the address a BASIC program
 // loads at); 0 for a hardware type without one.
@@ -128,8 +147,8 @@ void CheckEntry(Report& report, size_t position) {
 
   const uint32_t first = e.loadAddr;
   const uint32_t last = e.loadAddr + e.size - 1;  // size is above 0 for a program
-  if (e.loadMode == kLoadC64Ram && e.hardware == kSystemC64) {
-    for (const RamArea& area : kC64RamAreas) {
+  if (e.loadMode == kLoadC64Ram) {
+    for (const RamArea& area : RamAreasOf(e.hardware)) {
       for (const AddressRange& range : area.ranges) {
         if (first <= range.last && last >= range.first) {
           Warn(report, area.check, e, "loads $%04X-$%04X over %s $%04X-$%04X", first, last, area.what,

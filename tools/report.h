@@ -29,6 +29,12 @@ struct AddressRange {
 // image/assets/shared/c64_menu.inc; a test checks them against each other).
 // A program loaded over it is damaged before it runs.
 inline constexpr AddressRange kMenuStartupRam[] = {{0x02A7, 0x02BC}, {0x0334, 0x03FF}, {0x00FB, 0x00FE}};
+// The same for the 264 menus: the entry's fields and the code that
+// switches the ROMs in the tape buffer $0333-$03F2, TXTTAB and VARTAB
+// $2B-$2E, the copy pointers $33/$34 and $3B/$3C (the STARTUP_ ranges of
+// image/assets/shared/ted_menu.inc).
+inline constexpr AddressRange kMenuStartupRam264[] = {
+    {0x0333, 0x03F2}, {0x002B, 0x002E}, {0x0033, 0x0034}, {0x003B, 0x003C}};
 
 // Characters a text line of the menu has on screen; control codes take no
 // room.

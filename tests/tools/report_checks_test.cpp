@@ -63,6 +63,26 @@ TEST(ReportChecks, EachEntryRuleAtItsEdges) {
       {"into the I/O area", Program(0xC000, 0x1001), {C::kIoArea}},
       {"behind the I/O area", Program(0xE000, 0x100), {}},
       {"C128 program over the screen", With(Program(0x0400, 16), [](ReportEntry& e) { e.hardware = 0x80; }), {}},
+      // The 264: the tape buffer, BASIC's pointers, the copy pointers and
+      // $FD00-$FF3F; its screen is cleared before the copy.
+      {"264 program over its screen", With(Program(0x0800, 0x800), [](ReportEntry& e) { e.hardware = 0x10; }), {}},
+      {"264 program below the tape buffer", With(Program(0x0300, 0x33), [](ReportEntry& e) { e.hardware = 0x10; }),
+       {}},  // $0300-$0332
+      {"264 program into the tape buffer", With(Program(0x0300, 0x34), [](ReportEntry& e) { e.hardware = 0x10; }),
+       {C::kStartupRam}},
+      {"264 program on the tape buffer's last byte",
+       With(Program(0x03F2, 16), [](ReportEntry& e) { e.hardware = 0x10; }), {C::kStartupRam}},
+      {"264 program behind the tape buffer", With(Program(0x03F3, 16), [](ReportEntry& e) { e.hardware = 0x10; }), {}},
+      {"264 program into TXTTAB", With(Program(0x0020, 12), [](ReportEntry& e) { e.hardware = 0x10; }),
+       {C::kStartupRam}},  // $0020-$002B
+      {"264 program between the pointers", With(Program(0x002F, 4), [](ReportEntry& e) { e.hardware = 0x10; }), {}},
+      {"264 program on TXTPTR", With(Program(0x003C, 1), [](ReportEntry& e) { e.hardware = 0x10; }), {C::kStartupRam}},
+      {"264 program below its I/O area", With(Program(0xF000, 0xD00), [](ReportEntry& e) { e.hardware = 0x10; }), {}},
+      {"264 program into its I/O area", With(Program(0xF000, 0xD01), [](ReportEntry& e) { e.hardware = 0x10; }),
+       {C::kIoArea}},
+      {"264 program behind its I/O area", With(Program(0xFF40, 0xC0), [](ReportEntry& e) { e.hardware = 0x10; }), {}},
+      {"264 program over the C64's I/O area", With(Program(0xD000, 0x1000), [](ReportEntry& e) { e.hardware = 0x10; }),
+       {}},
       {"ZQ RAM program over the screen", With(Program(0x0400, 16), [](ReportEntry& e) { e.loadMode = 2; }), {}},
       {"RUN at the C64's BASIC", With(Program(0x0801, 16), [](ReportEntry& e) { e.startMode = 2; }), {}},
       {"RUN elsewhere", With(Program(0x0802, 16), [](ReportEntry& e) { e.startMode = 2; }), {C::kBasicStart}},

@@ -1,12 +1,14 @@
 // The RAM the image report warns of (a program loaded over the menu's
-// start-up RAM) is the RAM the C64 loaders use: the STARTUP_ ranges of
-// image/assets/shared/c64_menu.inc.
+// start-up RAM) is the RAM the loaders use: the STARTUP_ ranges of
+// image/assets/shared/c64_menu.inc and ted_menu.inc.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <fstream>
 #include <map>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "support/test_support.h"
 #include "tools/report.h"
@@ -29,16 +31,27 @@ std::map<std::string, uint32_t> HexDefinitions(const std::string& path) {
   return values;
 }
 
-TEST(StartupRam, IsTheRamTheC64LoadersUse) {
-  const auto defs = HexDefinitions(zqtest::SourceDir() + "/image/assets/shared/c64_menu.inc");
-  ASSERT_TRUE(defs.count("STARTUP_VARS_LB") && defs.count("STARTUP_CODE_LB") && defs.count("STARTUP_ZP_LB"));
-  const AddressRange want[] = {{defs.at("STARTUP_VARS_LB"), defs.at("STARTUP_VARS_UB")},
-                               {defs.at("STARTUP_CODE_LB"), defs.at("STARTUP_CODE_UB")},
-                               {defs.at("STARTUP_ZP_LB"), defs.at("STARTUP_ZP_UB")}};
-  ASSERT_EQ(std::size(kMenuStartupRam), std::size(want));
-  for (size_t i = 0; i < std::size(want); ++i) {
-    EXPECT_EQ(kMenuStartupRam[i].first, want[i].first) << i;
-    EXPECT_EQ(kMenuStartupRam[i].last, want[i].last) << i;
+// Each computer's menu part names the ranges its start uses as
+// STARTUP_<name>_LB / _UB; the report's table has them in the same order.
+TEST(StartupRam, IsTheRamTheLoadersUse) {
+  const struct {
+    const char* source;
+    std::vector<std::string> names;
+    std::span<const AddressRange> report;
+  } menus[] = {
+      {"c64_menu.inc", {"VARS", "CODE", "ZP"}, kMenuStartupRam},
+      {"ted_menu.inc", {"CODE", "BASIC", "SRC", "DST"}, kMenuStartupRam264},
+  };
+  for (const auto& menu : menus) {
+    SCOPED_TRACE(menu.source);
+    const auto defs = HexDefinitions(zqtest::SourceDir() + "/image/assets/shared/" + menu.source);
+    ASSERT_EQ(menu.report.size(), menu.names.size());
+    for (size_t i = 0; i < menu.names.size(); ++i) {
+      const std::string lb = "STARTUP_" + menu.names[i] + "_LB", ub = "STARTUP_" + menu.names[i] + "_UB";
+      ASSERT_TRUE(defs.count(lb) && defs.count(ub)) << lb;
+      EXPECT_EQ(menu.report[i].first, defs.at(lb)) << lb;
+      EXPECT_EQ(menu.report[i].last, defs.at(ub)) << ub;
+    }
   }
 }
 
