@@ -9,6 +9,7 @@ uint8_t UnusedBits(uint8_t reg) {
   switch (reg) {
     case ted::kIrqStatus: return 0x25;
     case ted::kIrqMask: return 0xA4;
+    case ted::kCharFetch: return 0xC0;  // bits 5-3 bitmap base, 2 ROM, 1-0 voice 1
     case ted::kVideoBase: return 0x07;
     case ted::kRasterHigh: return 0xFE;
     default:

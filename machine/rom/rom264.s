@@ -185,10 +185,14 @@ at PLUS4_BASIC_WARM + 3
         .byte 0, "CBM"          ; slot 0's header: "CBM" with the ID 0
 
 ; Cold start: the BASIC vectors, CHRGET and the fetch routines, TXTTAB and
-; the top of memory, NEW; then every function ROM through PHENIX, and READY.
+; the top of memory, NEW; then every function ROM through PHENIX (from the
+; stack as the reset left it, which NEW's CLR moved: PHENIX calls them
+; with S = $FA), and READY.
 bcold:  jsr binitv
         jsr binitcz
         jsr PLUS4_BASIC_NEW
+        ldx #$FF
+        txs
         jsr PLUS4_PHENIX
         ldx #$FB
         txs
@@ -738,13 +742,15 @@ at PLUS4_LOAD_ENTRY
         sta VERCK
         jmp (PLUS4_ILOAD)
 
-; The reset (fixed $F2A4): interrupts off, the stack, then the poll.
+; The reset (fixed $F2A4): interrupts off, the stack, the poll (called:
+; a function ROM of ID 1 runs with S = $FB), then the rest of the reset.
 at START
         sei
         ldx #$FF
         txs
         cld
-        jmp SPKPAT
+        jsr SPKPAT
+        jmp reset_body
 
 ; RESTOR (fixed $F2CE): the 16 default vectors of the table at $F2EB to
 ; $0312-$0331.
@@ -796,19 +802,21 @@ at READST_BODY
         rts
 
 ; POLL (fixed $FC1E, in the page the KERNAL shows in every ROM
-; configuration): for the slots 3, 2, 1, 0 both ROMs of the slot; the ID
-; at $8006 of a ROM with "CBM" at $8007 into PAT (0 without), and a ROM of
-; ID 1 called at once with CURBNK = the slot. Then the system ROMs and the
-; rest of the reset.
+; configuration; reached from the reset through SPKPAT): for the slots 3,
+; 2, 1, 0 both ROMs of the slot; the ID at $8006 of a ROM with "CBM" at
+; $8007 into PAT (0 without), and a ROM of ID 1 called at once with CURBNK
+; = the slot. Then the system ROMs, back to the reset.
 at PLUS4_POLL
 poll:   ldx #3
 @slot:  stx POLLX
         ldy DBLX,x
         sta ROM_SELECT_BASE,y
+        lda #0
+        sta PAT,x
         ldy #2
 @cmp:   lda $8007,y
         cmp cbmtext,y
-        bne @empty
+        bne @next
         dey
         bpl @cmp
         lda $8006
@@ -817,30 +825,30 @@ poll:   ldx #3
         bne @next
         stx CURBNK
         jsr $8000
-        jmp @next
-@empty: lda #0
-        sta PAT,x
 @next:  ldx POLLX
         dex
         bpl @slot
         sta ROM_SELECT_BASE
-        jmp reset_body
+        rts
 
 ; PHENIX (fixed $FC59, through $FCF4): every function ROM of the slots 3,
 ; 2 and 1 with an ID other than 0, called at $8000 with interrupts off,
-; both of its ROMs selected and CURBNK = their bank latch offset; then the
-; system ROMs, CURBNK 0 and interrupts on.
+; both of its ROMs selected, CURBNK = their bank latch offset and the slot
+; on the stack (S = $FA from BASIC's start); then the system ROMs, CURBNK
+; 0 and interrupts on.
 at PHENIX_BODY
 phenix: sei
         ldx #3
 @slot:  lda PAT,x
         beq @next
-        stx POLLX
+        txa
+        pha
         ldy DBLX,x
         sty CURBNK
         sta ROM_SELECT_BASE,y
         jsr $8000
-        ldx POLLX
+        pla
+        tax
 @next:  dex
         bne @slot
         sta ROM_SELECT_BASE

@@ -158,6 +158,7 @@ TEST_P(Browser264, LoadsMachineCodeAndEndsAtReadyWithItsRange) {
   ExpectTheMachineAsAfterItsStart(*m);
   EXPECT_EQ(Word(*m, 0x1001), 0);  // no BASIC program
   EXPECT_EQ(Word(*m, 0x2D), 0x1003);
+  EXPECT_EQ(MachineRam(*m, 0x81), 0);  // RUNMOD: direct mode
   // The cursor below the range, as PLOT reads it back.
   const zqtest::CallResult plot = zqtest::CallRoutine(*m, 0xFFF0, {0, 0, 0, true});
   ASSERT_TRUE(plot.returned);
@@ -165,17 +166,31 @@ TEST_P(Browser264, LoadsMachineCodeAndEndsAtReadyWithItsRange) {
   EXPECT_EQ(plot.y, 0);
 }
 
+// RUN/STOP: IOINIT and CINT with interrupts off, as the reset calls them,
+// then READY in direct mode with an empty program and interrupts on.
 TEST_P(Browser264, RunStopLeavesToReady) {
   zqtest::TempDir dir;
   const Disk264 disk;
   auto m = zqtest::StartBrowser(dir, GetParam(), {{8, disk.Image(dir)}});
   ASSERT_TRUE(m);
-  const MachineEvent event = PressToHandOver(*m, "STOP");
+  MachineSetBreakpoint(*m, 0xFF84, true);
+  MachineEvent event = PressToHandOver(*m, "STOP");
+  ASSERT_EQ(event.address, 0xFF84) << MachineEventText(event);
+  EXPECT_EQ(m->cpu.p & kFlagI, kFlagI);
+  MachineSetBreakpoint(*m, 0xFF84, false);
+  MachineSetBreakpoint(*m, 0xFF81, true);
+  ASSERT_EQ(MachineRun(*m, 1'000'000, event), EventKind::kBreakpoint) << MachineEventText(event);
+  ASSERT_EQ(event.address, 0xFF81);
+  EXPECT_EQ(m->cpu.p & kFlagI, kFlagI);
+  MachineSetBreakpoint(*m, 0xFF81, false);
+  ASSERT_EQ(MachineRun(*m, 1'000'000, event), EventKind::kHandOver) << MachineEventText(event);
   EXPECT_EQ(MachineEventText(event), "BASIC READY at $867E");
+  EXPECT_EQ(m->cpu.p & kFlagI, 0);
   ExpectTheMachineAsAfterItsStart(*m);
   EXPECT_EQ(zqtest::ScreenRow(*m, 0), "");
   EXPECT_EQ(Word(*m, 0x1001), 0);
   EXPECT_EQ(Word(*m, 0x2D), 0x1003);
+  EXPECT_EQ(MachineRam(*m, 0x81), 0);  // RUNMOD: direct mode, though the browser ran under RUN
 }
 
 // Forty files: two screens of twenty, through F7 and F5.

@@ -46,6 +46,17 @@ std::vector<uint8_t> FunctionRomCrt(uint8_t low, uint8_t high) {
   return zqtest::MakePlus4Crt(kPlainBoard, {{0, 0x8000, Half(low)}, {0, 0xC000, Half(high)}});
 }
 
+// A 264 test program (32K, a function ROM) with its ID and OPTION byte.
+std::vector<uint8_t> ProbeCrt(const std::string& program, uint8_t id, uint8_t option = 0) {
+  std::vector<uint8_t> rom = zqtest::Program(program);
+  EXPECT_EQ(rom.size(), 0x8000u) << program;
+  rom.resize(0x8000);
+  rom[6] = id;
+  rom[10] = option;
+  return zqtest::MakePlus4Crt(
+      kPlainBoard, {{0, 0x8000, {rom.begin(), rom.begin() + 0x4000}}, {0, 0xC000, {rom.begin() + 0x4000, rom.end()}}});
+}
+
 // Runs until `address` is reached or `cycles` pass; the run must stop there.
 void RunTo(Machine& m, uint16_t address, uint64_t cycles = 2'000'000) {
   MachineSetBreakpoint(m, address, true);
@@ -193,6 +204,29 @@ TEST(Ted, RasterMovesWithTheCyclesAndItsCompareInterrupts) {
   EXPECT_EQ(TedRead(ted, ted::kIrqStatus) & 0x82, 0x02);
 }
 
+// The bits the reference gives no meaning read as 1 (c64-hardware.md 5.3;
+// the bits of c128-264-firmware.md 9): a 0 written to each register
+// reads back as its unused bits ($FF13 bit 0 as the ROM switch).
+TEST(Ted, UnusedBitsReadAsOne) {
+  struct Case {
+    uint8_t reg, reads;
+  };
+  const Case cases[] = {
+      {0x06, 0x00}, {0x07, 0x00}, {0x09, 0x25}, {0x0A, 0xA4}, {0x0B, 0x00}, {0x12, 0xC0}, {0x13, 0x01},
+      {0x14, 0x07}, {0x15, 0x80}, {0x16, 0x80}, {0x17, 0x80}, {0x18, 0x80}, {0x19, 0x80}, {0x1C, 0xFE},
+  };
+  Ted ted;
+  TedPowerOn(ted);
+  for (const Case& c : cases) {
+    TedWrite(ted, c.reg, 0x00, 0xFF);
+    EXPECT_EQ(TedRead(ted, c.reg), c.reads) << std::hex << int(c.reg);
+  }
+  ted.romOn = false;
+  EXPECT_EQ(TedRead(ted, 0x13), 0x00);
+  TedWrite(ted, 0x12, 0x3F, 0xFF);
+  EXPECT_EQ(TedRead(ted, 0x12), 0xFF);
+}
+
 // A low byte written stops a timer, the high byte starts it; timer 1
 // reloads its value at the underflow, timers 2 and 3 wrap through $FFFF;
 // each underflow flags its source (bits 3, 4, 6).
@@ -258,6 +292,49 @@ TEST(Plus4Keyboard, LatchAndFF08GiveTheRowsOfTheSelectedColumns) {
   EXPECT_EQ(FindKey("RESTORE", Model::k264), nullptr);
   EXPECT_EQ(FindKey("HELP", Model::kC64), nullptr);
   EXPECT_EQ(FindKey("lshift", Model::k264)->column, FindKey("SHIFT", Model::k264)->column);
+}
+
+// Every key at its place of the 264's matrix (c64-hardware.md 6.2): the
+// rows of each column, row 0 first.
+TEST(Plus4Keyboard, EveryKeyAtItsPlaceOfTheMatrix) {
+  const char* const columns[8][8] = {
+      {"DEL", "RETURN", "POUND", "HELP", "F1", "F2", "F3", "AT"},
+      {"3", "W", "A", "4", "Z", "S", "E", "SHIFT"},
+      {"5", "R", "D", "6", "C", "F", "T", "X"},
+      {"7", "Y", "G", "8", "B", "H", "U", "V"},
+      {"9", "I", "J", "0", "M", "K", "O", "N"},
+      {"DOWN", "P", "L", "UP", "PERIOD", "COLON", "MINUS", "COMMA"},
+      {"LEFT", "ASTERISK", "SEMICOLON", "RIGHT", "ESC", "EQUALS", "PLUS", "SLASH"},
+      {"1", "HOME", "CTRL", "2", "SPACE", "CBM", "Q", "STOP"},
+  };
+  for (int column = 0; column < 8; ++column) {
+    for (int row = 0; row < 8; ++row) {
+      const KeyInfo* key = FindKey(columns[column][row], Model::k264);
+      ASSERT_NE(key, nullptr) << columns[column][row];
+      EXPECT_EQ(key->column, column) << key->name;
+      EXPECT_EQ(key->row, row) << key->name;
+    }
+  }
+}
+
+// SHIFT + C= flips $FF13 bit 2 (the character base $D000 / $D400) once a
+// press, unless MODE $0547 bit 7 is set (c128-264-firmware.md 7).
+TEST(Plus4Keyboard, ShiftCbmFlipsTheCharacterSetUnlessLocked) {
+  auto m = zqtest::Plus4With(ProbeCrt("plus4_keys", 2));
+  RunTo(*m, 0xFFE4);
+  const auto press = [&m]() {
+    EXPECT_EQ(MachineTypeKeys(*m, "CBM+SHIFT"), 0);
+    for (int i = 0; i < 100 && MachineTyping(*m); ++i) zqtest::RunCycles(*m, 100'000);
+    zqtest::RunCycles(*m, 2 * kTedFrameCycles);
+    return static_cast<uint8_t>(m->Read(0xFF13) & 0xFE);  // (bit 0: the ROM switch)
+  };
+  ASSERT_EQ(m->Read(0xFF13) & 0xFE, 0xD0);
+  EXPECT_EQ(press(), 0xD4);
+  EXPECT_EQ(press(), 0xD0);
+  m->ram[0x0547] |= 0x80;
+  EXPECT_EQ(press(), 0xD0);
+  m->ram[0x0547] &= 0x7F;
+  EXPECT_EQ(press(), 0xD4);
 }
 
 // The 264's SHIFT chords: F4-F6 are SHIFT with F1-F3, F7 SHIFT with HELP.
@@ -415,21 +492,12 @@ TEST(Plus4Boards, RawImagesAndWhatIsRefused) {
 
 // ---------------------------------------------------------------- reset
 
-std::vector<uint8_t> ProbeCrt(const std::string& program, uint8_t id, uint8_t option = 0) {
-  std::vector<uint8_t> rom = zqtest::Program(program);
-  EXPECT_EQ(rom.size(), 0x8000u) << program;
-  rom.resize(0x8000);
-  rom[6] = id;
-  rom[10] = option;
-  return zqtest::MakePlus4Crt(
-      kPlainBoard, {{0, 0x8000, {rom.begin(), rom.begin() + 0x4000}}, {0, 0xC000, {rom.begin() + 0x4000, rom.end()}}});
-}
-
 // POLL calls a function ROM of ID 1 at once, before anything is set up,
-// with CURBNK = the slot; PHENIX, from BASIC's start, calls every ROM of
-// an ID other than 0 (ID 1 again) with CURBNK = its bank latch offset
-// ($05, $0A, $0F); both with interrupts off and the ROM's two halves
-// selected; PAT holds the IDs. Then BASIC is READY with the system ROMs.
+// with CURBNK = the slot and S = $FB; PHENIX, from BASIC's start, calls
+// every ROM of an ID other than 0 (ID 1 again) with CURBNK = its bank
+// latch offset ($05, $0A, $0F) and S = $FA; both with interrupts off and
+// the ROM's two halves selected; PAT holds the IDs. Then BASIC is READY
+// with the system ROMs.
 TEST(Plus4Boot, PollAndPhenixCallTheFunctionRoms) {
   struct Case {
     uint8_t id;
@@ -449,6 +517,8 @@ TEST(Plus4Boot, PollAndPhenixCallTheFunctionRoms) {
     for (size_t i = 0; i < c.curbnk.size(); ++i) {
       const uint8_t* log = &m->ram[0x0681 + 4 * i];
       EXPECT_EQ(log[0] & kFlagI, kFlagI) << i;
+      // S: $FB in POLL (an ID 1's first call), $FA in PHENIX.
+      EXPECT_EQ(log[1], c.id == 1 && i == 0 ? 0xFB : 0xFA) << i;
       EXPECT_EQ(log[2], c.curbnk[i]) << i;
       EXPECT_EQ(log[3], 0xC1) << i;  // the ROM's own high half at $C000
     }
@@ -683,6 +753,7 @@ TEST(Plus4Drive, LoadAndReadAFileThroughThe264Calls) {
   EXPECT_EQ(MachineRam(*m, 0x3000), 'D');
   EXPECT_EQ(MachineRam(*m, 0x3003), 'A');
   EXPECT_EQ(MachineRam(*m, 0x90), 0x40);
+  EXPECT_EQ(call(0xFFB7, {}).a, 0x40);  // READST: the status $90
   // OPEN, CHKIN, CHRIN to the end, CLRCHN, CLOSE.
   call(0xFFBA, {2, 8, 2});
   call(0xFFBD, {static_cast<uint8_t>(name.size()), 0x00, 0x32});
