@@ -345,8 +345,8 @@ void ImageSeeds(const Files& files) {
     // report: the raw image and the CRT file as they are.
     Put("report", name, image);
     Put("report", name + "_crt", crt);
-    // preview: the C64 CRT files (the machine boots the C64 for now).
-    if (name != "megabit128" && name != "magicdesk264") Put("preview", name + "_crt", crt);
+    // preview: the CRT files of every computer.
+    Put("preview", name + "_crt", crt);
     if (name == "zq1") Put("file_tool", "zq1_crt", Concat({Blob{3}, crt}));
   }
   Put("file_tool", "zqf", Concat({Blob{3}, files.zqf}));

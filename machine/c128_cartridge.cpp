@@ -16,7 +16,6 @@ namespace {
 constexpr size_t k8K = 0x2000;
 constexpr size_t k16K = 0x4000;
 constexpr size_t kBankBytes = 0x8000;  // a bank: the low and the high half
-constexpr int kBlocks = 4;             // 8K blocks of a bank
 using Bank = std::array<uint8_t, kBankBytes>;
 
 // The ROM as 32K banks; an 8K block no packet filled is absent (open).
