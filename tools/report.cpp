@@ -70,9 +70,11 @@ constexpr ItemKindInfo kItemKinds[] = {
     {ReportItemKind::kBrowser, "browser"}, {ReportItemKind::kProgram, "program"},
 };
 
-// RAM that a program loaded into it must leave alone, by the entry's
-// computer. The 264's start clears its screen before the copy, so a
-// program may load over it; its I/O area stays whatever the ROMs are.
+// RAM that a program loaded into it must leave alone, by the image's
+// computer and the entry's. The 264's start and the C128's for a C128
+// program clear the screen before the copy, so a program may load over it;
+// the C128 copies with the I/O area out of sight; the 264's I/O area stays
+// whatever the ROMs are.
 constexpr AddressRange kC64IoArea[] = {{0xD000, 0xDFFF}};
 constexpr AddressRange kC64Screen[] = {{0x0400, 0x07E7}};
 constexpr AddressRange k264IoArea[] = {{0xFD00, 0xFF3F}};
@@ -86,20 +88,36 @@ constexpr RamArea kC64RamAreas[] = {
     {ReportCheck::kIoArea, "the I/O area", kC64IoArea},
     {ReportCheck::kScreen, "the screen", kC64Screen},
 };
+constexpr RamArea kC64OnC128RamAreas[] = {
+    {ReportCheck::kStartupRam, "the menu's start-up RAM", kMenuStartupRam128C64},
+    {ReportCheck::kIoArea, "the I/O area", kC64IoArea},
+    {ReportCheck::kScreen, "the screen", kC64Screen},
+};
+constexpr RamArea kC128RamAreas[] = {
+    {ReportCheck::kStartupRam, "the menu's start-up RAM", kMenuStartupRam128},
+};
 constexpr RamArea k264RamAreas[] = {
     {ReportCheck::kStartupRam, "the menu's start-up RAM", kMenuStartupRam264},
     {ReportCheck::kIoArea, "the I/O area", k264IoArea},
 };
 struct SystemRamAreas {
-  int32_t system;
+  int32_t image;  // the image's computer
+  int32_t entry;  // the entry's
   std::span<const RamArea> areas;
 };
-constexpr SystemRamAreas kRamAreasBySystem[] = {{kSystemC64, kC64RamAreas}, {kSystem264, k264RamAreas}};
+constexpr SystemRamAreas kRamAreasBySystem[] = {
+    {kSystemC64, kSystemC64, kC64RamAreas},
+    {kSystemC128, kSystemC64, kC64OnC128RamAreas},
+    {kSystemC128, kSystemC128, kC128RamAreas},
+    {kSystem264, kSystem264, k264RamAreas},
+};
 
-// The RAM areas of the entry's computer (none for one not listed).
-std::span<const RamArea> RamAreasOf(uint8_t hardware) {
+// The RAM areas of an entry for `entry`'s computer on an image for
+// `image`'s (unknown, 0: the entry's own); none for a pair not listed.
+std::span<const RamArea> RamAreasOf(int32_t image, uint8_t entry) {
+  if (image == 0) image = entry;
   for (const SystemRamAreas& row : kRamAreasBySystem)
-    if (row.system == hardware) return row.areas;
+    if (row.image == image && row.entry == entry) return row.areas;
   return {};
 }
 
@@ -148,7 +166,7 @@ void CheckEntry(Report& report, size_t position) {
   const uint32_t first = e.loadAddr;
   const uint32_t last = e.loadAddr + e.size - 1;  // size is above 0 for a program
   if (e.loadMode == kLoadC64Ram) {
-    for (const RamArea& area : RamAreasOf(e.hardware)) {
+    for (const RamArea& area : RamAreasOf(report.system, e.hardware)) {
       for (const AddressRange& range : area.ranges) {
         if (first <= range.last && last >= range.first) {
           Warn(report, area.check, e, "loads $%04X-$%04X over %s $%04X-$%04X", first, last, area.what,

@@ -35,6 +35,12 @@ inline constexpr AddressRange kMenuStartupRam[] = {{0x02A7, 0x02BC}, {0x0334, 0x
 // image/assets/shared/ted_menu.inc).
 inline constexpr AddressRange kMenuStartupRam264[] = {
     {0x0333, 0x03F2}, {0x002B, 0x002E}, {0x0033, 0x0034}, {0x003B, 0x003C}};
+// The same for the C128 menus: for a C128 program the entry's fields and
+// the RAM code at $0200-$02A1; for a C64 program what the start routine of
+// C64 mode clears or holds, zero page from $02 and $0200-$03FF (the
+// STARTUP_ ranges of image/assets/shared/c128_menu.inc).
+inline constexpr AddressRange kMenuStartupRam128[] = {{0x0200, 0x02A1}};
+inline constexpr AddressRange kMenuStartupRam128C64[] = {{0x0002, 0x00FF}, {0x0200, 0x03FF}};
 
 // Characters a text line of the menu has on screen; control codes take no
 // room.

@@ -32,8 +32,10 @@ ReportEntry With(ReportEntry e, void (*change)(ReportEntry&)) {
   return e;
 }
 
-std::vector<ReportCheck> Checks(std::vector<ReportEntry> entries, std::vector<zq::ReportBank> banks = {}) {
+std::vector<ReportCheck> Checks(std::vector<ReportEntry> entries, std::vector<zq::ReportBank> banks = {},
+                                int32_t system = 0) {
   Report r;
+  r.system = system;
   for (size_t i = 0; i < entries.size(); ++i) entries[i].index = static_cast<int32_t>(i);
   r.entries = std::move(entries);
   r.banks = std::move(banks);
@@ -108,6 +110,33 @@ TEST(ReportChecks, EachEntryRuleAtItsEdges) {
        {C::kLineTooLong}},
   };
   for (const Case& c : cases) EXPECT_EQ(Checks({c.entry}), c.expected) << c.name;
+}
+
+// On a C128 image: a C128 program must leave the RAM code at $0200-$02A1
+// alone, a C64 program also zero page from $02 and pages 2 and 3, which
+// the start routine of C64 mode clears or holds, and the C64's I/O area
+// and screen.
+TEST(ReportChecks, TheRamOfTheC128Menus) {
+  using C = ReportCheck;
+  const auto c128 = [](uint16_t load, uint32_t size) {
+    return With(Program(load, size), [](ReportEntry& e) { e.hardware = 0x80; });
+  };
+  const Case cases[] = {
+      {"C128 program below the RAM code", c128(0x0100, 0x100), {}},
+      {"C128 program into the RAM code", c128(0x0100, 0x101), {C::kStartupRam}},
+      {"C128 program behind it", c128(0x02A2, 0x100), {}},
+      {"C128 program over the screen and I/O", c128(0x0400, 0xD000), {}},
+      {"C64 program at $0300", Program(0x0300, 0x34), {C::kStartupRam}},
+      {"C64 program in zero page", Program(0x00F0, 8), {C::kStartupRam}},
+      {"C64 program on the stack page", Program(0x0100, 0x100), {}},
+      {"C64 program behind page 3", Program(0x03FF, 1), {C::kStartupRam}},
+      {"C64 program over the screen", Program(0x0400, 1), {C::kScreen}},
+      {"C64 program over the I/O area", Program(0xD000, 1), {C::kIoArea}},
+      {"C64 program at $0801", Program(0x0801, 0x100), {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Checks({c.entry}, {}, 128), c.expected) << c.name;
+  // The same C64 program on a C64 image: $0300-$0333 is free there.
+  EXPECT_EQ(Checks({Program(0x0300, 0x34)}, {}, 64), std::vector<ReportCheck>{});
 }
 
 TEST(ReportChecks, SameHotkeyOnlyOnOnePage) {

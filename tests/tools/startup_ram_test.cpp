@@ -1,6 +1,6 @@
 // The RAM the image report warns of (a program loaded over the menu's
 // start-up RAM) is the RAM the loaders use: the STARTUP_ ranges of
-// image/assets/shared/c64_menu.inc and ted_menu.inc.
+// image/assets/shared/c64_menu.inc, c128_menu.inc and ted_menu.inc.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -41,6 +41,8 @@ TEST(StartupRam, IsTheRamTheLoadersUse) {
   } menus[] = {
       {"c64_menu.inc", {"VARS", "CODE", "ZP"}, kMenuStartupRam},
       {"ted_menu.inc", {"CODE", "BASIC", "SRC", "DST"}, kMenuStartupRam264},
+      {"c128_menu.inc", {"CODE"}, kMenuStartupRam128},
+      {"c128_menu.inc", {"C64ZP", "C64PAGES"}, kMenuStartupRam128C64},
   };
   for (const auto& menu : menus) {
     SCOPED_TRACE(menu.source);
