@@ -524,21 +524,8 @@ cint_body:
         sta DFLTN               ; input from the keyboard
         lda #10
         sta XMAX                ; keyboard buffer size
-        lda #<KEYLOG_DEFAULT
-        sta KEYLOG
-        lda #>KEYLOG_DEFAULT
-        sta KEYLOG+1
-        lda #<TAB_NORMAL
-        sta KEYTAB
-        lda #>TAB_NORMAL
-        sta KEYTAB+1
-        lda #KEY_NONE
-        sta LSTX
-        sta SFDX
-        lda #REPEAT_FIRST
-        sta DELAY
-        lda #REPEAT_NEXT
-        sta KOUNT
+        key_init_decode
+        key_init
         lda #$0E
         sta COLOR               ; light blue text
         lda #0                  ; clear 25 lines of 40 with the text colour

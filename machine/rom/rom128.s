@@ -510,13 +510,7 @@ at CINT_BODY
         sta C128_SPLIT
         lda #10
         sta XMAX
-        lda #KEY_NONE
-        sta LSTX
-        sta SFDX
-        lda #REPEAT_FIRST
-        sta DELAY
-        lda #REPEAT_NEXT
-        sta KOUNT
+        key_init
         lda #<KEYVEC_DEFAULT
         sta C128_KEYVEC
         lda #>KEYVEC_DEFAULT

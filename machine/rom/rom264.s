@@ -464,21 +464,8 @@ cint_body:
         sta NDX
         lda #3
         sta DFLTO
-        lda #<KEYLOG_DEFAULT
-        sta KEYLOG
-        lda #>KEYLOG_DEFAULT
-        sta KEYLOG+1
-        lda #<TAB_NORMAL
-        sta KEYTAB
-        lda #>TAB_NORMAL
-        sta KEYTAB+1
-        lda #KEY_NONE
-        sta LSTX
-        sta SFDX
-        lda #REPEAT_FIRST
-        sta DELAY
-        lda #REPEAT_NEXT
-        sta KOUNT
+        key_init_decode
+        key_init
         ldx #0
 @clear: lda #' '
         sta SCREEN,x
