@@ -70,8 +70,7 @@ TEST_P(BrowserFault, UnreadableDirectoryShowsWhatCameAndTheDrivesMessage) {
   image[second + 1] = 1;
   auto m = zqtest::StartBrowser(dir, GetParam(), {{8, image}});
   ASSERT_TRUE(m);
-  std::vector<std::string> rows;
-  for (const DiskFile& f : files) rows.push_back(FileRow(f));
+  const std::vector<std::string> rows = zqtest::FileRows(files);
   const std::string header = zqtest::HeaderRow("damaged", "dd 2a", 8);
   zqtest::ExpectBrowserScreen(*m, BrowserScreen(header, rows, 0, "", "20,READ ERROR,18,01"));
   PressKeys(*m, "DOWN");  // it takes keys: the highlight moves, the message goes
@@ -136,8 +135,7 @@ TEST_P(BrowserFault, OnlyPrgFilesInTheirRangeStart) {
   };
   auto m = zqtest::StartBrowser(dir, GetParam(), {{8, zqtest::MakeDisk(dir, "mixed", "mx 2a", files)}});
   ASSERT_TRUE(m);
-  std::vector<std::string> rows;
-  for (const DiskFile& f : files) rows.push_back(FileRow(f));
+  const std::vector<std::string> rows = zqtest::FileRows(files);
   const std::string header = zqtest::HeaderRow("mixed", "mx 2a", 8);
   const std::string free = zqtest::FreeRow(zqtest::BlocksFree(files));
   struct Step {

@@ -117,11 +117,13 @@ std::vector<uint8_t> CodeBody(size_t size) {
 
 std::vector<uint8_t> TestDisk::Image(const TempDir& dir) const { return MakeDisk(dir, "test disk", "zq 2a", files); }
 
-std::vector<std::string> TestDisk::Rows() const {
+std::vector<std::string> FileRows(const std::vector<DiskFile>& files) {
   std::vector<std::string> rows;
   for (const DiskFile& f : files) rows.push_back(FileRow(f));
   return rows;
 }
+
+std::vector<std::string> TestDisk::Rows() const { return FileRows(files); }
 
 std::string TestDisk::Header(int device) const { return HeaderRow("test disk", "zq 2a", device); }
 std::string TestDisk::Free() const { return FreeRow(BlocksFree(files)); }

@@ -105,6 +105,8 @@ struct TestDisk {
 // sixteen, "*" for a file not closed (else a blank), the type, "<" for a
 // locked one.
 std::string FileRow(const DiskFile& file);
+// The rows of the files, one FileRow each.
+std::vector<std::string> FileRows(const std::vector<DiskFile>& files);
 // The header row: the disk name in quotes padded to sixteen, a blank, the
 // ID and DOS type as cc1541 writes `id`, and "DRIVE n" from column 32.
 std::string HeaderRow(const std::string& diskName, const std::string& idAndType, int device);

@@ -52,11 +52,7 @@ struct Disk128 {
       {"abcdefghijklmnop", zqtest::Filled(200, 0x41), "SEQ"},
       {"kept", zqtest::Filled(100, 0x42), "USR", true},
   };
-  std::vector<std::string> Rows() const {
-    std::vector<std::string> rows;
-    for (const DiskFile& f : files) rows.push_back(FileRow(f));
-    return rows;
-  }
+  std::vector<std::string> Rows() const { return zqtest::FileRows(files); }
   std::string Header() const { return zqtest::HeaderRow("c128 disk", "28 2a", 8); }
   std::string Free() const { return zqtest::FreeRow(zqtest::BlocksFree(files)); }
 };
@@ -186,8 +182,7 @@ TEST_P(C128Browser, OnlyPrgFilesInTheC128sRangeStart) {
   };
   auto m = zqtest::StartBrowser(dir, GetParam(), {{8, zqtest::MakeDisk(dir, "mixed", "mx 2a", files)}});
   ASSERT_TRUE(m);
-  std::vector<std::string> rows;
-  for (const DiskFile& f : files) rows.push_back(FileRow(f));
+  const std::vector<std::string> rows = zqtest::FileRows(files);
   const std::string header = zqtest::HeaderRow("mixed", "mx 2a", 8);
   const std::string free = zqtest::FreeRow(zqtest::BlocksFree(files));
   const struct {

@@ -57,11 +57,7 @@ struct Disk264 {
       {"machine", zqtest::Prg(0x3000, code)},
       {"notes", zqtest::Filled(200, 0x41), "SEQ"},
   };
-  std::vector<std::string> Rows() const {
-    std::vector<std::string> rows;
-    for (const DiskFile& f : files) rows.push_back(FileRow(f));
-    return rows;
-  }
+  std::vector<std::string> Rows() const { return zqtest::FileRows(files); }
   std::string Header() const { return HeaderRow("plus disk", "p4 2a", 8); }
   std::string Free() const { return zqtest::FreeRow(zqtest::BlocksFree(files)); }
   std::vector<uint8_t> Image(const zqtest::TempDir& dir) const { return zqtest::MakeDisk(dir, "plus disk", "p4 2a", files); }
@@ -227,8 +223,7 @@ TEST_P(Browser264, OnlyPrgFilesInTheFreeRamStart) {
   };
   auto m = zqtest::StartBrowser(dir, GetParam(), {{8, zqtest::MakeDisk(dir, "mixed", "mx 2a", files)}});
   ASSERT_TRUE(m);
-  std::vector<std::string> rows;
-  for (const DiskFile& f : files) rows.push_back(FileRow(f));
+  const std::vector<std::string> rows = zqtest::FileRows(files);
   const std::string header = HeaderRow("mixed", "mx 2a", 8);
   const std::string free = zqtest::FreeRow(zqtest::BlocksFree(files));
   struct Step {
@@ -298,8 +293,7 @@ TEST(Browser264C16, TheFreeRamEndsBelowTheCopy) {
   };
   auto m = zqtest::StartBrowser(dir, kForms[1], {{8, zqtest::MakeDisk(dir, "small", "sm 2a", files)}}, 0x4000);
   ASSERT_TRUE(m);
-  std::vector<std::string> rows;
-  for (const DiskFile& f : files) rows.push_back(FileRow(f));
+  const std::vector<std::string> rows = zqtest::FileRows(files);
   PressKeys(*m, "DOWN,RETURN");
   zqtest::ExpectBrowserScreen(*m,
                               zqtest::BrowserScreen(HeaderRow("small", "sm 2a", 8), rows, 1,
