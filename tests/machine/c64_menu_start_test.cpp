@@ -113,10 +113,6 @@ std::vector<uint8_t> LineOf(Kind kind) {
   }
 }
 
-std::vector<uint8_t> RamAt(const Machine& m, uint16_t address, size_t size) {
-  return std::vector<uint8_t>(m.ram.begin() + address, m.ram.begin() + address + size);
-}
-
 std::vector<uint8_t> SeenAt(const Machine& m, uint16_t address, size_t size) {
   std::vector<uint8_t> bytes;
   for (size_t i = 0; i < size; ++i) bytes.push_back(MachinePeek(m, static_cast<uint16_t>(address + i)));
@@ -213,7 +209,7 @@ TEST_P(C64MenuStart, EveryEntryKindReachesItsHandOver) {
       EXPECT_EQ(std::vector<uint8_t>(codes.begin(), codes.begin() + line.size()), line);
       continue;
     }
-    EXPECT_EQ(RamAt(*m, e.address, e.body.size()), e.body) << "the program's bytes in RAM";
+    EXPECT_EQ(zqtest::RamAt(*m, e.address, e.body.size()), e.body) << "the program's bytes in RAM";
     EXPECT_EQ(cart.mode, CartMode::kOff);
     EXPECT_EQ(cart.registers, t.off);
     ExpectBasicState(*m, e);

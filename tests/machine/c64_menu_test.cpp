@@ -9,6 +9,7 @@
 #include "core/byte_order.h"
 #include "machine/machine.h"
 #include "machine/screen.h"
+#include "machine_fixtures.h"
 #include "menu_fixture.h"
 #include "support/test_support.h"
 
@@ -122,10 +123,6 @@ std::vector<int> ReversedSlots(const Machine& m) {
     }
   }
   return slots;
-}
-
-std::vector<uint8_t> RamAt(const Machine& m, uint16_t address, size_t size) {
-  return std::vector<uint8_t>(m.ram.begin() + address, m.ram.begin() + address + size);
 }
 
 // Types `keys` and runs until the menu waits again.
@@ -312,10 +309,10 @@ TEST(C64Menu, TheExampleShowsAndEachEntryStarts) {
     MachineRun(*m, 4'000'000, event);
     EXPECT_EQ(MachineEventText(event), s.event);
     if (std::string(s.key) == "H") {
-      EXPECT_EQ(RamAt(*m, 0x0801, hello.size()), hello);
+      EXPECT_EQ(zqtest::RamAt(*m, 0x0801, hello.size()), hello);
     }
     if (std::string(s.key) == "B") {
-      EXPECT_EQ(RamAt(*m, 0xC000, border.size()), border);
+      EXPECT_EQ(zqtest::RamAt(*m, 0xC000, border.size()), border);
     }
     if (std::string(s.key) == "C") {
       // Its own code from the cartridge's RAM: the KERNAL's set-up and its title.

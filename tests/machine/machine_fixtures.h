@@ -74,6 +74,19 @@ inline std::vector<uint8_t> Rom(uint8_t fill, size_t offset = 0, const std::vect
   return rom;
 }
 
+// `size` bytes of RAM from `address` (MachineRam: a 264's smaller RAM
+// repeats; the address wraps at 64K).
+inline std::vector<uint8_t> RamAt(const zq::machine::Machine& m, uint16_t address, size_t size) {
+  std::vector<uint8_t> out(size);
+  for (size_t i = 0; i < size; ++i) out[i] = zq::machine::MachineRam(m, static_cast<uint16_t>(address + i));
+  return out;
+}
+// The little-endian word in RAM at `address` (MachineRam).
+inline uint16_t RamWord(const zq::machine::Machine& m, uint16_t address) {
+  return static_cast<uint16_t>(zq::machine::MachineRam(m, address) |
+                               zq::machine::MachineRam(m, static_cast<uint16_t>(address + 1)) << 8);
+}
+
 // An assembled program from tests/machine/ (empty when missing).
 std::vector<uint8_t> Program(const std::string& name);
 

@@ -83,6 +83,11 @@ class ScreenModel {
 void PutNumberedEntries(ScreenModel& want, int first, const std::string& keys, uint8_t keyColour,
                         uint8_t nameColour);
 
+// What a start on the 264 leaves (the menus' and the browser's): the
+// system ROMs with CURBNK 0, the function key strings RAMTAS set, SHIFT +
+// C= free, the TED's character base as IOINIT sets it.
+void Expect264SystemAsAfterItsStart(const zq::machine::Machine& m);
+
 // Compares the machine's screen (the character set, text, reverse bit,
 // colour RAM or the 264's attributes: hue and luminance) with the model,
 // row by row.

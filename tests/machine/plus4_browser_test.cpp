@@ -38,14 +38,6 @@ const BrowserForm kForms[] = {
     {"264 on MagicDesk 264", {"--c16", "-8"}, "F1;---;-", false, false, "MagicDesk 264"},
 };
 
-uint16_t Word(const Machine& m, uint16_t a) {
-  return static_cast<uint16_t>(MachineRam(m, a) | MachineRam(m, static_cast<uint16_t>(a + 1)) << 8);
-}
-std::vector<uint8_t> RamAt(const Machine& m, uint16_t address, size_t size) {
-  std::vector<uint8_t> out(size);
-  for (size_t i = 0; i < size; ++i) out[i] = MachineRam(m, static_cast<uint16_t>(address + i));
-  return out;
-}
 
 // The disk of these tests: a BASIC program at $1001, machine code at $3000,
 // a SEQ file.
@@ -71,14 +63,7 @@ zqtest::ScreenModel Screen(const Disk264& d, int highlight, const std::string& m
 // the function key strings RAMTAS set, SHIFT + C= free, the TED as IOINIT
 // sets it (its screen cleared but for what the browser printed).
 void ExpectTheMachineAsAfterItsStart(const Machine& m) {
-  EXPECT_TRUE(m.ted.romOn);
-  EXPECT_EQ(m.plus4.romSelect, 0);
-  EXPECT_EQ(m.ram[0xFB], 0);
-  const uint8_t lengths[] = {7, 6, 10, 7, 6, 4, 5, 5};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(m.ram[0x055F + i], lengths[i]) << i;
-  EXPECT_EQ(RamAt(m, 0x0567, 8), (std::vector<uint8_t>{'G', 'R', 'A', 'P', 'H', 'I', 'C', 'D'}));
-  EXPECT_EQ(m.ram[0x0547] & 0x80, 0);
-  EXPECT_EQ(m.ted.reg[0x13], 0xD0);
+  zqtest::Expect264SystemAsAfterItsStart(m);
   EXPECT_EQ(ScreenColoursOf(m).border, 0x6E);
   EXPECT_EQ(ScreenColoursOf(m).background, 0x71);
   for (int row = 1; row < 25; ++row) EXPECT_EQ(zqtest::ScreenRow(m, row), "") << row;
@@ -131,11 +116,11 @@ TEST_P(Browser264, RunsABasicProgramAsBasicDoes) {
   ASSERT_TRUE(m);
   const MachineEvent event = PressToHandOver(*m, "RETURN");
   EXPECT_EQ(MachineEventText(event), "BASIC run program at $8BDC");
-  EXPECT_EQ(RamAt(*m, 0x1001, disk.basic.size()), disk.basic);
-  EXPECT_EQ(Word(*m, 0x2B), 0x1001);                      // TXTTAB
-  EXPECT_EQ(Word(*m, 0x2D), 0x1001 + disk.basic.size());  // VARTAB: LOAD's end
-  EXPECT_EQ(Word(*m, 0x37), 0xFD00);                      // MEMSIZ
-  EXPECT_EQ(Word(*m, 0x3B), 0x1000);                      // TXTPTR
+  EXPECT_EQ(zqtest::RamAt(*m, 0x1001, disk.basic.size()), disk.basic);
+  EXPECT_EQ(zqtest::RamWord(*m, 0x2B), 0x1001);                      // TXTTAB
+  EXPECT_EQ(zqtest::RamWord(*m, 0x2D), 0x1001 + disk.basic.size());  // VARTAB: LOAD's end
+  EXPECT_EQ(zqtest::RamWord(*m, 0x37), 0xFD00);                      // MEMSIZ
+  EXPECT_EQ(zqtest::RamWord(*m, 0x3B), 0x1000);                      // TXTPTR
   EXPECT_EQ(MachineRam(*m, 0x81), 0x80);                  // RUNMOD: running
   ExpectTheMachineAsAfterItsStart(*m);
   EXPECT_EQ(zqtest::ScreenRow(*m, 0), "");
@@ -149,11 +134,11 @@ TEST_P(Browser264, LoadsMachineCodeAndEndsAtReadyWithItsRange) {
   PressKeys(*m, "DOWN");
   const MachineEvent event = PressToHandOver(*m, "RETURN");
   EXPECT_EQ(MachineEventText(event), "BASIC READY at $867E");
-  EXPECT_EQ(RamAt(*m, 0x3000, disk.code.size()), disk.code);
+  EXPECT_EQ(zqtest::RamAt(*m, 0x3000, disk.code.size()), disk.code);
   EXPECT_EQ(zqtest::ScreenRow(*m, 0), "$3000-$33FF");
   ExpectTheMachineAsAfterItsStart(*m);
-  EXPECT_EQ(Word(*m, 0x1001), 0);  // no BASIC program
-  EXPECT_EQ(Word(*m, 0x2D), 0x1003);
+  EXPECT_EQ(zqtest::RamWord(*m, 0x1001), 0);  // no BASIC program
+  EXPECT_EQ(zqtest::RamWord(*m, 0x2D), 0x1003);
   EXPECT_EQ(MachineRam(*m, 0x81), 0);  // RUNMOD: direct mode
   // The cursor below the range, as PLOT reads it back.
   const zqtest::CallResult plot = zqtest::CallRoutine(*m, 0xFFF0, {0, 0, 0, true});
@@ -184,8 +169,8 @@ TEST_P(Browser264, RunStopLeavesToReady) {
   EXPECT_EQ(m->cpu.p & kFlagI, 0);
   ExpectTheMachineAsAfterItsStart(*m);
   EXPECT_EQ(zqtest::ScreenRow(*m, 0), "");
-  EXPECT_EQ(Word(*m, 0x1001), 0);
-  EXPECT_EQ(Word(*m, 0x2D), 0x1003);
+  EXPECT_EQ(zqtest::RamWord(*m, 0x1001), 0);
+  EXPECT_EQ(zqtest::RamWord(*m, 0x2D), 0x1003);
   EXPECT_EQ(MachineRam(*m, 0x81), 0);  // RUNMOD: direct mode, though the browser ran under RUN
 }
 
@@ -269,11 +254,11 @@ TEST_P(Browser264, AFailedLoadPutsTheBrowserBack) {
     const std::vector<uint8_t> browser =
         zqtest::ReadFile(zqtest::SourceDir() + "/image/assets/browsers/browser_264.prg");
     ASSERT_GT(browser.size(), 2u);
-    const std::vector<uint8_t> running = RamAt(*m, 0x1001, browser.size() - 2);
+    const std::vector<uint8_t> running = zqtest::RamAt(*m, 0x1001, browser.size() - 2);
     EXPECT_TRUE(std::equal(browser.begin() + 2, browser.begin() + 0x400, running.begin()));
     PressKeys(*m, "RETURN");
     zqtest::ExpectBrowserScreen(*m, Screen(disk, 0, "66,ILLEGAL TRACK OR SECTOR,40,01"), k264BrowserColours);
-    EXPECT_EQ(RamAt(*m, 0x1001, browser.size() - 2), running);
+    EXPECT_EQ(zqtest::RamAt(*m, 0x1001, browser.size() - 2), running);
     EXPECT_TRUE(m->ted.romOn);  // the ROMs back after the copy
     EXPECT_EQ(m->ram[0x0567], 0x85);  // and the function keys' codes
     // It goes on: the next load works.

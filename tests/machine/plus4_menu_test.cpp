@@ -15,6 +15,7 @@
 #include "machine/machine.h"
 #include "machine/plus4.h"
 #include "machine/screen.h"
+#include "machine_fixtures.h"
 #include "menu_fixture.h"
 #include "support/test_support.h"
 
@@ -62,14 +63,6 @@ std::vector<uint8_t> Pattern(uint16_t load, size_t size, uint8_t seed, bool pair
 }
 std::vector<uint8_t> Body(const std::vector<uint8_t>& prg) { return {prg.begin() + 2, prg.end()}; }
 
-std::vector<uint8_t> RamAt(const Machine& m, uint16_t address, size_t size) {
-  std::vector<uint8_t> out(size);
-  for (size_t i = 0; i < size; ++i) out[i] = MachineRam(m, static_cast<uint16_t>(address + i));
-  return out;
-}
-uint16_t Word(const Machine& m, uint16_t a) {
-  return static_cast<uint16_t>(MachineRam(m, a) | MachineRam(m, static_cast<uint16_t>(a + 1)) << 8);
-}
 
 // A page of 38 entries with help lines: the text line with colour codes,
 // Gamma with two help lines, Beta whose name is cut to 17 characters, and
@@ -170,8 +163,8 @@ TEST_P(TedMenu, DrawsThePageInTheTedsColours) {
   EXPECT_EQ(MachineEventText(event), "BASIC run program at $8BDC");
   const std::vector<uint8_t> browser =
       Body(zqtest::ReadFile(zqtest::SourceDir() + "/image/assets/browsers/browser_264.prg"));
-  EXPECT_EQ(RamAt(*m, 0x1001, browser.size()), browser);
-  EXPECT_EQ(Word(*m, 0x2D), 0x1001 + browser.size());
+  EXPECT_EQ(zqtest::RamAt(*m, 0x1001, browser.size()), browser);
+  EXPECT_EQ(zqtest::RamWord(*m, 0x2D), 0x1001 + browser.size());
 }
 
 TEST_P(TedMenu, CursorKeysAndPageTurns) {
@@ -248,14 +241,7 @@ std::string StartMenu() {
 // strings RAMTAS set, the character set unlocked, the TED as IOINIT sets
 // it and the screen cleared by CINT.
 void ExpectTheMachineAsAfterItsStart(const Machine& m) {
-  EXPECT_TRUE(m.ted.romOn);
-  EXPECT_EQ(m.plus4.romSelect, 0);
-  EXPECT_EQ(m.ram[0xFB], 0);
-  const uint8_t lengths[] = {7, 6, 10, 7, 6, 4, 5, 5};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(m.ram[0x055F + i], lengths[i]) << i;
-  EXPECT_EQ(RamAt(m, 0x0567, 8), (std::vector<uint8_t>{'G', 'R', 'A', 'P', 'H', 'I', 'C', 'D'}));
-  EXPECT_EQ(m.ram[0x0547] & 0x80, 0);
-  EXPECT_EQ(m.ted.reg[0x13], 0xD0);
+  zqtest::Expect264SystemAsAfterItsStart(m);
   EXPECT_EQ(m.ted.reg[0x15], 0x71);
   EXPECT_EQ(m.ted.reg[0x19], 0x6E);
   EXPECT_EQ(ScreenText(m)[0], std::string(40, ' '));
@@ -301,28 +287,28 @@ TEST_P(TedMenu, EveryEntryStartsWithItsHandOver) {
     MachineEvent event;
     MachineRun(*m, 6'000'000, event);
     ASSERT_EQ(MachineEventText(event), s.event);
-    EXPECT_EQ(RamAt(*m, s.at, s.bytes.size()), s.bytes);
+    EXPECT_EQ(zqtest::RamAt(*m, s.at, s.bytes.size()), s.bytes);
     ExpectTheMachineAsAfterItsStart(*m);
     if (s.at == 0x1001) {
       // BASIC's program: TXTTAB $1001 with a 0 before it, VARTAB behind
       // the program, cleared; for RUN TXTPTR before the text and RUNMOD
       // "running" (the hand-over checks the rest).
-      EXPECT_EQ(Word(*m, 0x2B), 0x1001);
+      EXPECT_EQ(zqtest::RamWord(*m, 0x2B), 0x1001);
       EXPECT_EQ(MachineRam(*m, 0x1000), 0);
-      EXPECT_EQ(Word(*m, 0x2D), 0x1001 + s.bytes.size());
-      EXPECT_EQ(Word(*m, 0x2F), Word(*m, 0x2D));
-      EXPECT_EQ(Word(*m, 0x33), Word(*m, 0x37));
+      EXPECT_EQ(zqtest::RamWord(*m, 0x2D), 0x1001 + s.bytes.size());
+      EXPECT_EQ(zqtest::RamWord(*m, 0x2F), zqtest::RamWord(*m, 0x2D));
+      EXPECT_EQ(zqtest::RamWord(*m, 0x33), zqtest::RamWord(*m, 0x37));
       if (event.address == 0x8BDC) {
-        EXPECT_EQ(Word(*m, 0x3B), 0x1000);
+        EXPECT_EQ(zqtest::RamWord(*m, 0x3B), 0x1000);
         EXPECT_EQ(MachineRam(*m, 0x81), 0x80);
       }
     } else if (event.kind == EventKind::kBreakpoint) {
       // SYS: an empty BASIC program, interrupts on, READY as the return.
-      EXPECT_EQ(Word(*m, 0x2B), 0x1001);
-      EXPECT_EQ(Word(*m, 0x1001), 0);
-      EXPECT_EQ(Word(*m, 0x2D), 0x1003);
+      EXPECT_EQ(zqtest::RamWord(*m, 0x2B), 0x1001);
+      EXPECT_EQ(zqtest::RamWord(*m, 0x1001), 0);
+      EXPECT_EQ(zqtest::RamWord(*m, 0x2D), 0x1003);
       EXPECT_EQ(m->cpu.p & kFlagI, 0);
-      EXPECT_EQ(Word(*m, static_cast<uint16_t>(0x0101 + m->cpu.sp)), 0x867D);
+      EXPECT_EQ(zqtest::RamWord(*m, static_cast<uint16_t>(0x0101 + m->cpu.sp)), 0x867D);
     }
     if (std::string(s.keys) == "S") {
       // The program returns into READY with the state BASIC needs.
@@ -351,7 +337,7 @@ TEST(TedMenuC16, RunsInSixteenK) {
   MachineEvent event;
   MachineRun(*m, 6'000'000, event);
   EXPECT_EQ(MachineEventText(event), "BASIC run program at $8BDC");
-  EXPECT_EQ(Word(*m, 0x37), 0x3FF6);
+  EXPECT_EQ(zqtest::RamWord(*m, 0x37), 0x3FF6);
 }
 
 // A record this cartridge cannot start (another computer's, a load type

@@ -72,9 +72,6 @@ void Boot(Machine& m) {
   ASSERT_EQ(event.address, kReady) << MachineEventText(event);
 }
 
-uint16_t Word(const Machine& m, uint16_t a) {
-  return static_cast<uint16_t>(MachineRam(m, a) | MachineRam(m, static_cast<uint16_t>(a + 1)) << 8);
-}
 
 // ---------------------------------------------------------------- banking
 
@@ -153,8 +150,8 @@ TEST(Plus4Ram, SmallerRamRepeatsAndRamtasFindsItsSize) {
     m->Write(0xFF3E, 0);
     MachineReset(*m);
     Boot(*m);
-    EXPECT_EQ(Word(*m, 0x0533), c.memtop);
-    EXPECT_EQ(Word(*m, 0x37), c.memtop);
+    EXPECT_EQ(zqtest::RamWord(*m, 0x0533), c.memtop);
+    EXPECT_EQ(zqtest::RamWord(*m, 0x37), c.memtop);
   }
   std::unique_ptr<Machine> c64;
   ASSERT_EQ(MachineNew(c64), 0);
@@ -539,9 +536,9 @@ TEST(Plus4Boot, ResetInitialisesTheSystemAndBasic) {
   const uint8_t want[] = {0x1B, 0x08, 0x02, 0x04, 0xD0, 0x08, 0x71, 0x5B, 0x75, 0x77, 0x6E};
   const uint8_t regs[] = {0x06, 0x07, 0x0A, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19};
   for (size_t i = 0; i < std::size(regs); ++i) EXPECT_EQ(m->ted.reg[regs[i]], want[i]) << std::hex << int(regs[i]);
-  EXPECT_EQ(Word(*m, 0x2B), 0x1001);
+  EXPECT_EQ(zqtest::RamWord(*m, 0x2B), 0x1001);
   EXPECT_EQ(MachineRam(*m, 0x1000), 0);
-  EXPECT_EQ(Word(*m, 0x2D), 0x1003);  // NEW
+  EXPECT_EQ(zqtest::RamWord(*m, 0x2D), 0x1003);  // NEW
   EXPECT_EQ(MachineRam(*m, 0x0508), 0xA5);
   EXPECT_EQ(MachineRam(*m, 0x053F), 10);
   EXPECT_EQ(m->cpu.sp, 0xFB);
@@ -550,9 +547,9 @@ TEST(Plus4Boot, ResetInitialisesTheSystemAndBasic) {
   for (int i = 0; i < 8; ++i) EXPECT_EQ(MachineRam(*m, static_cast<uint16_t>(0x055F + i)), lengths[i]);
   EXPECT_EQ(MachineRam(*m, 0x0567), 'G');
   // RESTOR's vectors from $0312: ITIME $CE42, IRQ $CE0E, GETIN $EBD9.
-  EXPECT_EQ(Word(*m, 0x0312), 0xCE42);
-  EXPECT_EQ(Word(*m, 0x0314), 0xCE0E);
-  EXPECT_EQ(Word(*m, 0x0328), 0xEBD9);
+  EXPECT_EQ(zqtest::RamWord(*m, 0x0312), 0xCE42);
+  EXPECT_EQ(zqtest::RamWord(*m, 0x0314), 0xCE0E);
+  EXPECT_EQ(zqtest::RamWord(*m, 0x0328), 0xEBD9);
 }
 
 // The TED has no reset input: a reset with RAM mapped reads the reset
@@ -670,14 +667,14 @@ TEST(Plus4Basic, RunSequenceHandsOverAndBadStatesAreReported) {
     MachineEvent event;
     ASSERT_EQ(MachineRun(*m, 100000, event), EventKind::kHandOver) << MachineEventText(event);
     EXPECT_EQ(MachineEventText(event), "BASIC run program at $8BDC");
-    EXPECT_EQ(Word(*m, 0x1001), 0x100B);  // relinked: line 20 at $100B
-    EXPECT_EQ(Word(*m, 0x100B), 0x1011);
-    EXPECT_EQ(Word(*m, 0x3B), 0x1000);
+    EXPECT_EQ(zqtest::RamWord(*m, 0x1001), 0x100B);  // relinked: line 20 at $100B
+    EXPECT_EQ(zqtest::RamWord(*m, 0x100B), 0x1011);
+    EXPECT_EQ(zqtest::RamWord(*m, 0x3B), 0x1000);
     EXPECT_EQ(MachineRam(*m, 0x81), 0x80);
-    EXPECT_EQ(Word(*m, 0x2D), 0x1013);
-    EXPECT_EQ(Word(*m, 0x2F), 0x1013);
-    EXPECT_EQ(Word(*m, 0x31), 0x1013);
-    EXPECT_EQ(Word(*m, 0x33), 0xFD00);
+    EXPECT_EQ(zqtest::RamWord(*m, 0x2D), 0x1013);
+    EXPECT_EQ(zqtest::RamWord(*m, 0x2F), 0x1013);
+    EXPECT_EQ(zqtest::RamWord(*m, 0x31), 0x1013);
+    EXPECT_EQ(zqtest::RamWord(*m, 0x33), 0xFD00);
     EXPECT_EQ(m->cpu.sp, 0xFA);
   }
   struct Bad {
@@ -713,7 +710,7 @@ TEST(Plus4Basic, RunSequenceHandsOverAndBadStatesAreReported) {
   }
   // On a C16 the top of BASIC memory must be in its 16K.
   auto m = atNewstt(0x4000);
-  EXPECT_EQ(Word(*m, 0x37), 0x3FF6);
+  EXPECT_EQ(zqtest::RamWord(*m, 0x37), 0x3FF6);
   PutLe16(m->ram, 0x37, 0x8000);
   PutLe16(m->ram, 0x33, 0x8000);
   MachineEvent event;
@@ -746,7 +743,7 @@ TEST(Plus4Drive, LoadAndReadAFileThroughThe264Calls) {
   EXPECT_EQ(MachineRam(*m, 0xAE), 8);
   EXPECT_EQ(MachineRam(*m, 0xAD), 1);
   EXPECT_EQ(MachineRam(*m, 0xAB), name.size());
-  EXPECT_EQ(Word(*m, 0xAF), 0x3200);
+  EXPECT_EQ(zqtest::RamWord(*m, 0xAF), 0x3200);
   zqtest::CallResult r = call(0xFFD5, {0, 0, 0});  // LOAD to the file's own address
   EXPECT_EQ(r.p & kFlagC, 0);
   EXPECT_EQ(r.x | r.y << 8, 0x3004);
