@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "machine/c128_rom.h"
@@ -76,7 +77,19 @@ static_assert(RomPointsSorted(kPoints), "the lookup needs unique addresses in or
 constexpr size_t kLowRun = 0x9000;  // $4000-$CFFF
 constexpr uint16_t kKernalRun = 0xE000;
 
+// The C128's own ROMs (KERNAL 318020-05, BASIC 318018-04 and 318019-04).
+constexpr RomPoint kRealPoints[] = {
+    {0xFF3D, K::kHandOver, "KERNAL reset"},
+};
+static_assert(RomPointsSorted(kRealPoints), "the lookup needs unique addresses in order");
+
+const std::array<bool, 0x10000> kStandInChecked = RomProfileChecked(kPoints, false, IsCodeHandOver128);
+const std::array<bool, 0x10000> kRealChecked = RomProfileChecked(kRealPoints, true, IsCodeHandOver128);
+
 }  // namespace
+
+const RomProfile kC128StandInProfile = {kPoints, false, IsCodeHandOver128, &kStandInChecked};
+const RomProfile kC128RealProfile = {kRealPoints, true, IsCodeHandOver128, &kRealChecked};
 
 std::span<const RomPoint> RomPoints128() { return kPoints; }
 

@@ -11,6 +11,7 @@
 #include "machine/machine.h"
 #include "machine/model.h"
 #include "machine/rom_points.h"
+#include "machine/rom_set.h"
 
 namespace zq::machine {
 
@@ -21,8 +22,11 @@ constexpr uint8_t kNoExtraLines = 0xFF;
 // The 6510's port: LORAM, HIRAM, CHAREN and the cassette sense read 1 as inputs.
 constexpr uint8_t kC64PortPullUps = 0x17;
 
-const uint8_t* BasicRom() { return SyntheticRom().data(); }
-const uint8_t* KernalRom() { return SyntheticRom().data() + kRomHalfSize; }
+// The character ROM the C64's CPU and VIC see: the C64's own, or on a
+// C128 in C64 mode the first half of the C128's (its C64 sets).
+const uint8_t* CharRom(const Machine& m) {
+  return m.model == Model::kC128 ? m.roms->c128Char.data() : m.roms->c64Char.data();
+}
 
 CartMode ModeOf(const Machine& m) { return m.cart ? m.cart->Mode() : CartMode::kOff; }
 
@@ -39,9 +43,9 @@ void RebuildMap(Machine& m) {
     const uint8_t* read = nullptr;
     switch (m.map[page]) {
       case Area::kRam: read = m.ram.data() + base; break;
-      case Area::kBasic: read = BasicRom() + (base - kBasicStart); break;
-      case Area::kKernal: read = KernalRom() + (base - kKernalStart); break;
-      case Area::kChar: read = SyntheticCharRom().data(); break;
+      case Area::kBasic: read = m.roms->c64Basic.data() + (base - kBasicStart); break;
+      case Area::kKernal: read = m.roms->c64Kernal.data() + (base - kKernalStart); break;
+      case Area::kChar: read = CharRom(m); break;
       case Area::kRoml: read = roml ? roml + (page - 8) * 0x1000 : nullptr; break;
       case Area::kRomh: read = romh ? romh + (page & 1) * 0x1000 : nullptr; break;
       case Area::kIo:
@@ -150,8 +154,8 @@ int AttachCrt(Machine& m, Bytes crtImage, C128Cart board) {
 
 const ModelOps kC64Model = {
     Model::kC64,     "C64",        ChipsReset,     RebuildMap,      ReadSlow,     WriteSlow,
-    PeekSlow,        ChipsAdvance, ChipsUpdateInterrupts, InSystemRom, FindRomPoint, ReadName,
-    WriteLoad,       kKernalReset, IsCodeHandOver, kKeyHoldCycles,  kKeyGapCycles, AttachCrt,
+    PeekSlow,        ChipsAdvance, ChipsUpdateInterrupts, InSystemRom, &kC64StandInProfile, &kC64RealProfile,
+    ReadName,        WriteLoad,    kKernalReset,   kKeyHoldCycles,  kKeyGapCycles, AttachCrt,
     kC64PortPullUps,
 };
 

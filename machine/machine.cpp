@@ -10,6 +10,7 @@
 #include "machine/drive.h"
 #include "machine/model.h"
 #include "machine/rom_points.h"
+#include "machine/rom_set.h"
 
 namespace zq::machine {
 
@@ -76,6 +77,18 @@ constexpr int kServiceCycles = 6;
 
 }  // namespace
 
+const RomProfile& MachineProfile(const Machine& m) {
+  return m.roms->standIn ? *m.ops->standInProfile : *m.ops->realProfile;
+}
+
+const RomPoint* MachineFindPoint(const Machine& m, uint16_t address) {
+  const RomProfile& profile = MachineProfile(m);
+  if (!profile.realRom) return FindRomPointIn(profile.points, address);
+  const auto it = std::lower_bound(profile.points.begin(), profile.points.end(), address,
+                                   [](const RomPoint& p, uint16_t a) { return p.address < a; });
+  return it != profile.points.end() && it->address == address ? &*it : nullptr;
+}
+
 const ModelOps* FindModel(Model model) {
   static const ModelOps* const kModels[] = {&kC64Model, &kC128Model, &k264Model};
   for (const ModelOps* row : kModels) {
@@ -116,12 +129,18 @@ std::string MachineEventText(const MachineEvent& e) {
 
 int MachineNew(std::unique_ptr<Machine>& out) { return MachineNewModel(Model::kC64, out); }
 
-int MachineNewModel(Model model, std::unique_ptr<Machine>& out) {
+int MachineNewModel(Model model, std::unique_ptr<Machine>& out) { return MachineNewWithRoms(model, nullptr, out); }
+
+int MachineNewWithRoms(Model model, std::shared_ptr<const RomSet> roms, std::unique_ptr<Machine>& out) {
   const ModelOps* ops = FindModel(model);
   if (!ops) return -1;
+  if (!roms) roms = RomSetStandIn();
+  std::string missing;
+  if (RomSetCheck(*roms, model, missing) != 0) return -2;
   auto m = std::make_unique<Machine>();
   m->model = model;
   m->ops = ops;
+  m->roms = std::move(roms);
   for (size_t a = 0; a < m->ram.size(); ++a) m->ram[a] = (a & 0x40) ? 0xFF : 0x00;
   CpuPowerOn(m->cpu);
   DriveBusInstall(*m);
@@ -169,7 +188,7 @@ int MachineAttachInternalRom(Machine& m, Bytes rom) {
 bool MachineInC64Mode(const Machine& m) { return m.model == Model::kC128 && m.ops == &kC64Model; }
 
 bool MachineStopsInCode(const Machine& m, const MachineEvent& event) {
-  return event.kind == EventKind::kHandOver && m.ops->isCodeHandOver(event.address);
+  return event.kind == EventKind::kHandOver && MachineProfile(m).isCodeHandOver(event.address);
 }
 
 int MachineAttachCrtFile(Machine& m, const std::string& path) {
@@ -196,45 +215,66 @@ EventKind MachineRun(Machine& m, uint64_t cycles, MachineEvent& event) {
     m.resumeAt = pc;
     return kind;
   };
+  const auto handOver = [&](const RomPoint* point, uint16_t pc) {
+    event.name = point ? point->name : nullptr;
+    event.problems = point ? BasicStateProblems(m, point->checks) : "";
+    return stop(event.problems.empty() ? EventKind::kHandOver : EventKind::kBadBasicState, pc);
+  };
+  // A served point: true when the service (an attached one, else the
+  // point's built-in one) took the call and the CPU is back at its caller.
+  const auto serve = [&](const RomPoint* point, uint16_t pc) {
+    const RomServe* service = FindService(m, pc);
+    bool served = false;
+    if (service) {
+      served = (*service)(m);
+    } else if (point && point->builtin) {
+      point->builtin(m);
+      served = true;
+    }
+    if (!served) return false;
+    ReturnFromService(m);
+    m.cpu.cycles += kServiceCycles;
+    Advance(m, kServiceCycles);
+    return true;
+  };
   while (m.cpu.cycles < end) {
     const uint16_t pc = m.cpu.pc;
-    // Breakpoints, and the named system entries that hold real code.
-    if ((m.breakpoints[pc] || m.ops->isCodeHandOver(pc)) && resume != pc) {
+    const RomProfile& profile = MachineProfile(m);
+    // Breakpoints, and the points of the system ROM the run checks before
+    // it runs them.
+    if ((m.breakpoints[pc] || (*profile.checked)[pc]) && resume != pc) {
       if (m.breakpoints[pc]) return stop(EventKind::kBreakpoint, pc);
       if (m.ops->inSystemRom(m, pc)) {
-        const RomPoint* point = m.ops->findRomPoint(pc);
-        event.name = point ? point->name : nullptr;
-        event.problems = point ? BasicStateProblems(m, point->checks) : "";
-        return stop(event.problems.empty() ? EventKind::kHandOver : EventKind::kBadBasicState, pc);
+        const RomPoint* point = MachineFindPoint(m, pc);
+        if (!profile.realRom) return handOver(point, pc);  // a code hand-over of the stand-in
+        if (point && point->kind == RomPointKind::kServed) {
+          if (serve(point, pc)) {
+            m.lastPc = pc;
+            continue;
+          }
+          event.name = point->name;
+          return stop(EventKind::kUnmodelledRom, pc);
+        }
+        if (point && point->kind == RomPointKind::kHandOver &&
+            (point->fromAnywhere || !m.ops->inSystemRom(m, m.lastPc))) {
+          return handOver(point, pc);
+        }
       }
     }
     resume = -1;
+    m.lastPc = pc;
     const int n = detail::CpuStepOn(m.cpu, m);
     if (n < 0) {
       const uint8_t opcode = MachinePeek(m, pc);
       event.opcode = opcode;
-      if (m.ops->inSystemRom(m, pc) && opcode == kRomFill) {
-        const RomPoint* point = m.ops->findRomPoint(pc);
-        const RomServe* serve = FindService(m, pc);
+      if (!profile.realRom && m.ops->inSystemRom(m, pc) && opcode == kRomFill) {
+        const RomPoint* point = MachineFindPoint(m, pc);
         // An attached service may decline the call; the built-in one of a
         // served point (CLALL, CLRCHN) stands in while none is attached.
-        bool served = false;
-        if (serve) {
-          served = (*serve)(m);
-        } else if (point && point->builtin) {
-          point->builtin(m);
-          served = true;
-        }
-        if (served) {
-          ReturnFromService(m);
-          m.cpu.cycles += kServiceCycles;
-          Advance(m, kServiceCycles);
-          continue;
-        }
+        if (serve(point, pc)) continue;
         event.name = point ? point->name : nullptr;
         if (!point || point->kind != RomPointKind::kHandOver) return stop(EventKind::kUnmodelledRom, pc);
-        event.problems = BasicStateProblems(m, point->checks);
-        return stop(event.problems.empty() ? EventKind::kHandOver : EventKind::kBadBasicState, pc);
+        return handOver(point, pc);
       }
       return stop(EventKind::kUndocumented, pc);
     }
@@ -250,7 +290,7 @@ EventKind MachineRunFollowing(Machine& m, uint64_t cycles, MachineEvent& event) 
   const uint64_t end = m.cpu.cycles + cycles;
   for (;;) {
     const EventKind kind = MachineRun(m, end > m.cpu.cycles ? end - m.cpu.cycles : 0, event);
-    if (kind != EventKind::kHandOver || !m.ops->isCodeHandOver(event.address) || m.cpu.cycles >= end) return kind;
+    if (!MachineStopsInCode(m, event) || m.cpu.cycles >= end) return kind;
   }
 }
 
@@ -287,7 +327,16 @@ int MachineTypeChords(Machine& m, std::span<const KeyChord> chords, uint64_t hol
   if (holdCycles == 0) return -1;
   uint64_t at = std::max(m.cpu.cycles, m.typedUntil);
   for (const KeyChord& chord : chords) {
-    m.typing.push_back(TypedChord{chord, at, at + holdCycles});
+    // As a typist does, the chord's last key comes after the others (SHIFT
+    // first): a keyboard scan that ran while they went down together could
+    // read the key in one column before the SHIFT in another.
+    if (chord.size() > 1) {
+      const uint64_t lead = std::min(holdCycles, m.ops->keyHoldCycles) / 4;
+      m.typing.push_back(TypedChord{KeyChord(chord.begin(), chord.end() - 1), at, at + holdCycles});
+      m.typing.push_back(TypedChord{KeyChord{chord.back()}, at + lead, at + holdCycles});
+    } else {
+      m.typing.push_back(TypedChord{chord, at, at + holdCycles});
+    }
     at += holdCycles + gapCycles;
   }
   m.typedUntil = at;

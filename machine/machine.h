@@ -106,9 +106,13 @@ inline constexpr uint64_t kKeyHoldCycles = 40'000;
 inline constexpr uint64_t kKeyGapCycles = 40'000;
 inline constexpr uint64_t kModelKeyTiming = UINT64_MAX;
 
+struct RomSet;  // machine/rom_set.h
+
 struct Machine final : CpuBus {
   Model model = Model::kC64;
   const ModelOps* ops = nullptr;
+  // The system ROMs: the stand-in's or a ROM set's (machine/rom_set.h).
+  std::shared_ptr<const RomSet> roms;
   Cpu cpu;
   // RAM bank 0, then bank 1 (the C128's; the C64 has bank 0 only).
   std::array<uint8_t, 0x20000> ram{};
@@ -147,6 +151,9 @@ struct Machine final : CpuBus {
   // The stop the next run starts from: its instruction runs without
   // stopping again.
   int32_t resumeAt = -1;
+  // Where the last instruction ran (a hand-over of the computer's own ROM
+  // stops where the run enters the ROM from outside it).
+  uint16_t lastPc = 0;
 
   uint8_t Read(uint16_t address) override {
     if (address < 2) return address == 0 ? portDdr : PortRead();
@@ -179,6 +186,11 @@ struct Machine final : CpuBus {
 // The same for another computer (the C128; the 264 with 64K of RAM): 0, or
 // -1 for a computer not modelled.
 [[nodiscard]] int MachineNewModel(Model model, std::unique_ptr<Machine>& out);
+// The same running the ROMs of `roms` (machine/rom_set.h; null: the
+// stand-in's): also -2 when the set lacks an image the computer needs
+// (RomSetCheck).
+[[nodiscard]] int MachineNewWithRoms(Model model, std::shared_ptr<const RomSet> roms,
+                                     std::unique_ptr<Machine>& out);
 
 // Plugs in the cartridge a CRT file image describes (the data is copied).
 // The machine is then given a hardware reset. A C64 CRT fits the C64 and
@@ -251,8 +263,11 @@ void MachineSetBreakpoint(Machine& m, uint16_t address, bool on);
 // Releases the key. 0, or -1 for an unknown name (a key not held is fine).
 [[nodiscard]] int MachineReleaseKey(Machine& m, std::string_view name);
 
-// Types `chords` one after another: each chord's keys are pressed together
-// for `holdCycles`, then released for `gapCycles` (kModelKeyTiming: the
+// Types `chords` one after another: each chord's keys are held for
+// `holdCycles` (its last key, the one the others modify, goes down a quarter
+// of that or of the model's hold, whichever is less, later than the others)
+// and released together for `gapCycles`
+// (kModelKeyTiming: the
 // model's times, machine/model.h). The first starts now, or
 // when the chords typed earlier are done; MachineRun presses and releases
 // them as the cycles pass (a run that stops leaves the rest for the next).

@@ -10,6 +10,7 @@
 #include "machine/model.h"
 #include "machine/plus4.h"
 #include "machine/plus4_rom.h"
+#include "machine/rom_set.h"
 
 namespace zq::machine {
 
@@ -29,10 +30,15 @@ TedSlot LowSlot(const Plus4Io& io) { return static_cast<TedSlot>(io.romSelect & 
 TedSlot HighSlot(const Plus4Io& io) { return static_cast<TedSlot>((io.romSelect >> 2) & 0x03); }
 
 // The 16K a slot shows at $8000 (low) or $C000 (high), or null for none.
+// The Plus/4 (64K) has its built-in function ROM in the function slot
+// where the ROM set has it and no cartridge takes the slot's place.
 const uint8_t* SlotRom(const Machine& m, TedSlot slot, bool high) {
-  if (slot == TedSlot::kSystem) return Plus4Rom().data() + (high ? k16K : 0);
-  if (!m.cart || m.plus4.slot != slot) return nullptr;
-  return high ? m.cart->Romh() : m.cart->Roml();
+  if (slot == TedSlot::kSystem) return m.roms->tedRom.data() + (high ? k16K : 0);
+  if (m.cart && m.plus4.slot == slot) return high ? m.cart->Romh() : m.cart->Roml();
+  if (slot == TedSlot::kFunction && m.plus4.ramSize == 0x10000 && !m.roms->tedFunctionLow.empty()) {
+    return high ? m.roms->tedFunctionHigh.data() : m.roms->tedFunctionLow.data();
+  }
+  return nullptr;
 }
 
 uint32_t RamOffset(const Machine& m, uint16_t address) { return address & (m.plus4.ramSize - 1); }
@@ -164,8 +170,8 @@ constexpr uint8_t k264PortPullUps = 0x17;
 
 const ModelOps k264Model = {
     Model::k264,     "264",        ResetChips,       RebuildMap,       ReadSlow,      WriteSlow,
-    PeekSlow,        AdvanceChips, UpdateInterrupts, InSystemRom,      FindPlus4RomPoint, ReadName,
-    WriteLoad,       kPlus4Reset,  IsPlus4CodeHandOver, 2 * kTedFrameCycles + kTedFrameCycles / 4,
+    PeekSlow,        AdvanceChips, UpdateInterrupts, InSystemRom,      &kPlus4StandInProfile, &kPlus4RealProfile,
+    ReadName,        WriteLoad,    kPlus4Reset,  2 * kTedFrameCycles + kTedFrameCycles / 4,
     2 * kTedFrameCycles + kTedFrameCycles / 4, AttachCrt, k264PortPullUps,
 };
 

@@ -1,6 +1,7 @@
 #include "machine/plus4_rom.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "machine/machine.h"
@@ -57,7 +58,19 @@ constexpr RomPoint kPoints[] = {
 
 static_assert(RomPointsSorted(kPoints), "the lookup needs unique addresses in order");
 
+// The 264's own ROMs (KERNAL 318004-05, BASIC 318006-01).
+constexpr RomPoint kRealPoints[] = {
+    {kPlus4Reset, K::kHandOver, "KERNAL reset"},
+};
+static_assert(RomPointsSorted(kRealPoints), "the lookup needs unique addresses in order");
+
+const std::array<bool, 0x10000> kStandInChecked = RomProfileChecked(kPoints, false, IsPlus4CodeHandOver);
+const std::array<bool, 0x10000> kRealChecked = RomProfileChecked(kRealPoints, true, IsPlus4CodeHandOver);
+
 }  // namespace
+
+const RomProfile kPlus4StandInProfile = {kPoints, false, IsPlus4CodeHandOver, &kStandInChecked};
+const RomProfile kPlus4RealProfile = {kRealPoints, true, IsPlus4CodeHandOver, &kRealChecked};
 
 std::span<const RomPoint> Plus4RomPoints() { return kPoints; }
 

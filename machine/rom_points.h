@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <array>
 #include <span>
 
 namespace zq::machine {
@@ -72,7 +73,39 @@ struct RomPoint {
   const char* name;
   uint16_t checks = 0;           // kHandOver: BasicCheck bits
   RomBuiltin builtin = nullptr;  // kServed: the service without an attached one
+  // A computer's own ROM: a hand-over stops wherever the run comes from,
+  // not only when it enters the ROM there (a BRK's warm start).
+  bool fromAnywhere = false;
 };
+
+// The named points of one system ROM and how a run meets them.
+//
+// The stand-in ROMs hold the fill byte at every point that is not a code
+// hand-over: the CPU stops on it, and the run looks the point up there.
+// The computers' own ROMs hold real code everywhere: the run looks up every
+// point before it runs the instruction there. A served point is served
+// wherever the call comes from; a hand-over stops the run only where the
+// run enters the ROM there from code outside it (the cartridge's, a
+// program's), since the ROM runs through its own points all the time
+// (BASIC's READY after every command), unless it stops from anywhere.
+struct RomProfile {
+  std::span<const RomPoint> points;  // sorted by address
+  bool realRom;                      // the computer's own ROM
+  // The hand-overs that hold code in the stand-in (IsCodeHandOver): a
+  // run that follows the hand-overs goes on through them, on either ROM.
+  bool (*isCodeHandOver)(uint16_t address);
+  // The addresses the run checks before running them: the code hand-overs,
+  // and on the computers' own ROMs every point.
+  const std::array<bool, 0x10000>* checked;
+};
+
+// The addresses a run checks for a profile (see RomProfile::checked).
+std::array<bool, 0x10000> RomProfileChecked(std::span<const RomPoint> points, bool realRom,
+                                            bool (*isCodeHandOver)(uint16_t address));
+
+// The C64's ROM profiles: the stand-in's and the C64's own ROMs'.
+extern const RomProfile kC64StandInProfile;
+extern const RomProfile kC64RealProfile;
 
 // Every named address of the C64 ROM but the jump table's entries below,
 // sorted by address.

@@ -65,16 +65,22 @@ TEST(Runner, BootsTypesAndPrintsTheScreen) {
   want[1] = "ZQ TEST CARTRIDGE";
   want[3] = "  PRESS A KEY";
   want[5] = "KEY 0A";
-  char event[64];
-  std::snprintf(event, sizeof event, "event: cycle limit reached at $%04X", SelfJump(rom));
   want.push_back("colours: border 10, background 6");
   want.push_back("cartridge: generic, mode 8K, bank 0");
-  want.push_back(event);
   std::vector<std::string> got = Lines(r.out);
-  ASSERT_EQ(got.size(), want.size() + 1);
+  ASSERT_EQ(got.size(), want.size() + 2);
   const std::string cycles = got.back();
   got.pop_back();
+  // The program waits in its loop, or the limit came in the KERNAL's
+  // interrupt handler.
+  const std::string event = got.back();
+  got.pop_back();
   EXPECT_EQ(got, want);
+  char idle[64];
+  std::snprintf(idle, sizeof idle, "event: cycle limit reached at $%04X", SelfJump(rom));
+  EXPECT_TRUE(event == idle || event.rfind("event: cycle limit reached at $E", 0) == 0 ||
+              event.rfind("event: cycle limit reached at $F", 0) == 0)
+      << event;
   // The last instruction may run a few cycles past the limit.
   ASSERT_EQ(cycles.rfind("cycles: ", 0), 0u) << cycles;
   const long n = std::stol(cycles.substr(8));
@@ -321,7 +327,7 @@ TEST(Runner, UsageAndSetupErrors) {
       "usage: zq-machine FILE.crt [--c128] [--cart BOARD] [--internal ROM.bin]\n"
       "                  [--plus4] [--ram 16|32|64] [--slot function|c1|c2] [--magicdesk]\n"
       "                  [--disk D.d64] [--disk9 D.d64] [--disk10 D.d64] [--disk11 D.d64]\n"
-      "                  [--keys K1,K2,...] [--cycles N] [--wait N] [--follow]\n"
+      "                  [--keys K1,K2,...] [--cycles N] [--wait N] [--follow] [--roms DIR]\n"
       "       zq-machine --c128 --internal ROM.bin [...]\n";
   const std::string shortRom = dir.File("short.bin");
   zqtest::WriteFile(shortRom, std::vector<uint8_t>(0x3000, 0));
