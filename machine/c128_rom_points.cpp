@@ -86,10 +86,13 @@ static_assert(RomPointsSorted(kRealPoints), "the lookup needs unique addresses i
 const std::array<bool, 0x10000> kStandInChecked = RomProfileChecked(kPoints, false, IsCodeHandOver128);
 const std::array<bool, 0x10000> kRealChecked = RomProfileChecked(kRealPoints, true, IsCodeHandOver128);
 
+// BASIC's code in RAM (CHRGET and the routines beside it).
+constexpr AddressRange kSystemRam[] = {{0x0380, 0x03B6}};
+
 }  // namespace
 
-const RomProfile kC128StandInProfile = {kPoints, false, IsCodeHandOver128, &kStandInChecked};
-const RomProfile kC128RealProfile = {kRealPoints, true, IsCodeHandOver128, &kRealChecked};
+const RomProfile kC128StandInProfile = {kPoints, false, kSystemRam, IsCodeHandOver128, &kStandInChecked};
+const RomProfile kC128RealProfile = {kRealPoints, true, kSystemRam, IsCodeHandOver128, &kRealChecked};
 
 std::span<const RomPoint> RomPoints128() { return kPoints; }
 

@@ -72,6 +72,16 @@ void ReturnFromService(Machine& m) {
   m.cpu.pc = static_cast<uint16_t>(((hi << 8) | lo) + 1);
 }
 
+// Whether code at `pc` is the system's: its ROM as mapped now, or its code
+// in RAM.
+bool InSystemCode(const Machine& m, uint16_t pc) {
+  if (m.ops->inSystemRom(m, pc)) return true;
+  for (const AddressRange& r : MachineProfile(m).systemRam) {
+    if (pc >= r.first && pc <= r.last) return true;
+  }
+  return false;
+}
+
 // The cycles a served routine counts as: an RTS.
 constexpr int kServiceCycles = 6;
 
@@ -255,8 +265,7 @@ EventKind MachineRun(Machine& m, uint64_t cycles, MachineEvent& event) {
           event.name = point->name;
           return stop(EventKind::kUnmodelledRom, pc);
         }
-        if (point && point->kind == RomPointKind::kHandOver &&
-            (point->fromAnywhere || !m.ops->inSystemRom(m, m.lastPc))) {
+        if (point && point->kind == RomPointKind::kHandOver && (point->fromAnywhere || !InSystemCode(m, m.lastPc))) {
           return handOver(point, pc);
         }
       }

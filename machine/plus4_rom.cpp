@@ -67,10 +67,13 @@ static_assert(RomPointsSorted(kRealPoints), "the lookup needs unique addresses i
 const std::array<bool, 0x10000> kStandInChecked = RomProfileChecked(kPoints, false, IsPlus4CodeHandOver);
 const std::array<bool, 0x10000> kRealChecked = RomProfileChecked(kRealPoints, true, IsPlus4CodeHandOver);
 
+// BASIC's code in RAM (CHRGET and the routines beside it).
+constexpr AddressRange kSystemRam[] = {{0x0473, 0x04B0}};
+
 }  // namespace
 
-const RomProfile kPlus4StandInProfile = {kPoints, false, IsPlus4CodeHandOver, &kStandInChecked};
-const RomProfile kPlus4RealProfile = {kRealPoints, true, IsPlus4CodeHandOver, &kRealChecked};
+const RomProfile kPlus4StandInProfile = {kPoints, false, kSystemRam, IsPlus4CodeHandOver, &kStandInChecked};
+const RomProfile kPlus4RealProfile = {kRealPoints, true, kSystemRam, IsPlus4CodeHandOver, &kRealChecked};
 
 std::span<const RomPoint> Plus4RomPoints() { return kPoints; }
 

@@ -115,8 +115,11 @@ std::array<uint8_t, 0x1000> MakeCharRom() {
 const std::array<uint8_t, 0x1000> kCharRom = MakeCharRom();
 }  // namespace
 
-const RomProfile kC64StandInProfile = {kPoints, false, IsCodeHandOver, &kStandInChecked};
-const RomProfile kC64RealProfile = {kRealPoints, true, IsCodeHandOver, &kRealChecked};
+// CHRGET, which BASIC's start copies to $73.
+constexpr AddressRange kSystemRam[] = {{0x0073, 0x008A}};
+
+const RomProfile kC64StandInProfile = {kPoints, false, kSystemRam, IsCodeHandOver, &kStandInChecked};
+const RomProfile kC64RealProfile = {kRealPoints, true, kSystemRam, IsCodeHandOver, &kRealChecked};
 
 std::array<bool, 0x10000> RomProfileChecked(std::span<const RomPoint> points, bool realRom,
                                             bool (*isCodeHandOver)(uint16_t address)) {

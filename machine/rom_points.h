@@ -86,11 +86,20 @@ struct RomPoint {
 // point before it runs the instruction there. A served point is served
 // wherever the call comes from; a hand-over stops the run only where the
 // run enters the ROM there from code outside it (the cartridge's, a
-// program's), since the ROM runs through its own points all the time
-// (BASIC's READY after every command), unless it stops from anywhere.
+// program's; the ROM's own code in RAM counts as the ROM's), since the ROM
+// runs through its own points all the time (BASIC's READY after every
+// command), unless it stops from anywhere.
+// Addresses from `first` to `last`.
+struct AddressRange {
+  uint16_t first, last;
+};
+
 struct RomProfile {
   std::span<const RomPoint> points;  // sorted by address
   bool realRom;                      // the computer's own ROM
+  // The ROM's own code in RAM, which its start copies there (CHRGET): a
+  // run that comes from it has not left the system's code.
+  std::span<const AddressRange> systemRam;
   // The hand-overs that hold code in the stand-in (IsCodeHandOver): a
   // run that follows the hand-overs goes on through them, on either ROM.
   bool (*isCodeHandOver)(uint16_t address);

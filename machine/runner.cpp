@@ -26,11 +26,10 @@ namespace zq::machine {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: zq-machine FILE.crt [--c128] [--cart BOARD] [--internal ROM.bin]\n"
+    "usage: zq-machine [FILE.crt] [--c128] [--cart BOARD] [--internal ROM.bin]\n"
     "                  [--plus4] [--ram 16|32|64] [--slot function|c1|c2] [--magicdesk]\n"
     "                  [--disk D.d64] [--disk9 D.d64] [--disk10 D.d64] [--disk11 D.d64]\n"
-    "                  [--keys K1,K2,...] [--cycles N] [--wait N] [--follow] [--roms DIR]\n"
-    "       zq-machine --c128 --internal ROM.bin [...]\n";
+    "                  [--keys K1,K2,...] [--cycles N] [--wait N] [--follow] [--roms DIR]\n";
 
 // The disk options: the value getopt_long returns for each drive is
 // kDiskOption + the device number.
@@ -251,7 +250,7 @@ int MachineRunnerMain(int argc, char** argv) {
         return 1;
     }
   }
-  if (optind != argc - 1 && !(optind == argc && !target.internal.empty())) {
+  if (optind < argc - 1) {
     Err(0, "%s", kUsage);
     return 1;
   }
