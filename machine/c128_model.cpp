@@ -2,9 +2,9 @@
 // ROMs (machine/c128_rom.h), the function ROM sockets (the internal U36 and
 // the expansion port's, machine/c128_cartridge.h), and the I/O page with the
 // VIC-II and its two registers of the C128 ($D02F keyboard lines, $D030
-// clock), the SID, the MMU at $D500, colour RAM in two banks, the CIAs with
-// the extra keyboard columns, and the cartridge's IO1/IO2. The 80-column VDC
-// ($D600) is not modelled: its page reads as open bus, writes are lost.
+// clock), the SID, the MMU at $D500, the 80-column VDC at $D600
+// (machine/vdc.h), colour RAM in two banks, the CIAs with the extra keyboard
+// columns, and the cartridge's IO1/IO2.
 //
 // Colour RAM: the processor port's bit 0 picks the bank the CPU reaches at
 // $D800, bit 1 the bank the VIC shows. The VIC reads the RAM bank RCR bits
@@ -129,8 +129,10 @@ uint8_t ReadIo(Machine& m, uint16_t address) {
       return SidRead(static_cast<uint8_t>(address & 0x1F));
     case 0x5:
       return MmuReadIo(m.mmu, static_cast<uint8_t>(address), CartLines(m));
-    case 0x6: case 0x7:
-      return kOpenBus;  // the VDC (not modelled) and nothing
+    case 0x6:
+      return VdcRead(m.vdc, address);
+    case 0x7:
+      return kOpenBus;
     case 0x8: case 0x9: case 0xA: case 0xB:
       return static_cast<uint8_t>(0xF0 | m.colour[CpuColourBank(m) + (address & 0x3FF)]);
     case 0xC:
@@ -169,7 +171,10 @@ void WriteIo(Machine& m, uint16_t address, uint8_t value) {
         RebuildMap(m);
       }
       break;
-    case 0x6: case 0x7:
+    case 0x6:
+      VdcWrite(m.vdc, address, value);
+      break;
+    case 0x7:
       break;
     case 0x8: case 0x9: case 0xA: case 0xB:
       m.colour[CpuColourBank(m) + (address & 0x3FF)] = value & 0x0F;

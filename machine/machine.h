@@ -12,9 +12,9 @@
 // ROM routines in C++, read RAM, the screen and the cartridge's state.
 //
 // The C128 (machine/c128_model.cpp) has 128K in two RAM banks, the MMU, the
-// VIC-II's 40-column screen with two colour-RAM banks and the C128's extra
-// keyboard lines; the 80-column VDC is not modelled (its registers read as
-// open bus). A C128 cartridge that asserts /EXROM or /GAME at reset, the C=
+// VIC-II's 40-column screen with two colour-RAM banks, the C128's extra
+// keyboard lines and the 80-column VDC's registers and video RAM
+// (machine/vdc.h; no picture). A C128 cartridge that asserts /EXROM or /GAME at reset, the C=
 // key held through the reset, or the switch to C64 mode turn it into the
 // C64 (the C64's row and ROM, RAM bank 0) until the next hardware reset.
 //
@@ -44,6 +44,7 @@
 #include "machine/pla.h"
 #include "machine/plus4_io.h"
 #include "machine/ted.h"
+#include "machine/vdc.h"
 #include "machine/vic.h"
 
 namespace zq::machine {
@@ -126,6 +127,7 @@ struct Machine final : CpuBus {
   uint8_t portDdr = 0, portLatch = 0x3F;
   uint8_t portPullUps = 0x17;  // the row's (ModelOps::portPullUps)
   Mmu mmu;                     // the C128's MMU
+  Vdc vdc;                     // the C128's 80-column controller
   C128Map mmuMap{};            // the map of mmu.cr (the C128's row)
   Vic vic;
   Cia cia1, cia2;

@@ -394,8 +394,21 @@ TEST(C128Io, ColourBanksLinesAndClock) {
   EXPECT_EQ(m->Read(0xD030), 0xFD);
   m->Write(0xD02F, 0x03);
   EXPECT_EQ(m->Read(0xD02F), 0xFB);
-  // The VDC is not modelled: open bus.
-  EXPECT_EQ(m->Read(0xD600), 0xFF);
+  // The VDC: ready, with its version; register 31 writes video RAM at the
+  // update address, which steps on, and register 30 repeats the byte.
+  EXPECT_EQ(m->Read(0xD600), 0x80 | kVdcVersion);
+  const auto vdc = [&m](uint8_t reg, uint8_t value) {
+    m->Write(0xD600, reg);
+    m->Write(0xD601, value);
+  };
+  vdc(18, 0x10);
+  vdc(19, 0x00);
+  vdc(31, 0x41);
+  vdc(30, 3);
+  EXPECT_EQ(std::vector<uint8_t>(m->vdc.ram.begin() + 0x1000, m->vdc.ram.begin() + 0x1005),
+            (std::vector<uint8_t>{0x41, 0x41, 0x41, 0x41, 0x00}));
+  m->Write(0xD600, 19);
+  EXPECT_EQ(m->Read(0xD601), 0x04);
   // MCR: /GAME and /EXROM as a cartridge drives them.
   const auto rom = zqtest::Rom(0xEA);
   ASSERT_EQ(MachineAttachCrt(*m, zqtest::MakeCrt(0, 0, 0, 0, {{0, 0x8000, rom}, {0, 0xA000, rom}})), 0);
