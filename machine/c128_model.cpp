@@ -122,7 +122,12 @@ uint8_t VicRead128(Machine& m, uint8_t reg) {
 }
 
 uint8_t ReadIo(Machine& m, uint16_t address) {
-  switch ((address >> 8) & 0x0F) {
+  const int chip = (address >> 8) & 0x0F;
+  if ((chip < 0x4 && !VicRegisterModelled(static_cast<uint8_t>(address))) ||
+      ((chip == 0xC || chip == 0xD) && !CiaRegisterModelled(static_cast<uint8_t>(address)))) {
+    MachineNoteUnmodelled(m, address);
+  }
+  switch (chip) {
     case 0x0: case 0x1: case 0x2: case 0x3:
       return VicRead128(m, static_cast<uint8_t>(address));
     case 0x4:

@@ -68,7 +68,12 @@ bool IsRom(Area area) { return area == Area::kBasic || area == Area::kKernal; }
 // open addresses ($FF; writes lost), and writes a cartridge sees.
 uint8_t ReadSlow(Machine& m, uint16_t address) {
   if (m.map[address >> 12] != Area::kIo) return kOpenBus;  // open, or a cartridge window without a chip
-  switch ((address >> 8) & 0x0F) {
+  const int chip = (address >> 8) & 0x0F;
+  if ((chip < 0x4 && !VicRegisterModelled(static_cast<uint8_t>(address))) ||
+      ((chip == 0xC || chip == 0xD) && !CiaRegisterModelled(static_cast<uint8_t>(address)))) {
+    MachineNoteUnmodelled(m, address);
+  }
+  switch (chip) {
     case 0x0: case 0x1: case 0x2: case 0x3:
       return VicRead(m.vic, static_cast<uint8_t>(address));
     case 0x4: case 0x5: case 0x6: case 0x7:

@@ -362,6 +362,16 @@ int MachineTypeKeys(Machine& m, std::string_view keys, uint64_t holdCycles, uint
 
 bool MachineTyping(const Machine& m) { return m.cpu.cycles < m.typedUntil; }
 
+void MachineNoteUnmodelled(Machine& m, uint16_t address) {
+  for (UnmodelledRead& r : m.unmodelledReads) {
+    if (r.address == address) {
+      ++r.count;
+      return;
+    }
+  }
+  m.unmodelledReads.push_back(UnmodelledRead{address, 1, m.cpu.cycles});
+}
+
 CartState MachineCartState(const Machine& m) {
   if (m.cart) return m.cart->State();
   if (m.internalRom) return m.internalRom->State();

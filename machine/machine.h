@@ -109,6 +109,16 @@ inline constexpr uint64_t kModelKeyTiming = UINT64_MAX;
 
 struct RomSet;  // machine/rom_set.h
 
+// Reads of a chip register the machine does not model (a light pen latch,
+// the time of day, the 264's serial chip): the register, how often it was
+// read and when first. The machine gives what was last written there, or
+// open bus, and notes the read so that a run never depends on it silently.
+struct UnmodelledRead {
+  uint16_t address;
+  uint64_t count;
+  uint64_t firstCycle;
+};
+
 struct Machine final : CpuBus {
   Model model = Model::kC64;
   const ModelOps* ops = nullptr;
@@ -156,6 +166,7 @@ struct Machine final : CpuBus {
   // Where the last instruction ran (a hand-over of the computer's own ROM
   // stops where the run enters the ROM from outside it).
   uint16_t lastPc = 0;
+  std::vector<UnmodelledRead> unmodelledReads;  // in order of their first read
 
   uint8_t Read(uint16_t address) override {
     if (address < 2) return address == 0 ? portDdr : PortRead();
@@ -283,6 +294,10 @@ void MachineSetBreakpoint(Machine& m, uint16_t address, bool on);
                                   uint64_t gapCycles = kModelKeyTiming);
 // True until the last typed chord's gap is over.
 bool MachineTyping(const Machine& m);
+
+// Notes a read of an unmodelled register (Machine::unmodelledReads). Never
+// fails.
+void MachineNoteUnmodelled(Machine& m, uint16_t address);
 
 // The cartridge's state; a record with model "none" without a cartridge.
 // On the C128 without an expansion-port cartridge: the internal socket's.

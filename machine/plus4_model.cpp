@@ -52,6 +52,15 @@ uint8_t TopByte(const Machine& m, uint16_t address) {
 
 bool IsIo(uint16_t address) { return address >= kIoStart && address < kIoEnd; }
 
+// The I/O the machine does not model: the Plus/4's serial chip (the ACIA at
+// $FD00-$FD0F), which the C16 does not have, and the TED's horizontal
+// position and blink counter ($FF1E, $FF1F). The port at $FD10 with the
+// cassette's sense line reads $FF: nothing plugged in, no tape key down.
+bool IoModelled(const Machine& m, uint16_t address) {
+  if (address < 0xFD10) return m.plus4.ramSize != 0x10000;
+  return address != 0xFF1E && address != 0xFF1F;
+}
+
 void RebuildMap(Machine& m) {
   const uint8_t* low = SlotRom(m, LowSlot(m.plus4), false);
   const uint8_t* high = SlotRom(m, HighSlot(m.plus4), true);
@@ -82,6 +91,7 @@ void RebuildMap(Machine& m) {
 uint8_t ReadSlow(Machine& m, uint16_t address) {
   if (address >= kIoEnd) return TopByte(m, address);
   if (address < kIoStart) return kOpenBus;  // a slot without a ROM
+  if (!IoModelled(m, address)) MachineNoteUnmodelled(m, address);
   if (address >= kTedRegisters && address < kTedRegisters + ted::kRegisters) {
     return TedRead(m.ted, static_cast<uint8_t>(address));
   }

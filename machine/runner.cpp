@@ -302,6 +302,10 @@ int MachineRunnerMain(int argc, char** argv) {
   }
   Out(0, "event: %s\n", MachineEventText(event).c_str());
   Out(0, "cycles: %" PRIu64 "\n", event.cycle - start);
+  for (const UnmodelledRead& r : m->unmodelledReads) {
+    Out(0, "unmodelled register $%04X read %" PRIu64 " times, first at cycle %" PRIu64 "\n", r.address, r.count,
+        r.firstCycle - start);
+  }
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     Err(0, "zq-machine: cannot write the output\n");
     return 1;
