@@ -110,10 +110,17 @@ const std::array<bool, 0x10000> kRealChecked = RomProfileChecked(kRealPoints, tr
 // beside it).
 constexpr AddressRange kSystemRam[] = {{0x02A2, 0x02FF}, {0x0380, 0x03FF}};
 
+// RESTOR's table; BASIC's vectors and its RAM code (CHRGET and the
+// routines after it, 85 bytes), each ROM's own.
+constexpr RomDefaults kStandInDefaults = {kC128KernalVectorDefaults, kC128BasicVectorDefaults,
+                                          {{kC128Chrget, kC128ChrgetSource, kC128ChrgetLength}, {0, 0, 0}}};
+constexpr RomDefaults kRealDefaults = {0xE073, 0x4267, {{kC128Chrget, 0x4279, 0x55}, {0, 0, 0}}};
+
 }  // namespace
 
-const RomProfile kC128StandInProfile = {kPoints, false, kSystemRam, IsCodeHandOver128, &kStandInChecked};
-const RomProfile kC128RealProfile = {kRealPoints, true, kSystemRam, IsCodeHandOver128, &kRealChecked};
+const RomProfile kC128StandInProfile = {kPoints, false, &kStandInDefaults, kSystemRam, IsCodeHandOver128,
+                                        &kStandInChecked};
+const RomProfile kC128RealProfile = {kRealPoints, true, &kRealDefaults, kSystemRam, IsCodeHandOver128, &kRealChecked};
 
 std::span<const RomPoint> RomPoints128() { return kPoints; }
 

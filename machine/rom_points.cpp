@@ -118,8 +118,13 @@ const std::array<uint8_t, 0x1000> kCharRom = MakeCharRom();
 // CHRGET, which BASIC's start copies to $73.
 constexpr AddressRange kSystemRam[] = {{0x0073, 0x008A}};
 
-const RomProfile kC64StandInProfile = {kPoints, false, kSystemRam, IsCodeHandOver, &kStandInChecked};
-const RomProfile kC64RealProfile = {kRealPoints, true, kSystemRam, IsCodeHandOver, &kRealChecked};
+// Both ROMs keep RESTOR's table, BASIC's vectors and CHRGET at the same
+// places.
+constexpr RomDefaults kDefaults = {kKernalVectorDefaults, kBasicVectorDefaults,
+                                   {{0x0073, kChrgetSource, kChrgetLength}, {0, 0, 0}}};
+
+const RomProfile kC64StandInProfile = {kPoints, false, &kDefaults, kSystemRam, IsCodeHandOver, &kStandInChecked};
+const RomProfile kC64RealProfile = {kRealPoints, true, &kDefaults, kSystemRam, IsCodeHandOver, &kRealChecked};
 
 std::array<bool, 0x10000> RomProfileChecked(std::span<const RomPoint> points, bool realRom,
                                             bool (*isCodeHandOver)(uint16_t address)) {

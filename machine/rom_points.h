@@ -94,9 +94,21 @@ struct AddressRange {
   uint16_t first, last;
 };
 
+// Where a ROM keeps what BASIC's start and RESTOR put in RAM, which the
+// hand-over checks compare with (machine/basic_state.h).
+struct RomDefaults {
+  uint16_t kernalVectors;  // the 16 words RESTOR copies
+  uint16_t basicVectors;   // the 6 words BASIC's start copies to $0300
+  struct RamCode {
+    uint16_t address, source;  // where it runs, where the ROM holds it
+    uint16_t length;           // 0: none
+  } ramCode[2];                // CHRGET, and the 264's fetch routine
+};
+
 struct RomProfile {
   std::span<const RomPoint> points;  // sorted by address
   bool realRom;                      // the computer's own ROM
+  const RomDefaults* defaults;
   // The ROM's own code in RAM, which its start copies there (CHRGET): a
   // run that comes from it has not left the system's code.
   std::span<const AddressRange> systemRam;

@@ -19,6 +19,7 @@
 #include "machine_fixtures.h"
 #include "menu_fixture.h"
 #include "support/test_support.h"
+#include "test_roms.h"
 
 namespace zq::machine {
 namespace {
@@ -473,7 +474,8 @@ TEST(C128MenuFiles, TheBuildersCrtFilesAttachAsWritten) {
     EXPECT_EQ(crt[25], 1);  // GAME released
     EXPECT_EQ(crt[26], 0);
     std::unique_ptr<Machine> m;
-    ASSERT_EQ(MachineNewModel(Model::kC128, m), 0);
+    m = zqtest::NewMachine(Model::kC128);
+  ASSERT_TRUE(m);
     ASSERT_EQ(MachineAttachCrt(*m, crt), 0);
     EXPECT_EQ(MachineCartState(*m).model, c.model);
     MachineSetBreakpoint(*m, zqtest::kGetin, true);

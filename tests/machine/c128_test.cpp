@@ -16,6 +16,7 @@
 #include "machine/model.h"
 #include "machine/screen.h"
 #include "machine_fixtures.h"
+#include "test_roms.h"
 
 namespace zq::machine {
 namespace {
@@ -25,7 +26,7 @@ using A = C128Area;
 
 std::unique_ptr<Machine> NewC128() {
   std::unique_ptr<Machine> m;
-  EXPECT_EQ(MachineNewModel(Model::kC128, m), 0);
+  m = zqtest::NewMachine(Model::kC128);
   return m;
 }
 
