@@ -110,11 +110,11 @@ const std::array<bool, 0x10000> kRealChecked = RomProfileChecked(kRealPoints, tr
 // beside it).
 constexpr AddressRange kSystemRam[] = {{0x02A2, 0x02FF}, {0x0380, 0x03FF}};
 
-// RESTOR's table; BASIC's vectors and its RAM code (CHRGET and the
-// routines after it, 85 bytes), each ROM's own.
+// RESTOR's table, BASIC's vectors and CHRGET (not the routines after it, whose
+// operands BASIC sets as it goes), each ROM's own.
 constexpr RomDefaults kStandInDefaults = {kC128KernalVectorDefaults, kC128BasicVectorDefaults,
                                           {{kC128Chrget, kC128ChrgetSource, kC128ChrgetLength}, {0, 0, 0}}};
-constexpr RomDefaults kRealDefaults = {0xE073, 0x4267, {{kC128Chrget, 0x4279, 0x55}, {0, 0, 0}}};
+constexpr RomDefaults kRealDefaults = {0xE073, 0x4267, {{kC128Chrget, 0x4279, kC128ChrgetLength}, {0, 0, 0}}};
 
 }  // namespace
 

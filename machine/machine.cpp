@@ -82,6 +82,24 @@ bool InSystemCode(const Machine& m, uint16_t pc) {
   return false;
 }
 
+// Whether the run enters the system's code at this instruction from
+// outside it: the last instruction ran outside, or it was a JMP the run
+// entered the same way (a jump table's entry, a vector's JMP).
+bool EnteredFromOutside(const Machine& m) {
+  for (int back = 0; back < static_cast<int>(m.lastPcs.size()); ++back) {
+    const uint16_t pc = m.lastPcs[(m.lastPcAt - back) & 3];
+    if (!InSystemCode(m, pc)) return true;
+    const uint8_t opcode = MachinePeek(m, pc);
+    if (opcode != 0x4C && opcode != 0x6C) return false;  // not a JMP
+  }
+  return false;
+}
+
+void NoteLastPc(Machine& m, uint16_t pc) {
+  m.lastPcAt = static_cast<uint8_t>((m.lastPcAt + 1) & 3);
+  m.lastPcs[m.lastPcAt] = pc;
+}
+
 // The cycles a served routine counts as: an RTS.
 constexpr int kServiceCycles = 6;
 
@@ -259,19 +277,19 @@ EventKind MachineRun(Machine& m, uint64_t cycles, MachineEvent& event) {
         if (!profile.realRom) return handOver(point, pc);  // a code hand-over of the stand-in
         if (point && point->kind == RomPointKind::kServed) {
           if (serve(point, pc)) {
-            m.lastPc = pc;
+            NoteLastPc(m, pc);
             continue;
           }
           event.name = point->name;
           return stop(EventKind::kUnmodelledRom, pc);
         }
-        if (point && point->kind == RomPointKind::kHandOver && (point->fromAnywhere || !InSystemCode(m, m.lastPc))) {
+        if (point && point->kind == RomPointKind::kHandOver && (point->fromAnywhere || EnteredFromOutside(m))) {
           return handOver(point, pc);
         }
       }
     }
     resume = -1;
-    m.lastPc = pc;
+    NoteLastPc(m, pc);
     const int n = detail::CpuStepOn(m.cpu, m);
     if (n < 0) {
       const uint8_t opcode = MachinePeek(m, pc);

@@ -163,9 +163,11 @@ struct Machine final : CpuBus {
   // The stop the next run starts from: its instruction runs without
   // stopping again.
   int32_t resumeAt = -1;
-  // Where the last instruction ran (a hand-over of the computer's own ROM
-  // stops where the run enters the ROM from outside it).
-  uint16_t lastPc = 0;
+  // Where the last instructions ran, the latest at lastPcs[lastPcAt & 3] (a
+  // hand-over of the computer's own ROM stops where the run enters the ROM
+  // from outside it).
+  std::array<uint16_t, 4> lastPcs{};
+  uint8_t lastPcAt = 0;
   std::vector<UnmodelledRead> unmodelledReads;  // in order of their first read
 
   uint8_t Read(uint16_t address) override {
