@@ -95,6 +95,10 @@ bool EnteredFromOutside(const Machine& m) {
   return false;
 }
 
+// Where a run comes from that its caller placed (the processor port: never
+// the system's code).
+constexpr uint16_t kPlacedFrom = 0x0000;
+
 void NoteLastPc(Machine& m, uint16_t pc) {
   m.lastPcAt = static_cast<uint8_t>((m.lastPcAt + 1) & 3);
   m.lastPcs[m.lastPcAt] = pc;
@@ -193,6 +197,7 @@ void MachineReset(Machine& m) {
   m.cpu.nmiPending = false;
   (void)CpuReset(m.cpu, m);
   m.resumeAt = m.cpu.pc;  // the reset target runs even if it is a stop
+  m.ranToPc = m.cpu.pc;
 }
 
 int MachineAttachCrt(Machine& m, Bytes crtImage) { return MachineAttachCrtAs(m, crtImage, C128Cart::kAuto); }
@@ -236,11 +241,13 @@ EventKind MachineRun(Machine& m, uint64_t cycles, MachineEvent& event) {
   int32_t resume = m.resumeAt;
   m.resumeAt = -1;
   event = MachineEvent{};
+  if (m.cpu.pc != m.ranToPc) NoteLastPc(m, kPlacedFrom);
   const auto stop = [&](EventKind kind, uint16_t pc) {
     event.kind = kind;
     event.address = pc;
     event.cycle = m.cpu.cycles;
     m.resumeAt = pc;
+    m.ranToPc = pc;
     return kind;
   };
   const auto handOver = [&](const RomPoint* point, uint16_t pc) {
@@ -274,7 +281,17 @@ EventKind MachineRun(Machine& m, uint64_t cycles, MachineEvent& event) {
       if (m.breakpoints[pc]) return stop(EventKind::kBreakpoint, pc);
       if (m.ops->inSystemRom(m, pc)) {
         const RomPoint* point = MachineFindPoint(m, pc);
-        if (!profile.realRom) return handOver(point, pc);  // a code hand-over of the stand-in
+        if (!profile.realRom) {  // a code hand-over of the stand-in, met as the real ones are
+          if (EnteredFromOutside(m) || (point && point->fromAnywhere)) return handOver(point, pc);
+          resume = -1;
+          NoteLastPc(m, pc);
+          const int n = detail::CpuStepOn(m.cpu, m);
+          if (n > 0) {
+            Advance(m, n);
+            continue;
+          }
+          return stop(EventKind::kUndocumented, pc);
+        }
         if (point && point->kind == RomPointKind::kServed) {
           if (serve(point, pc)) {
             NoteLastPc(m, pc);
@@ -310,6 +327,7 @@ EventKind MachineRun(Machine& m, uint64_t cycles, MachineEvent& event) {
   event.kind = EventKind::kCycles;
   event.address = m.cpu.pc;
   event.cycle = m.cpu.cycles;
+  m.ranToPc = m.cpu.pc;
   return EventKind::kCycles;
 }
 

@@ -168,6 +168,10 @@ struct Machine final : CpuBus {
   // from outside it).
   std::array<uint16_t, 4> lastPcs{};
   uint8_t lastPcAt = 0;
+  // The PC where the last run ended (or the reset put it): a run that
+  // starts elsewhere was placed there by its caller, as by a jump from
+  // outside the system's code.
+  uint16_t ranToPc = 0;
   std::vector<UnmodelledRead> unmodelledReads;  // in order of their first read
 
   uint8_t Read(uint16_t address) override {

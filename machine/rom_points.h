@@ -81,7 +81,8 @@ struct RomPoint {
 // The named points of one system ROM and how a run meets them.
 //
 // The stand-in ROMs hold the fill byte at every point that is not a code
-// hand-over: the CPU stops on it, and the run looks the point up there.
+// hand-over: the CPU stops on it, and the run looks the point up there. Its
+// code hand-overs are met as the real ROMs' hand-overs are (below).
 // The computers' own ROMs hold real code everywhere: the run looks up every
 // point before it runs the instruction there. A served point is served
 // wherever the call comes from; a hand-over stops the run only where the

@@ -232,7 +232,8 @@ TEST(C128Boards, Zq2In128RegistersRamAndLines) {
   MachineRun(*m, 3'000'000, event);
   EXPECT_EQ(MachineEventText(event), "KERNAL reset at $FF3D");
   MachineRun(*m, 3'000'000, event);
-  EXPECT_EQ(MachineEventText(event), "KERNAL C64 mode at $E24B");
+  EXPECT_EQ(MachineEventText(event), "KERNAL reset at $FCE2");
+  EXPECT_TRUE(MachineInC64Mode(*m));
 }
 
 TEST(C128Boards, TheInternalSocketShowsAtEightAndC) {

@@ -329,10 +329,14 @@ TEST_P(C128Menu, EveryEntryKindReachesItsHandOver) {
         const CartState cart = MachineCartState(*m);
         EXPECT_EQ(cart.mode, e.kind == kRom16 ? CartMode::k16K : e.kind == kUltimax ? CartMode::kUltimax : CartMode::k8K);
         EXPECT_EQ(cart.sramRead, e.kind == kZqRam);
-        EXPECT_EQ(Next(*m), "KERNAL C64 mode at $E24B");
+        // The reset goes to C64 mode by itself (no stop: the run stays in
+        // the system's code), and the C64's reset starts the ROM.
         if (e.kind != kUltimax) {
           EXPECT_EQ(Next(*m), "KERNAL reset at $FCE2");
+        } else {
+          zqtest::RunCycles(*m, 100'000);
         }
+        EXPECT_TRUE(MachineInC64Mode(*m));
         break;
       }
     }

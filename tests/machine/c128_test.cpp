@@ -421,9 +421,8 @@ TEST(C128Io, ColourBanksLinesAndClock) {
 TEST(C64Mode, TheCommodoreKeyHeldThroughTheReset) {
   auto m = NewC128();
   ASSERT_EQ(MachinePressKey(*m, "CBM", 0), 0);
-  RunTo(*m, "KERNAL C64 mode at $E24B");
-  EXPECT_FALSE(MachineInC64Mode(*m));
-  // The switch: MCR bit 6 through the stub at $0002, then the C64's reset.
+  // The reset goes to C64 mode by itself: MCR bit 6 through the stub at
+  // $0002, then the C64's reset.
   RunTo(*m, "KERNAL reset at $FCE2");
   EXPECT_TRUE(MachineInC64Mode(*m));
   EXPECT_EQ(m->ops->model, Model::kC64);
@@ -442,7 +441,6 @@ TEST(C64Mode, ACartridgeThatAssertsALineAtReset) {
   const auto rom = zqtest::Rom(0xEA, 0, {0x09, 0x80, 0x09, 0x80, 0xC3, 0xC2, 0xCD, 0x38, 0x30, 0x4C, 0x09, 0x80});
   ASSERT_EQ(MachineAttachCrt(*m, zqtest::MakeCrt(0, 0, 1, 0, {{0, 0x8000, rom}})), 0);
   MachineSetBreakpoint(*m, 0x8009, true);
-  RunTo(*m, "KERNAL C64 mode at $E24B");
   RunTo(*m, "KERNAL reset at $FCE2");
   RunTo(*m, "breakpoint at $8009");
   EXPECT_TRUE(MachineInC64Mode(*m));
