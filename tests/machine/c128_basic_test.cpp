@@ -22,9 +22,7 @@ constexpr uint16_t kStub = 0x0200;  // common RAM: RAM 0 whatever CR selects
 std::unique_ptr<Machine> ReadyWith(const std::vector<uint8_t>& code) {
   std::unique_ptr<Machine> m;
   m = zqtest::NewMachine(Model::kC128);
-  MachineEvent event;
-  MachineRun(*m, 3'000'000, event);
-  EXPECT_EQ(MachineEventText(event), "BASIC READY at $4D37");
+  EXPECT_EQ(MachineEventText(zqtest::RunToReady(*m)), "BASIC READY at $4D37");
   std::copy(code.begin(), code.end(), m->ram.begin() + kStub);
   m->cpu.pc = kStub;
   m->resumeAt = -1;
