@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/file_io.h"
+#include "machine/cia.h"
 #include "machine/machine.h"
 #include "machine/model.h"
 #include "machine/plus4_rom.h"
@@ -32,7 +33,7 @@ struct DriveCells {
 };
 constexpr DriveCells kDriveCells[] = {
     {Model::kC64, 0x90, 0x93, 0x99, 0x9A, 0xAE, 0xB7, 0xB8, 0xB9, 0xBA, 0xBB, 0xC3, kServeOpen, kServeClose,
-     kServeChkin, kServeClrchn, kServeChrin, kServeClall, kServeLoad, false},
+     kServeChkin, kServeClrchn, kServeChrin, kServeClall, kServeLoad, true},
     {Model::kC128, 0x90, 0x93, 0x99, 0x9A, 0xAE, 0xB7, 0xB8, 0xB9, 0xBA, 0xBB, 0xC3, kServeOpen, kServeClose,
      kServeChkin, kServeClrchn, kServeChrin, kServeClall, kServeLoad128, true},
     {Model::k264, plus4::kStatus, kPlus4LoadVerify, plus4::kDfltn, plus4::kDflto, 0, plus4::kFnlen, plus4::kLa,
@@ -63,6 +64,7 @@ constexpr uint8_t kErrNoName = 8;
 constexpr uint8_t kErrIllegalDevice = 9;
 
 constexpr size_t kMaxFiles = 10;
+constexpr int kTape = 1;
 constexpr int kFirstSerialDevice = 4;
 constexpr int kErrorChannel = 15;
 constexpr uint8_t kNoSecondary = 0x80;  // bit 7 of a secondary address: none given
@@ -336,6 +338,8 @@ void CloseFile(Machine& m, const KernalFile& file) {
 void Clrchn(Machine& m) {
   m.Write(CellsOf(m).input, 0);
   m.Write(CellsOf(m).output, 3);
+  m.cpu.a = 0;  // the registers the KERNAL's CLRCHN leaves
+  m.cpu.x = 3;
   DriveBus& bus = Bus(m);
   bus.inputDevice = bus.inputChannel = -1;
 }
@@ -351,15 +355,18 @@ bool ServeOpen(Machine& m) {
   DiskDrive* drive = DrivePresent(m, device);
   if (drive && channel >= 0 && OpensForWriting(channel, name)) return false;  // writing is not modelled
   DriveBus& bus = Bus(m);
+  m.Write(c.status, 0);
   if (FindFile(bus, logical)) return Fail(m, kErrFileOpen);
   if (bus.files.size() >= kMaxFiles) return Fail(m, kErrTooManyFiles);
-  m.Write(c.status, 0);
   bus.files.push_back(KernalFile{logical, device, secondary});
+  // As the KERNAL's: without a secondary address or a name nothing goes to
+  // the device, which is not even asked whether it is there.
+  if (channel < 0 || name.empty()) return Succeed(m);
   if (!drive) {
     AddStatus(m, kStatusAbsent);
     return Fail(m, kErrNotPresent);
   }
-  if (channel >= 0) (void)DriveOpen(*drive, channel, name);
+  (void)DriveOpen(*drive, channel, name);
   return Succeed(m);
 }
 
@@ -378,6 +385,7 @@ bool ServeClose(Machine& m) {
 
 bool ServeChkin(Machine& m) {
   DriveBus& bus = Bus(m);
+  m.Write(CellsOf(m).status, 0);
   const KernalFile* file = FindFile(bus, m.cpu.x);
   if (!file) return Fail(m, kErrNotOpen);
   if (!DrivePresent(m, file->device)) {
@@ -403,6 +411,18 @@ bool ServeClall(Machine& m) {
   return Succeed(m);
 }
 
+// What the KERNAL's ACPTR leaves in A when no talker answers: the port of
+// the bus lines as it reads with the lines released, the data line's bit
+// clear (the C64 and the C128: CIA 2's port A, the inputs pulled up; the
+// 264: the CPU's port).
+uint8_t NoTalkerByte(const Machine& m) {
+  if (m.ops->model == Model::k264) {
+    const uint8_t latch = static_cast<uint8_t>(m.portLatch & ~0x07);
+    return static_cast<uint8_t>(((latch & m.portDdr) | (~m.portDdr & m.portPullUps)) & 0xFE);
+  }
+  return static_cast<uint8_t>(CiaPortAOut(m.cia2) & 0xC7);
+}
+
 // The next byte of the current input and the status bits it brings.
 uint8_t ReadByte(Machine& m, uint8_t device) {
   DriveBus& bus = Bus(m);
@@ -414,13 +434,15 @@ uint8_t ReadByte(Machine& m, uint8_t device) {
     return byte;
   }
   AddStatus(m, kStatusEoi | kStatusTimeOut);
-  return kReturn;
+  return NoTalkerByte(m);
 }
 
+// As the KERNAL's CHRIN from a serial device: with a status already set
+// (after the last byte, a time-out) it reads nothing and gives a CR.
 bool ServeChrin(Machine& m) {
   const uint8_t device = Peek(m, CellsOf(m).input);
   if (device < kFirstSerialDevice) return false;  // keyboard, tape, RS-232, screen
-  m.cpu.a = ReadByte(m, device);
+  m.cpu.a = Peek(m, CellsOf(m).status) != 0 ? kReturn : ReadByte(m, device);
   return Succeed(m);
 }
 
@@ -428,10 +450,11 @@ bool Load(Machine& m) {
   const DriveCells& c = CellsOf(m);
   if (Peek(m, c.loadVerify) != 0) return false;  // verify is not modelled
   const uint8_t device = Peek(m, c.device);
+  if (device == kTape) return false;              // the tape is not modelled
+  m.Write(c.status, 0);
   if (device < kFirstSerialDevice) return Fail(m, kErrIllegalDevice);
   const std::vector<uint8_t> name = FileName(m);
   if (name.empty()) return Fail(m, kErrNoName);
-  m.Write(c.status, 0);
   DiskDrive* drive = DrivePresent(m, device);
   if (!drive) {
     AddStatus(m, kStatusAbsent);
@@ -454,8 +477,8 @@ bool Load(Machine& m) {
 }
 
 // LOAD at each KERNAL's own entry (a C128 reaches both the C64's and its
-// own, which the other mode's ROM does not hold): the C64's and the 264's
-// entries have put load (0) or verify into the cell, at the C128's A still
+// own, which the other mode's ROM does not hold): the 264's entry has put
+// load (0) or verify into the cell, at the C64's and the C128's A still
 // holds it.
 bool ServeLoad(Machine& m) {
   const DriveCells& c = CellsOf(m);

@@ -9,7 +9,7 @@
 // routines in C++ (MachineServe) at the addresses their vectors point to
 // by default — on the C64 OPEN $F34A, CLOSE $F291, CHKIN $F20E, CLRCHN
 // $F333, CHRIN $F157, CLALL $F32F and LOAD $F4A5 (entered from $F49E with
-// the LOAD parameters stored); on the 264 the defaults of its own vectors
+// X/Y stored and load or verify in A); on the 264 the defaults of its own vectors
 // at $0318-$032F (machine/plus4_rom.h, LOAD entered from $F043) — and
 // answers them as a KERNAL talking to a 1541 with a D64 image would: carry
 // and A, X/Y, the status byte $90, the input device ($99 on the C64, $98 on
@@ -29,10 +29,14 @@
 // (secondary address 1, a ",W" or ",A" mode) and LOAD's verify.
 //
 // Choices where the drive's behaviour is not otherwise fixed:
-// - Status: OPEN and LOAD start from $90 = 0; CHRIN adds bit 6 (EOI) with
-//   a file's last byte; a read with nothing to give (past the end, a file
-//   not found, a channel not open, a damaged chain) returns $0D and adds
-//   $42 (EOI and read time-out). A device with no disk adds bit 7.
+// - Status: OPEN, CHKIN and LOAD start from $90 = 0 (an OPEN without a
+//   secondary address or a name does not reach the device, which is then
+//   not asked whether it is there); CHRIN adds bit 6
+//   (EOI) with a file's last byte; a read with nothing to give (a file not
+//   found, a channel not open, a damaged chain) adds $42 (EOI and read
+//   time-out) and gives what the KERNAL's ACPTR leaves in A then (its port
+//   of the bus lines); once the status is not 0, CHRIN reads nothing and
+//   gives $0D, as the KERNAL's does. A device with no disk adds bit 7.
 // - A file whose chain is damaged gives its bytes up to the damage, then
 //   the time-out; the error channel names the damage. LOAD of it keeps
 //   carry clear when at least the load address came (status $42), else it
@@ -46,7 +50,7 @@
 //   commands are ignored.
 // - OPEN of a device without a disk fails with A = 5 but keeps its entry
 //   in the file table until CLOSE, so that a program must close it.
-// - LOAD: device numbers below 4 are illegal (A = 9); any secondary
+// - LOAD: device numbers 0, 2 and 3 are illegal (A = 9); any secondary
 //   address but 0 loads to the file's own address. The end address is
 //   also stored at $AE/$AF on the C64 and the C128; the 264 gets it in X/Y
 //   only.

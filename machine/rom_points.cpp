@@ -11,6 +11,8 @@ namespace zq::machine {
 void RomChannelsToDefault(Machine& m) {
   m.ram[kDfltn] = 0;
   m.ram[kDflto] = 3;
+  m.cpu.a = 0;  // the registers the KERNAL's CLRCHN leaves
+  m.cpu.x = 3;
 }
 
 namespace {

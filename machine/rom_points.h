@@ -63,7 +63,7 @@ using RomBuiltin = void (*)(Machine&);
 
 // The built-in CLRCHN, and CLALL with no file open (there is no drive
 // without a service): input from the keyboard, output to the screen (the
-// C64 and the C128 keep both in the same cells).
+// C64 and the C128 keep both in the same cells), A = 0 and X = 3.
 void RomChannelsToDefault(Machine& m);
 
 struct RomPoint {

@@ -134,6 +134,9 @@ bool SendCommand(Machine& m, uint8_t byte) {
   if ((byte & 0xE0) == kListen || (byte & 0xE0) == kTalk) {
     const int device = byte & 0x1F;
     const bool present = DrivePresent(m, device) != nullptr;
+    // A drive stops listening and talking at every command under ATN and
+    // takes up the role its own address names.
+    bus.listener = bus.talker = -1;
     if ((byte & 0xE0) == kListen) {
       bus.listener = present ? device : -1;
     } else {

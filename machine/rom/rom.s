@@ -101,7 +101,6 @@ LINKP  = $22    ; relink pointer
 LINKHI = $24
 ADRAY1 = $03    ; number conversion vectors
 ADRAY2 = $05
-LOADVF = $93    ; 0 load, 1 verify
 MEMUSS = $C3    ; LOAD's address for secondary address 0
 TAPE1  = $B2
 MEMTEST = $C1   ; RAM test pointer
@@ -254,13 +253,22 @@ irqexit:
         pla
         rti
 
-; SCNKEY (fixed $EA87): walks the eight columns, rows 0-7 of each, reading
-; every column until two reads agree. SHIFT (either), C= and CTRL set bits
-; 0, 1 and 2 of SHFLAG; the last other key down goes to SFDX ($40: none).
-; The decode pointer starts at the unshifted table; then JMP ($028F).
-; Leaves column 7 (the STOP key's) selected (keyboard.inc).
+; SCNKEY (fixed $EA87): with no key down at all (every column selected,
+; no row down) it ends at once: no modifier, no key (SFDX and LSTX $40),
+; the table pointer and the decode routine left alone. Else it walks the
+; eight columns, rows 0-7 of each, reading every column until two reads
+; agree. SHIFT (either), C= and CTRL set bits 0, 1 and 2 of SHFLAG; the
+; last other key down goes to SFDX. The decode pointer starts at the
+; unshifted table; then JMP ($028F). Leaves column 7 (the STOP key's)
+; selected (keyboard.inc).
 at SCNKEY_BODY
-scnkey: key_scan
+scnkey: lda #0
+        sta KEY_COLUMNS
+        lda KEY_ROWS
+        cmp #$FF
+        bne @scan
+        jmp nokeys
+@scan:  key_scan
         jmp (KEYLOG)
 
 ; Where a decode routine goes on (fixed $EAE0): the code of key SFDX in
@@ -333,17 +341,16 @@ victab: .byte 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0   ; $D000 sprites
 
 ; GETIN (fixed $F13E, the default of $032A): from the keyboard (input
 ; device 0) A = the first key of the buffer, which moves down, or 0 when
-; it is empty; N and Z follow A, carry is clear, X changes. Another input
-; device goes to CHRIN's default.
+; it is empty; N and Z follow A, carry is clear, X changes; a key taken
+; leaves interrupts on. Another input device goes to CHRIN's default.
 at GETIN_DEFAULT
 getin:  lda DFLTN
         bne @other
         lda NDX
         beq @none
-        php
         sei
         jsr takekey
-        plp
+        cli
         clc
         and #$FF
         rts
@@ -351,8 +358,8 @@ getin:  lda DFLTN
         rts
 @other: jmp CHRIN_DEFAULT
 
-; The LOAD entry (fixed $F49E): X/Y to MEMUSS, A (0 load, 1 verify) to
-; LOADVF, then JMP ($0330).
+; The LOAD entry (fixed $F49E): X/Y to MEMUSS, then JMP ($0330) with A
+; (0 load, 1 verify), which the routine there puts into LOADVF.
 at LOAD_ENTRY
         jmp load_body
 
@@ -374,10 +381,27 @@ udtim:  inc TIME+2
 
 ; STOP (fixed $F6ED, the default of $0328): Z = 1 when STKEY shows RUN/STOP
 ; down.
+; STOP (fixed $F6ED): Z = 1 when the STOP key is the only key down in its
+; column; then also CLRCHN and an empty keyboard buffer.
 at STOP_DEFAULT
 stop:   lda STKEY
-        ora #$7F
         cmp #$7F
+        bne @up
+        php
+        jsr CLRCHN
+        sta NDX                 ; CLRCHN's A: 0
+        plp
+@up:    rts
+
+; SCNKEY's end when no key is down at all.
+nokeys: lda #KEY_NONE
+        sta SFDX
+        sta LSTX
+        lda #0
+        sta SHFLAG
+        sta LSTSHF
+        lda #$7F
+        sta KEY_COLUMNS
         rts
 
 ; Routine bodies (their fixed entries jump here).
@@ -582,8 +606,7 @@ cint_body:
 load_body:
         stx MEMUSS
         sty MEMUSS+1
-        sta LOADVF
-        jmp (C64_ILOAD)
+        jmp (C64_ILOAD)         ; load (0) or verify still in A
 
 cbm80sig:
         .byte $C3, $C2, $CD, $38, $30

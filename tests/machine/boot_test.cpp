@@ -75,11 +75,11 @@ TEST(Boot, Cbm80CartridgeRunsTheKernalInitialisation) {
   EXPECT_EQ(m->ram[0x99], 0);
   EXPECT_EQ(m->ram[0x0289], 10);
   EXPECT_EQ(Word(*m, 0x028F), 0xEB48);
-  EXPECT_EQ(Word(*m, 0xF5), 0xEB81);
+  EXPECT_EQ(Word(*m, 0xF5), 0x0000);  // no key since: no scan set a table (RAMTAS's 0)
   EXPECT_EQ(m->ram[0xC5], 0x40);
   EXPECT_EQ(m->ram[0xCB], 0x40);
   EXPECT_EQ(m->ram[0xC6], 0);
-  EXPECT_EQ(m->ram[0x028C], 16);
+  EXPECT_EQ(m->ram[0x028C], 10);  // CINT's first delay (a new key starts 16)
   EXPECT_EQ(m->ram[0x028B], 4);
   EXPECT_EQ(m->ram[0xD3], 0);
   EXPECT_EQ(m->ram[0xD6], 0);

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <set>
+#include "machine_fixtures.h"
 #include "test_roms.h"
 
 namespace zqtest {
@@ -99,9 +100,19 @@ TrackSector FirstSectorOf(const std::vector<uint8_t>& image, const std::vector<u
   return {0, 0};
 }
 
+void BootWithoutCartridge(zq::machine::Machine& m) {
+  // The reset initialises the KERNAL; then the stand-in, which has no BASIC
+  // interpreter, stops at BASIC's cold start, the computer's own BASIC
+  // comes up to READY.
+  const zq::machine::MachineEvent event = RunToReady(m);
+  EXPECT_EQ(zq::machine::MachineEventText(event),
+            TestsOnRealRoms() ? "BASIC READY at $A474" : "BASIC cold start at $E394");
+  m.ram[0x9D] = 0;  // no KERNAL messages, as for a program that runs
+}
+
 std::unique_ptr<zq::machine::Machine> BareMachine() {
-  std::unique_ptr<zq::machine::Machine> m;
-  m = zqtest::NewMachine();
+  std::unique_ptr<zq::machine::Machine> m = zqtest::NewMachine();
+  BootWithoutCartridge(*m);
   return m;
 }
 
@@ -126,7 +137,7 @@ DriveCall Call(zq::machine::Machine& m, uint16_t routine, uint8_t a, uint8_t x, 
   MachineSetBreakpoint(m, kStubEnd, true);
   MachineEvent event;
   DriveCall r;
-  r.stop = MachineRun(m, 100'000, event);
+  r.stop = MachineRun(m, 1'000'000, event);
   r.stopAt = event.address;
   MachineSetBreakpoint(m, kStubEnd, false);
   if (r.stop != EventKind::kBreakpoint) return r;
@@ -151,7 +162,7 @@ void SetFile(zq::machine::Machine& m, uint8_t logical, uint8_t device, uint8_t s
 ReadResult ReadAll(zq::machine::Machine& m, size_t limit) {
   ReadResult r;
   while (r.bytes.size() < limit) {
-    const DriveCall c = Call(m, 0xF157, 0, 0, 0, true);  // carry set: CHRIN must clear it
+    const DriveCall c = Call(m, 0xFFCF, 0, 0, 0, true);  // CHRIN, carry set: it must clear it
     EXPECT_EQ(c.stop, zq::machine::EventKind::kBreakpoint);
     EXPECT_FALSE(c.carry);
     if (c.stop != zq::machine::EventKind::kBreakpoint) break;

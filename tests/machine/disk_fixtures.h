@@ -51,8 +51,18 @@ std::vector<TrackSector> ChainOf(const std::vector<uint8_t>& image, int track, i
 // The first track/sector of the directory entry named `name` (PETSCII).
 TrackSector FirstSectorOf(const std::vector<uint8_t>& image, const std::vector<uint8_t>& name);
 
-// A machine without a cartridge (BASIC and KERNAL showing).
+// Runs a C64 without a cartridge from its reset until the KERNAL is
+// initialised: the stand-in to BASIC's cold start, the computer's own ROMs
+// to READY; then sets MSGFLG ($9D) to 0 (no messages), as for a program
+// that runs.
+void BootWithoutCartridge(zq::machine::Machine& m);
+// A new C64 (BASIC and KERNAL showing) booted so.
 std::unique_ptr<zq::machine::Machine> BareMachine();
+
+// What CHRIN gives from a drive that does not talk (the KERNAL's ACPTR
+// times out): CIA 2's port A with the bus lines released, as IOINIT left it
+// ($07: VIC bank 0), the clock and data inputs high.
+inline constexpr uint8_t kNoTalkerByte = 0xC7;
 
 // What a routine returned.
 struct DriveCall {

@@ -1,13 +1,12 @@
 ; An 8K test cartridge that loads from the drives onto the screen: the file
 ; "LINE" of drive 8 to the first row, the one of drive 9 to the second, with
-; secondary address 0 (to the address given). It calls the KERNAL's LOAD
-; routine at $F4A5 with the cells its entry at $F49E stores ($93, $C3/$C4)
-; set by itself. A LOAD that fails shows "E" and its code in hex in row 3
+; secondary address 0 (to the address given), through the KERNAL's LOAD
+; entry $FFD5 with the file's cells set as SETLFS and SETNAM set them. A LOAD that fails shows "E" and its code in hex in row 3
 ; (drive 8) or row 4 (drive 9).
 
 .include "cart_macros.inc"
 
-LOAD_BODY = $F4A5
+LOAD = $FFD5
 
 .segment "CODE"
         .word cold, cold
@@ -28,11 +27,9 @@ cold:   jsr $FF84               ; IOINIT
 done:   jmp done
 
 ; LOAD "LINE" from device X to A/Y.
-loadto: sta $C3
-        sty $C4
-        stx $BA
+loadto: stx $BA
+        tax                     ; X/Y: where it goes
         lda #0
-        sta $93                 ; load, not verify
         sta $B9                 ; secondary address 0
         lda #name_end - name
         sta $B7
@@ -40,7 +37,8 @@ loadto: sta $C3
         sta $BB
         lda #>name
         sta $BC
-        jsr LOAD_BODY
+        lda #0                  ; load, not verify
+        jsr LOAD
         bcc @ok
         pha
         lda $BA                 ; the error to row 3 (drive 8) or 4 (drive 9)

@@ -1,9 +1,9 @@
 // The disk drives at the level of the KERNAL: each served routine's carry,
 // A, X/Y, status $90 and input device $99, the bytes of files and of the
 // directory listing, the error channel, name patterns and damaged disks.
-// The routines are called at the addresses the KERNAL's vectors point to
-// (OPEN $F34A, CLOSE $F291, CHKIN $F20E, CLRCHN $F333, CHRIN $F157, CLALL
-// $F32F, LOAD $F4A5 as entered from $F49E), with the cells SETLFS and
+// The routines are called through the KERNAL's jump table on a machine
+// the reset has initialised (OPEN $FFC0, CLOSE $FFC3, CHKIN $FFC6, CLRCHN
+// $FFCC, CHRIN $FFCF, LOAD $FFD5, CLALL $FFE7), with the cells SETLFS and
 // SETNAM set as those would set them.
 #include "machine/drive.h"
 
@@ -16,6 +16,7 @@
 
 #include "disk_fixtures.h"
 #include "machine/machine.h"
+#include "test_roms.h"
 
 namespace zq::machine {
 namespace {
@@ -25,8 +26,8 @@ using zqtest::DriveCall;
 using zqtest::Petscii;
 using zqtest::SetFile;
 
-constexpr uint16_t kOpen = 0xF34A, kClose = 0xF291, kChkin = 0xF20E, kClrchn = 0xF333, kChrin = 0xF157,
-                   kClall = 0xF32F, kLoad = 0xF4A5;
+constexpr uint16_t kOpen = 0xFFC0, kClose = 0xFFC3, kChkin = 0xFFC6, kClrchn = 0xFFCC, kChrin = 0xFFCF,
+                   kLoad = 0xFFD5, kClall = 0xFFE7;
 constexpr uint16_t kStatus = 0x90, kInput = 0x99, kOutput = 0x9A;
 
 std::vector<uint8_t> Text(const std::string& s) { return zqtest::Bytes(s); }
@@ -225,11 +226,11 @@ TEST_F(DriveTest, FileReadWithChrin) {
   zqtest::ReadResult r = zqtest::ReadAll(*m);
   EXPECT_EQ(r.bytes, beta);
   EXPECT_EQ(r.status, 0x40);
-  // Past the end: CR with EOI and a read time-out.
+  // Past the end, with the status still set: a CR, nothing read.
   DriveCall c = Call(*m, kChrin, 0, 0, 0, true);
   EXPECT_EQ(c.a, 0x0D);
   EXPECT_FALSE(c.carry);
-  EXPECT_EQ(m->ram[kStatus], 0x42);
+  EXPECT_EQ(m->ram[kStatus], 0x40);
   // CLRCHN: keyboard and screen again.
   m->ram[kOutput] = 8;
   c = Call(*m, kClrchn);
@@ -273,8 +274,8 @@ TEST_F(DriveTest, FileNotFoundAndTheErrorChannel) {
   EXPECT_EQ(ErrorChannel(), "00, OK,00,00\r");
   Open(2, 8, 2, "nosuch");
   Chkin(2);
-  const DriveCall c = Call(*m, kChrin, 0, 0, 0, true);
-  EXPECT_EQ(c.a, 0x0D);
+  const DriveCall c = Call(*m, kChrin, 0, 0, 0, true);  // the drive does not talk
+  EXPECT_EQ(c.a, zqtest::kNoTalkerByte);
   EXPECT_FALSE(c.carry);
   EXPECT_EQ(m->ram[kStatus], 0x42);
   Close(2);
@@ -378,12 +379,12 @@ TEST_F(DriveTest, Load) {
     const char* name;
     uint8_t device;
     uint8_t error;
-    uint8_t status;  // $90 after it, starting from $40
+    uint8_t status;  // $90 after it, starting from $40: LOAD clears it first
   };
   const Case cases[] = {
-      {"no name", "", 8, 8, 0x40},
-      {"the screen", "gamma", 3, 9, 0x40},
-      {"the keyboard", "gamma", 0, 9, 0x40},
+      {"no name", "", 8, 8, 0x00},
+      {"the screen", "gamma", 3, 9, 0x00},
+      {"the keyboard", "gamma", 0, 9, 0x00},
       {"a drive without a disk", "gamma", 9, 5, 0x80},
       {"a device that is no drive", "gamma", 30, 5, 0x80},
       {"a file not found", "nosuch", 8, 4, 0x42},
@@ -396,10 +397,6 @@ TEST_F(DriveTest, Load) {
     EXPECT_EQ(c.a, k.error) << k.what;
     EXPECT_EQ(m->ram[kStatus], k.status) << k.what;
   }
-  // Verify is not modelled: the run stops at the routine.
-  c = Load("gamma", 1, 0, 8, 1);
-  EXPECT_EQ(c.stop, EventKind::kUnmodelledRom);
-  EXPECT_EQ(c.stopAt, kLoad);
 }
 
 // The name is read as the CPU sees memory: under the BASIC ROM the ROM's
@@ -425,13 +422,15 @@ TEST_F(DriveTest, NameIsReadThroughTheCpusView) {
   EXPECT_EQ(ErrorChannel(), "00, OK,00,00\r");
 }
 
-// What the drive does not model stops the run at the routine, with
-// nothing changed.
+// What the stand-in's file calls do not model stops the run at the served
+// routine, with nothing changed.
 TEST_F(DriveTest, UnmodelledCallsStop) {
+  // The computers' own KERNAL runs the other devices and verify itself.
+  ZQ_STAND_IN_ONLY();
   m->ram[kInput] = 0;  // CHRIN from the keyboard
   DriveCall c = Call(*m, kChrin);
   EXPECT_EQ(c.stop, EventKind::kUnmodelledRom);
-  EXPECT_EQ(c.stopAt, kChrin);
+  EXPECT_EQ(c.stopAt, kServeChrin);
   m->ram[kInput] = 3;  // the screen
   EXPECT_EQ(Call(*m, kChrin).stop, EventKind::kUnmodelledRom);
   struct Case {
@@ -450,9 +449,25 @@ TEST_F(DriveTest, UnmodelledCallsStop) {
     SetFile(*m, 5, k.device, k.secondary, Petscii(k.name));
     c = Call(*m, kOpen);
     EXPECT_EQ(c.stop, EventKind::kUnmodelledRom) << k.what;
-    EXPECT_EQ(c.stopAt, kOpen) << k.what;
+    EXPECT_EQ(c.stopAt, kServeOpen) << k.what;
   }
   Open(5, 8, 2, "alpha");  // no entry was made for file 5
+  c = Load("gamma", 1, 0, 8, 1);  // verify
+  EXPECT_EQ(c.stop, EventKind::kUnmodelledRom);
+  EXPECT_EQ(c.stopAt, kServeLoad);
+}
+
+// The computer's own OPEN for writing sends the name, and the serial bus,
+// which does not model writing, declines the UNLISTEN that would open it.
+TEST_F(DriveTest, WritingStopsAtTheUnlisten) {
+  ZQ_REAL_ROMS_ONLY();
+  for (const char* name : {"new,s,w", "beta,a"}) {
+    SetFile(*m, 5, 8, 2, Petscii(name));
+    const DriveCall c = Call(*m, kOpen);
+    EXPECT_EQ(c.stop, EventKind::kUnmodelledRom) << name;
+    EXPECT_EQ(c.stopAt, 0xEDFE) << name;
+    m->ram[0x98] = 0;  // the KERNAL's file table had taken file 5
+  }
 }
 
 TEST_F(DriveTest, ClallAndResetCloseEveryFile) {
@@ -469,11 +484,12 @@ TEST_F(DriveTest, ClallAndResetCloseEveryFile) {
   // After CLRCHN or CLALL a read from the drive's device gets nothing.
   m->ram[kInput] = 8;
   m->ram[kStatus] = 0;
-  EXPECT_EQ(Call(*m, kChrin).a, 0x0D);
+  EXPECT_EQ(Call(*m, kChrin).a, zqtest::kNoTalkerByte);
   EXPECT_EQ(m->ram[kStatus], 0x42);
 
   Open(1, 8, 2, "alpha");
   MachineReset(*m);
+  zqtest::BootWithoutCartridge(*m);
   Chkin(1, 3);
   Open(1, 8, 2, "alpha");  // the disk stays in
   Chkin(1);
@@ -499,6 +515,10 @@ TEST_F(DriveTest, AttachChecksTheDeviceAndTheImage) {
 // bytes up to the damage and then a read time-out, the error channel names
 // it, and LOAD keeps what came.
 TEST(DriveDamage, ReadErrorsNeverHang) {
+  // The computer's own LOAD waits for the rest of a file whose drive stops
+  // talking, as a real one does: this is the stand-in's LOAD until the
+  // browsers deal with that.
+  ZQ_STAND_IN_ONLY();
   zqtest::TempDir dir;
   const std::vector<uint8_t> file = zqtest::Prg(0x3000, Body(700, 1));  // 3 sectors
   // On track 20 and up, so that an image cut inside the file keeps track 18.
@@ -552,7 +572,7 @@ TEST(DriveDamage, ReadErrorsNeverHang) {
     zqtest::ReadResult r = zqtest::ReadAll(*m);
     EXPECT_EQ(r.status, 0x42) << c.what;
     ASSERT_FALSE(r.bytes.empty());
-    EXPECT_EQ(r.bytes.back(), 0x0D) << c.what;
+    EXPECT_EQ(r.bytes.back(), zqtest::kNoTalkerByte) << c.what;
     r.bytes.pop_back();
     EXPECT_EQ(r.bytes, std::vector<uint8_t>(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(c.kept)))
         << c.what;

@@ -8,6 +8,8 @@
 #include "machine/cia.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
+#include "machine/model.h"
+#include "machine/rom_points.h"
 #include "machine/screen.h"
 #include "machine/vic.h"
 #include "test_roms.h"
@@ -43,15 +45,22 @@ uint64_t RunRam(Machine& m, const std::vector<uint8_t>& code, uint64_t limit = 1
 // address stops the run.
 TEST(RomService, RunsAndReturnsToTheCaller) {
   auto m = Bare();
-  constexpr uint16_t kRoutine = 0xF34A;  // a KERNAL address that holds the ROM's fill byte
+  // A served point of the ROM without a built-in service (the stand-in's
+  // CHRIN, the real KERNAL's TALK).
+  uint16_t kRoutine = 0;
+  for (const RomPoint& p : MachineProfile(*m).points) {
+    if (!kRoutine && p.kind == RomPointKind::kServed && !p.builtin) kRoutine = p.address;
+  }
+  ASSERT_NE(kRoutine, 0);
   int calls = 0;
   MachineServe(*m, kRoutine, [&calls](Machine& machine) {
     ++calls;
     machine.cpu.a = static_cast<uint8_t>(machine.cpu.x + 1);
     return true;
   });
-  // LDX #$41, JSR $F34A, STA $C100, JMP *
-  RunRam(*m, {0xA2, 0x41, 0x20, 0x4A, 0xF3, 0x8D, 0x00, 0xC1, 0x4C, 0x08, 0xC0});
+  // LDX #$41, JSR routine, STA $C100, JMP *
+  RunRam(*m, {0xA2, 0x41, 0x20, static_cast<uint8_t>(kRoutine), static_cast<uint8_t>(kRoutine >> 8), 0x8D, 0x00,
+              0xC1, 0x4C, 0x08, 0xC0});
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(m->ram[0xC100], 0x42);
   EXPECT_EQ(m->cpu.sp, 0xFD) << "the return address is taken off the stack";

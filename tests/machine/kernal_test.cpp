@@ -13,6 +13,7 @@
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "machine/screen.h"
+#include "disk_fixtures.h"
 #include "machine_fixtures.h"
 #include "petscii_keys.h"
 
@@ -96,7 +97,7 @@ TEST(KernalKeys, ScanFindsTheKeyAndTheModifiers) {
     uint16_t table;    // $F5/$F6, where §10.1 names it
   };
   const ScanCase cases[] = {
-      {{}, 0x40, 0, 0xEB81},
+      {{}, 0x40, 0, 0x0000},  // no key down at all: the scan sets no table (RAMTAS's 0 stays)
       {{"A"}, 0x0A, 0, 0xEB81},
       {{"A", "S"}, 0x0D, 0, 0xEB81},  // the last key of the scan
       {{"STOP"}, 0x3F, 0, 0xEB81},
@@ -104,7 +105,7 @@ TEST(KernalKeys, ScanFindsTheKeyAndTheModifiers) {
       {{"RSHIFT", "A"}, 0x0A, 1, 0xEBC2},
       {{"CBM"}, 0x40, 2, 0xEC03},
       {{"CTRL", "Q"}, 0x3E, 4, 0xEC78},
-      {{"CTRL", "LSHIFT"}, 0x40, 5, 0},
+      {{"CTRL", "LSHIFT"}, 0x40, 5, 0xEC78},  // CTRL's table wins
   };
   for (const ScanCase& c : cases) {
     SCOPED_TRACE(c.key);
@@ -114,9 +115,7 @@ TEST(KernalKeys, ScanFindsTheKeyAndTheModifiers) {
     EXPECT_EQ(m->ram[0xCB], c.key);
     EXPECT_EQ(m->ram[0xC5], c.key);
     EXPECT_EQ(m->ram[0x028D], c.modifiers);
-    if (c.table) {
-      EXPECT_EQ(Word(*m, 0xF5), c.table);
-    }
+    EXPECT_EQ(Word(*m, 0xF5), c.table);
   }
   // The pointer table at $EB79 lists the four tables.
   auto m = Booted("kernal_keys");
@@ -211,27 +210,23 @@ TEST(KernalKeys, GetinTakesTheFirstKeyOrGivesZero) {
     ASSERT_TRUE(r.returned) << MachineEventText(r.event);
     EXPECT_EQ(r.a, 'A');
     EXPECT_EQ(r.p & kFlagC, 0);
-    EXPECT_EQ((r.p & kFlagI) != 0, masked);  // as the caller had it
+    EXPECT_EQ(r.p & kFlagI, 0);  // on, whatever the caller had
     EXPECT_EQ(m->ram[0xC6], 1);
     EXPECT_EQ(m->ram[0x0277], 'B');  // moved down
     m->cpu.p &= static_cast<uint8_t>(~kFlagI);
   }
-  // Another input device goes to CHRIN's default: the drive answers for
-  // device 8 (nothing open: a carriage return and a time-out), or the
-  // service attached there.
+  // Another input device goes on as CHRIN: device 8 with nothing open
+  // does not talk (a time-out), and once the status is set CHRIN gives a
+  // carriage return without reading.
   m->ram[0x99] = 8;
   m->ram[0x90] = 0;
   r = CallRoutine(*m, 0xFFE4);
   ASSERT_TRUE(r.returned) << MachineEventText(r.event);
-  EXPECT_EQ(r.a, 0x0D);
+  EXPECT_EQ(r.a, zqtest::kNoTalkerByte);
   EXPECT_EQ(m->ram[0x90], 0x42);
-  MachineServe(*m, 0xF157, [](Machine& machine) {
-    machine.cpu.a = 0x42;
-    return true;
-  });
   r = CallRoutine(*m, 0xFFE4);
   ASSERT_TRUE(r.returned) << MachineEventText(r.event);
-  EXPECT_EQ(r.a, 0x42);
+  EXPECT_EQ(r.a, 0x0D);
 }
 
 TEST(KernalKeys, StopTellsWhetherRunStopIsDown) {
@@ -239,17 +234,23 @@ TEST(KernalKeys, StopTellsWhetherRunStopIsDown) {
     std::vector<const char*> held;
     bool down;
   };
-  const StopCase cases[] = {{{}, false}, {{"STOP"}, true}, {{"STOP", "Q"}, true}, {{"SPACE"}, false}, {{"A"}, false}};
+  // Z only when STOP is the one key down in its column (Q shares it); then
+  // also CLRCHN and an empty keyboard buffer.
+  const StopCase cases[] = {{{}, false}, {{"STOP"}, true}, {{"STOP", "Q"}, false}, {{"SPACE"}, false}, {{"A"}, false}};
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.held.empty() ? "none" : c.held[0]);
     auto m = Booted("kernal_keys");
     Idle(*m);
     for (const char* key : c.held) ASSERT_EQ(MachinePressKey(*m, key, 0), 0);
     RunCycles(*m, 2 * kJiffy);  // the IRQ's UDTIM reads the STOP key
+    m->ram[0xC6] = 2;
+    m->ram[0x99] = 8;
     const CallResult r = CallRoutine(*m, 0xFFE1);
     ASSERT_TRUE(r.returned) << MachineEventText(r.event);
     EXPECT_EQ((r.p & kFlagZ) != 0, c.down);
-    EXPECT_EQ((m->ram[0x91] & 0x80) == 0, c.down);
+    EXPECT_EQ((m->ram[0x91] & 0x80) == 0, !c.held.empty() && std::string(c.held[0]) == "STOP");
+    EXPECT_EQ(m->ram[0xC6], c.down ? 0 : 2);
+    EXPECT_EQ(m->ram[0x99], c.down ? 0 : 8);
   }
 }
 
@@ -294,16 +295,17 @@ TEST(KernalKeys, FileParameterCalls) {
   const CallResult r = CallRoutine(*m, 0xFFB7);  // READST
   ASSERT_TRUE(r.returned);
   EXPECT_EQ(r.a, 0x42);
-  // LOAD keeps its parameters for the routine behind ($0330).
-  int loads = 0;
-  MachineServe(*m, 0xF4A5, [&loads](Machine& machine) {
-    ++loads;
-    EXPECT_EQ(machine.ram[0x93], 1);
-    EXPECT_EQ(Le16(machine.ram, 0xC3), 0x1234);
-    return true;
-  });
-  ASSERT_TRUE(CallRoutine(*m, 0xFFD5, {1, 0x34, 0x12}).returned);
-  EXPECT_EQ(loads, 1);
+  // LOAD keeps X/Y in $C3/$C4 for the routine behind ($0330), which gets
+  // load or verify in A.
+  constexpr uint16_t kTarget = 0xC1C0;
+  PutLe16(m->ram, 0x0330, kTarget);
+  MachineSetBreakpoint(*m, kTarget, true);
+  const CallResult load = CallRoutine(*m, 0xFFD5, {1, 0x34, 0x12});
+  MachineSetBreakpoint(*m, kTarget, false);
+  EXPECT_EQ(MachineEventText(load.event), "breakpoint at $C1C0");
+  EXPECT_EQ(m->cpu.a, 1);
+  EXPECT_EQ(Le16(m->ram, 0xC3), 0x1234);
+  PutLe16(m->ram, 0x0330, 0xF4A5);
   // CLRCHN without a drive: keyboard and screen again.
   m->ram[0x99] = 8;
   m->ram[0x9A] = 8;
