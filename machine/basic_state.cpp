@@ -109,13 +109,16 @@ void Check264Ram(const Machine& m, uint16_t, uint16_t memsiz, Problems& p) {
   if (memsiz > top) p.Add("MEMSIZ $%04X is above RAM: the top is $%04X", memsiz, top);
 }
 
-// The C128: CR shows BASIC, the KERNAL and I/O over RAM 0.
+// The C128: CR shows BASIC and the KERNAL over RAM 0, at $D000 I/O or the
+// character ROM (BASIC's own PCRC, $01, which its text fetch leaves: it
+// reaches READY so at the end of a program).
 void Check128Roms(const Machine& m, Problems& p) {
   const C128Map map = MmuCompute(m.mmu.cr);
   const bool roms = map[0x4] == C128Area::kBasicLow && map[0x8] == C128Area::kBasicHigh &&
-                    map[0xC] == C128Area::kKernal && map[0xD] == C128Area::kIo && map[0xE] == C128Area::kKernal;
+                    map[0xC] == C128Area::kKernal && (map[0xD] == C128Area::kIo || map[0xD] == C128Area::kChar) &&
+                    map[0xE] == C128Area::kKernal;
   if (!roms || (m.mmu.cr & 0xC0) != 0) {
-    p.Add("CR is $%02X, not BASIC, the KERNAL and I/O over RAM 0", m.mmu.cr);
+    p.Add("CR is $%02X, not BASIC and the KERNAL over RAM 0", m.mmu.cr);
   }
 }
 

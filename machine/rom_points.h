@@ -47,7 +47,7 @@ enum class RomPointKind : uint8_t {
 // (bits of RomPoint::checks; BasicStateProblems says what each finds, in
 // the layout of the machine's computer, machine/basic_state.h).
 enum BasicCheck : uint16_t {
-  kCheckRoms = 0x001,           // BASIC, KERNAL and I/O visible (the C128: CR; the 264: the system ROMs, CURBNK 0)
+  kCheckRoms = 0x001,           // BASIC, KERNAL and I/O visible (the C128: CR, I/O or its PCRC's character ROM; the 264: the system ROMs, CURBNK 0)
   kCheckKernalVectors = 0x002,  // the KERNAL's RAM vectors as RESTOR sets them ($0314-$0333; 264 $0312-$0331)
   kCheckBasicVectors = 0x004,   // $0300-$030B as BASIC's start sets them
   kCheckChrget = 0x008,         // CHRGET (the 264: and the fetch routine) as BASIC's start copies it

@@ -773,7 +773,8 @@ at INSTALL
 ; IOINIT (fixed $E109): the CIAs (interrupts masked, timers stopped,
 ; keyboard ports, VIC bank 0), the processor port ($00 = $2F, $01 = $E3),
 ; the VIC from the table at $E2C7, the SID silent, the raster interrupt
-; on, CIA 1's timer B free-running, the PAL/NTSC flag $0A03.
+; on, CIA 1's timer B free-running, the fast serial line set to input
+; (MCR bit 3 clear), the PAL/NTSC flag $0A03.
 at IOINIT_BODY
         jmp ioinit_body
 
@@ -1247,6 +1248,9 @@ ioinit_body:
         sta CIA1_TAHI+2
         lda #$11
         sta CIA1_CRB
+        lda MMU_MCR             ; the fast serial line's direction: input
+        and #$F7
+        sta MMU_MCR
         ; PAL when the raster reaches line $130 (NTSC has 263 lines)
         lda #0
         sta C128_PALNTS

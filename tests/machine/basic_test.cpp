@@ -14,6 +14,7 @@
 #include "machine/machine.h"
 #include "machine/system_cells.h"
 #include "machine_fixtures.h"
+#include "test_roms.h"
 #include "support/test_support.h"
 
 namespace zq::machine {
@@ -42,15 +43,13 @@ std::unique_ptr<Machine> AtTheRunJump(const std::string& program = "basic_start"
 }
 
 TEST(BasicStart, InitialisationAndClearLeaveWhatBasicNeeds) {
-  int closes = 0;
   const std::vector<uint8_t> rom = zqtest::Program("basic_start");
   auto m = zqtest::MachineWith(zqtest::MakeCrt(0, 0, 1, 0, {{0, 0x8000, rom}}));
-  MachineServe(*m, 0xF32F, [&closes](Machine&) {
-    ++closes;
-    return true;
-  });  // CLALL, through ($032C)
+  MachineSetBreakpoint(*m, 0xFFE7, true);  // CLALL
   MachineEvent event;
-  ASSERT_EQ(MachineRun(*m, 3'000'000, event), EventKind::kHandOver) << MachineEventText(event);
+  int closes = 0;
+  while (MachineRun(*m, 3'000'000, event) == EventKind::kBreakpoint && event.address == 0xFFE7) ++closes;
+  ASSERT_EQ(event.kind, EventKind::kHandOver) << MachineEventText(event);
   EXPECT_EQ(MachineEventText(event), "BASIC run program at $A7AE");
   // $E453.
   for (int i = 0; i < 6; ++i) EXPECT_EQ(Word(*m, 0x0300 + 2 * i), zqtest::kBasicVectors[i]) << i;
@@ -268,8 +267,9 @@ std::unique_ptr<Machine> AtTheRunLoop(const std::vector<uint8_t>& program) {
 }
 
 // The interpreter loop runs a program whose lines are SYS statements with a
-// decimal address when a run follows the hand-over there, as BASIC would;
-// any other statement stops the run at the execute point it does not model.
+// decimal address when a run goes on from the hand-over there, as BASIC
+// would, to READY; on the stand-in any other statement stops the run at the
+// execute point it does not model (the computer's own BASIC runs it).
 TEST(BasicRunLoop, FollowedItCallsEachSysLineThenReady) {
   struct Case {
     const char* what;
@@ -294,19 +294,26 @@ TEST(BasicRunLoop, FollowedItCallsEachSysLineThenReady) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const bool toReady = c.event == ready;
+    if (!toReady && zqtest::TestsOnRealRoms()) continue;
     auto m = AtTheRunLoop(BasicProgram(c.lines));
     MachineEvent event;
     ASSERT_EQ(MachineRun(*m, 100'000, event), EventKind::kHandOver);  // it stops before the loop runs
     EXPECT_EQ(MachineEventText(event), "BASIC run program at $A7AE");
     EXPECT_EQ(m->ram[0xC100], 0);
-    MachineRunFollowing(*m, 100'000, event);
+    if (toReady) {
+      event = zqtest::RunToReady(*m, 100'000);
+    } else {
+      MachineRunFollowing(*m, 100'000, event);
+    }
     EXPECT_EQ(MachineEventText(event), c.event);
     EXPECT_EQ(event.address, c.stop);
     EXPECT_EQ(m->ram[0xC100], c.calls);
   }
 }
 
-TEST(BasicRunLoop, ThePlainRunAndABadStateKeepTheHandOver) {
+TEST(BasicRunLoop, ThePlainRunStopsAtTheStandInsReady) {
+  ZQ_STAND_IN_ONLY();  // the stand-in's READY holds no code: every run stops there
   auto m = AtTheRunLoop(BasicProgram({{10, Tokens(kSys, "49152")}}));
   MachineEvent event;
   for (int i = 0; i < 2; ++i) {  // resumed without following: the loop runs, the next stop is READY
@@ -314,8 +321,11 @@ TEST(BasicRunLoop, ThePlainRunAndABadStateKeepTheHandOver) {
   }
   EXPECT_EQ(MachineEventText(event), "BASIC READY at $A474");
   EXPECT_EQ(m->ram[0xC100], 1);
+}
 
-  m = AtTheRunLoop(BasicProgram({{10, Tokens(kSys, "49152")}}));
+TEST(BasicRunLoop, ABadStateKeepsTheHandOver) {
+  auto m = AtTheRunLoop(BasicProgram({{10, Tokens(kSys, "49152")}}));
+  MachineEvent event;
   PutLe16(m->ram, 0x0314, 0xC000);
   EXPECT_EQ(MachineRunFollowing(*m, 100'000, event), EventKind::kBadBasicState);
   EXPECT_EQ(MachineEventText(event),

@@ -146,6 +146,7 @@ TEST(Boot, EasyFlashUltimaxBoot) {
 }
 
 TEST(Boot, NoCartridgeEndsAtTheBasicColdStart) {
+  ZQ_STAND_IN_ONLY();  // the stand-in has no BASIC interpreter to start
   std::unique_ptr<Machine> m;
   m = zqtest::NewMachine();
   ASSERT_TRUE(m);
@@ -160,6 +161,22 @@ TEST(Boot, NoCartridgeEndsAtTheBasicColdStart) {
   // Resuming runs into the same unmodelled address again.
   ASSERT_EQ(MachineRun(*m, 1000, event), EventKind::kHandOver);
   EXPECT_EQ(event.address, 0xE394);
+}
+
+// The computer's own BASIC comes up with its banner: the bytes free are
+// MEMSIZ - TXTTAB, $A000 - $0801 = 38911.
+TEST(Boot, NoCartridgeComesUpWithBasicsBanner) {
+  ZQ_REAL_ROMS_ONLY();
+  auto m = zqtest::NewMachine();
+  EXPECT_EQ(MachineEventText(zqtest::RunToReady(*m)), "BASIC READY at $A474");
+  EXPECT_EQ(Word(*m, 0x0283), 0xA000);  // RAMTAS stops at BASIC
+  EXPECT_EQ(Word(*m, 0x2B), 0x0801);
+  RunCycles(*m, 100'000);
+  const std::vector<std::string> rows = ScreenText(*m);
+  EXPECT_EQ(rows[1], Line("    **** COMMODORE 64 BASIC V2 ****"));
+  EXPECT_EQ(rows[3].rfind(" 64K RAM SYSTEM ", 0), 0u) << rows[3];
+  EXPECT_NE(rows[3].find(" 38911 BASIC BYTES FREE"), std::string::npos) << rows[3];
+  EXPECT_EQ(rows[5], Line("READY."));
 }
 
 TEST(Boot, BasicStartSequence) {
@@ -200,23 +217,25 @@ TEST(Events, WhereARunStops) {
     std::vector<uint8_t> code;
     EventKind kind;
     const char* text;
+    bool standIn = false;  // a routine the stand-in does not model (the real ROM runs it)
   };
   const std::vector<EventCase> cases = {
       {"KERNAL reset", {0x4C, 0xE2, 0xFC}, EventKind::kHandOver, "KERNAL reset at $FCE2"},
       {"reset through the vector", {0x6C, 0xFC, 0xFF}, EventKind::kHandOver, "KERNAL reset at $FCE2"},
       {"BRK through the KERNAL", {0x58, 0x00}, EventKind::kHandOver, "KERNAL warm start (BRK) at $FE66"},
       {"a jump-table routine", {0x20, 0xDB, 0xFF}, EventKind::kUnmodelledRom,
-       "unmodelled ROM routine KERNAL SETTIM at $FFDB"},
+       "unmodelled ROM routine KERNAL SETTIM at $FFDB", true},
       {"a vectored one", {0x20, 0xD2, 0xFF}, EventKind::kUnmodelledRom,
-       "unmodelled ROM routine KERNAL CHROUT (vector $0326) at $F1CA"},
+       "unmodelled ROM routine KERNAL CHROUT (vector $0326) at $F1CA", true},
       {"a file call without a service", {0x20, 0xC0, 0xFF}, EventKind::kUnmodelledRom,
-       "unmodelled ROM routine KERNAL OPEN (vector $031A) at $F34A"},
+       "unmodelled ROM routine KERNAL OPEN (vector $031A) at $F34A", true},
       {"BASIC without its start", {0x4C, 0x74, 0xA4}, EventKind::kBadBasicState, nullptr},
-      {"any other ROM address", {0x4C, 0xA0, 0xE5}, EventKind::kUnmodelledRom, "unmodelled ROM address $E5A0"},
+      {"any other ROM address", {0x4C, 0xA0, 0xE5}, EventKind::kUnmodelledRom, "unmodelled ROM address $E5A0", true},
       {"an undocumented opcode", {0xEA, 0x02}, EventKind::kUndocumented, "undocumented opcode $02 at $800A"},
   };
   for (const EventCase& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.standIn && zqtest::TestsOnRealRoms()) continue;
     auto m = zqtest::MachineWith(Cbm80(c.code));
     // BRK and the vectored entries go through $0314-$0333, which only
     // RESTOR sets.

@@ -74,7 +74,7 @@ TEST(C128Basic, EachPointReportsWhatBasicWouldChokeOn) {
       {"RUN with CR $3F", {0xA9, 0x3F, 0x8D, 0x00, 0xFF, 0x4C, 0x99, 0xAF}, [](Machine& m) { m.ram[0xAF99] = 0; },
        "monitor (BRK) at $B003"},
       {"RUN with the ROMs over RAM 1", {0xA9, 0x40, 0x8D, 0x00, 0xFF, 0x4C, 0x99, 0xAF}, [](Machine&) {},
-       "BASIC run program at $AF99 with a bad BASIC state: CR is $40, not BASIC, the KERNAL and I/O over RAM 0"},
+       "BASIC run program at $AF99 with a bad BASIC state: CR is $40, not BASIC and the KERNAL over RAM 0"},
       {"RUN without the 0 before the text", kRun, [](Machine& m) { m.ram[0x1C00] = 0x20; },
        "BASIC run program at $AF99 with a bad BASIC state: $1C00 is not 0"},
       {"RUN with another PCRA", kRun, [](Machine& m) { m.mmu.pcr[0] = 0x3E; },
@@ -127,9 +127,10 @@ std::vector<uint8_t> Tokens(uint8_t token, const std::string& rest) {
 }
 
 // RUN runs a program whose lines are SYS statements with a decimal address
-// when a run follows the hand-over at $AF99, as BASIC 7.0 would (CR $00 in
-// the call); any other statement stops at the execute point it does not
-// model; the end of the text is READY.
+// when a run goes on from the hand-over at $AF99, as BASIC 7.0 would (CR
+// $00 in the call); the end of the text is READY. On the stand-in any
+// other statement stops at the execute point it does not model (the
+// computer's own BASIC runs it).
 TEST(C128Basic, FollowedRunCallsEachSysLineThenReady) {
   constexpr uint8_t kSys = 0x9E, kPrint = 0x99;
   struct Case {
@@ -153,6 +154,8 @@ TEST(C128Basic, FollowedRunCallsEachSysLineThenReady) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const bool toReady = std::string(c.event) == ready;
+    if (!toReady && zqtest::TestsOnRealRoms()) continue;
     auto m = ReadyWith(kRun);
     PutLines(*m, c.lines);
     // At $3000: INC $3100 and the CR it finds to $3101, RTS.
@@ -164,13 +167,17 @@ TEST(C128Basic, FollowedRunCallsEachSysLineThenReady) {
     ASSERT_EQ(MachineRun(*m, 100'000, event), EventKind::kHandOver);  // it stops before RUN runs
     EXPECT_EQ(MachineEventText(event), "BASIC run program at $AF99");
     EXPECT_EQ(m->ram[0x3100], 0);
-    MachineRunFollowing(*m, 200'000, event);
+    if (toReady) {
+      event = zqtest::RunToReady(*m, 200'000);
+    } else {
+      MachineRunFollowing(*m, 200'000, event);
+    }
     EXPECT_EQ(MachineEventText(event), c.event);
     EXPECT_EQ(m->ram[0x3100], c.calls);
     if (c.calls) {
       EXPECT_EQ(m->ram[0x3101], 0x00);
     }
-    if (std::string(c.event) == ready) {
+    if (toReady) {
       EXPECT_EQ(m->ram[0x7F], 0x80);  // RUNMOD: it ran
     }
   }

@@ -94,6 +94,7 @@ TEST_F(C128DriveTest, TheNameComesFromItsBankAndTheDataGoToTheirs) {
 }
 
 TEST_F(C128DriveTest, VerifyAndTheC64sLoadAreNotServedHere) {
+  ZQ_STAND_IN_ONLY();  // the stand-in's served LOAD; the computer's own KERNAL verifies itself
   PutName(0x12000, "prog");
   MachineEvent event = Load(0, 1, 4, 1, 1);
   EXPECT_EQ(MachineEventText(event), "unmodelled ROM routine KERNAL LOAD (vector $0330) at $F26C");

@@ -133,7 +133,7 @@ TEST(Mmu, PreConfigurationsAndTheirLoadRegisters) {
   EXPECT_EQ(m->Read(0xFF05), 0x5A);
   m->Write(0xFF00, 0x00);
   EXPECT_EQ(m->Read(0xD500), 0x00);  // CR at $D500 with I/O in
-  EXPECT_EQ(m->Read(0xD505), 0xBF);  // as the reset wrote it, both lines released
+  EXPECT_EQ(m->Read(0xD505), 0xB7);  // the reset's $BF (both lines released), IOINIT's fast serial input
   EXPECT_EQ(m->Read(0xD506), 0x04);
 }
 
@@ -243,21 +243,23 @@ TEST(C128Reset, EachSocketAndIdAlone) {
 TEST(C128Reset, TheResetSetsTheMmuAndTheRamCodeAndFindsNoCartridge) {
   auto m = NewC128();
   RunTo(*m, "BASIC READY at $4D37");
-  // START's table: RCR $04, MCR $BF; INSTALL: the RAM code and the
-  // interrupt entries copied into each RAM bank; BASIC: TXTTAB $1C01,
-  // an empty text, the system vector at the warm start.
+  // START's table: RCR $04, MCR $BF (IOINIT then clears bit 3, the fast
+  // serial line's direction); INSTALL: the RAM code and the interrupt
+  // entries copied into each RAM bank from the machine's ROM; BASIC:
+  // TXTTAB $1C01, an empty text, the system vector at the warm start.
   EXPECT_EQ(m->mmu.rcr, 0x04);
-  EXPECT_EQ(m->Read(0xD505), 0xBF);
+  EXPECT_EQ(m->Read(0xD505), 0xB7);
+  const auto rom = [&m](uint16_t a) { return m->roms->c128Rom[a - 0x4000u]; };
   for (uint16_t a = 0xFF05; a <= 0xFF44; ++a) {
-    EXPECT_EQ(m->ram[a], Rom128Byte(a)) << std::hex << a;
-    EXPECT_EQ(m->ram[0x10000 + a], Rom128Byte(a)) << std::hex << a;
+    EXPECT_EQ(m->ram[a], rom(a)) << std::hex << a;
+    EXPECT_EQ(m->ram[0x10000 + a], rom(a)) << std::hex << a;
   }
   // The RAM code as INSTALL copied it, but for the pointer operands of
   // FETCH, STASH and CMPARE, which their callers set.
   for (uint16_t a = 0; a < 90; ++a) {
     const uint16_t at = static_cast<uint16_t>(0x02A2 + a);
     if (at == 0x02AA || at == 0x02B9 || at == 0x02C8) continue;
-    EXPECT_EQ(m->ram[at], Rom128Byte(static_cast<uint16_t>(0xF800 + a))) << std::hex << at;
+    EXPECT_EQ(m->ram[at], rom(static_cast<uint16_t>(0xF800 + a))) << std::hex << at;
   }
   EXPECT_EQ(Le16(m->ram, 0x2D), 0x1C01);
   EXPECT_EQ(Le16(m->ram, 0x1210), 0x1C03);
