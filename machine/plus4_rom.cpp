@@ -26,7 +26,7 @@ constexpr RomPoint kPoints[] = {
     {0x8003, K::kHandOver, "BASIC warm start", kBasicStarted},
     {0x867E, K::kHandOver, "BASIC READY", kProgramReady},
     {0x8690, K::kUnmodelled, "BASIC error (vector $0300)"},
-    {0x870F, K::kHandOver, "BASIC main loop (vector $0302)", kProgramReady},
+    {0x8712, K::kHandOver, "BASIC main loop (vector $0302)", kProgramReady},
     {0x8956, K::kUnmodelled, "BASIC tokenise (vector $0304)"},
     {0x8B6E, K::kUnmodelled, "BASIC list token (vector $0306)"},
     {0x8BBC, K::kHandOver, "BASIC RUN", kBasicStarted | kCheckProgram},
@@ -64,7 +64,7 @@ static_assert(RomPointsSorted(kPoints), "the lookup needs unique addresses in or
 constexpr RomPoint kRealPoints[] = {
     {0x8003, K::kHandOver, "BASIC warm start", kBasicStarted},
     {0x867E, K::kHandOver, "BASIC READY", kProgramReady},
-    {0x870F, K::kHandOver, "BASIC main loop (vector $0302)", kProgramReady},
+    {0x8712, K::kHandOver, "BASIC main loop (vector $0302)", kProgramReady},
     {0x8BBC, K::kHandOver, "BASIC RUN", kBasicStarted | kCheckProgram},
     {kPlus4BasicRunLoop, K::kHandOver, "BASIC run program", kProgramReady | kCheckRunPointer | kCheckRunMode},
     {0xE153, K::kServed, "KERNAL TALK"},

@@ -42,9 +42,11 @@ LOAD_DEFAULT   = $EE48
 SAVE_DEFAULT   = $EE50
 BRK_DEFAULT    = $F44C      ; the machine-language monitor
 MONITOR        = $F445
-; Default targets of the BASIC vectors ($0300-$030B): only the main loop
-; is the reference's; the others are this ROM's unmodelled points.
+; Default targets of the BASIC vectors ($0300-$030B): the main loop's is
+; BASIC 3.5's ($8712, where READY's JMP ($0302) at $870F goes); the others
+; are this ROM's unmodelled points.
 BERROR_DEFAULT = $8690
+BMAIN_DEFAULT  = $8712
 BCRNCH_DEFAULT = $8956
 BQPLOP_DEFAULT = $8B6E
 BGONE_DEFAULT  = $8C00
@@ -103,7 +105,7 @@ LINKP  = $22        ; relink pointer
 LINKHI = $24
 KOUNT  = $0541      ; scans between repeats, counting down
 DELAY  = $0542      ; scans before the first repeat, counting down
-LSTSHF = $0544      ; SHFLAG of the last scan
+KEY_FLIP_TIMER = $0544  ; scans until SHIFT + C= may flip the set again, halved each scan
 FRAMES = $05F5      ; frames up to the one that ticks the clock twice
 
 ; The documented cells.
@@ -186,12 +188,12 @@ at PLUS4_BASIC_WARM + 3
 
 ; Cold start: the BASIC vectors, CHRGET and the fetch routines, TXTTAB and
 ; the top of memory, NEW; then every function ROM through PHENIX (from the
-; stack as the reset left it, which NEW's CLR moved: PHENIX calls them
-; with S = $FA), and READY.
+; stack as NEW's CLR restarts it, at $FA: PHENIX, which pushes the slot,
+; calls them with S = $F5), and READY.
 bcold:  jsr binitv
         jsr binitcz
         jsr PLUS4_BASIC_NEW
-        ldx #$FF
+        ldx #$FA
         txs
         jsr PLUS4_PHENIX
         ldx #$FB
@@ -201,7 +203,7 @@ bcold:  jsr binitv
 ; The BASIC vectors (fixed table).
 at BVECTAB
 bvectab:
-        .word BERROR_DEFAULT, PLUS4_BASIC_MAIN, BCRNCH_DEFAULT
+        .word BERROR_DEFAULT, BMAIN_DEFAULT, BCRNCH_DEFAULT
         .word BQPLOP_DEFAULT, BGONE_DEFAULT, BEVAL_DEFAULT
 binitv: ldx #11
 :       lda bvectab,x
@@ -647,10 +649,14 @@ lp2:    lda KYNDX
         clc
         rts
 
-; SCNKEY (fixed $DB11) and the default decode routine (fixed $DB7A).
+; SCNKEY (fixed $DB11; after the decode it halves the timer of SHIFT + C=)
+; and the default decode routine (fixed $DB7A).
 at SCNKEY_BODY
 scnkey: key_scan
-        jmp (KEYLOG)
+        jsr @log
+        lsr KEY_FLIP_TIMER
+        rts
+@log:   jmp (KEYLOG)
 at KEYLOG_DEFAULT
 shflog: key_log
         key_new

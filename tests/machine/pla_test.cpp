@@ -6,6 +6,7 @@
 
 #include "machine/machine.h"
 #include "machine/rom_points.h"
+#include "machine/rom_set.h"
 #include "machine_fixtures.h"
 #include "test_roms.h"
 
@@ -79,13 +80,13 @@ TEST(Pla, LineLevelsGiveModes) {
 }
 
 // What a read returns in each area, on a machine whose RAM, ROML and ROMH
-// hold telltale bytes.
-uint8_t Telltale(Area area, uint16_t addr) {
+// hold telltale bytes (the system ROMs: the machine's ROM set's bytes).
+uint8_t Telltale(const Machine& m, Area area, uint16_t addr) {
   switch (area) {
     case Area::kRam: return static_cast<uint8_t>(addr >> 8);
-    case Area::kBasic: return SyntheticRom()[addr - 0xA000];
-    case Area::kKernal: return SyntheticRom()[addr - 0xE000 + 0x2000];
-    case Area::kChar: return SyntheticCharRom()[addr - 0xD000];
+    case Area::kBasic: return m.roms->c64Basic[addr - 0xA000u];
+    case Area::kKernal: return m.roms->c64Kernal[addr - 0xE000u];
+    case Area::kChar: return m.roms->c64Char[addr - 0xD000u];
     case Area::kIo: return 0xF0;  // $D020 after reset: colour 0, unused bits 1
     case Area::kRoml: return 0xAA;
     case Area::kRomh: return 0xBB;
@@ -117,7 +118,7 @@ TEST(Pla, MachineReadsAndWritesFollowTheMap) {
                                                                                                  : kRows[7 - x].k16));
       for (uint16_t a : probes) {
         const Area area = m->map[a >> 12];
-        EXPECT_EQ(m->Read(a), Telltale(area, a)) << std::hex << a << " " << AreaName(area);
+        EXPECT_EQ(m->Read(a), Telltale(*m, area, a)) << std::hex << a << " " << AreaName(area);
         // A write lands in RAM unless the page is I/O, open, or a ROM
         // window in Ultimax.
         m->Write(a, 0x5C);
@@ -125,7 +126,7 @@ TEST(Pla, MachineReadsAndWritesFollowTheMap) {
                            !(mode.mode == CartMode::kUltimax && (area == Area::kRoml || area == Area::kRomh));
         EXPECT_EQ(m->ram[a], toRam ? 0x5C : static_cast<uint8_t>(a >> 8)) << std::hex << a;
         if (area != Area::kRam && area != Area::kIo) {
-          EXPECT_EQ(m->Read(a), Telltale(area, a)) << std::hex << a;  // the ROM still shows
+          EXPECT_EQ(m->Read(a), Telltale(*m, area, a)) << std::hex << a;  // the ROM still shows
         }
       }
     }

@@ -17,6 +17,7 @@
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "machine/plus4.h"
+#include "machine/rom_set.h"
 #include "machine/screen.h"
 #include "machine/ted.h"
 #include "machine_fixtures.h"
@@ -67,9 +68,10 @@ void RunTo(Machine& m, uint16_t address, uint64_t cycles = 2'000'000) {
   ASSERT_TRUE(event.address == address && kind != EventKind::kCycles) << MachineEventText(event);
 }
 
+// Runs from the reset to BASIC's READY (however the run gets there).
 void Boot(Machine& m) {
-  MachineEvent event;
-  ASSERT_EQ(MachineRun(m, 2'000'000, event), EventKind::kHandOver) << MachineEventText(event);
+  const MachineEvent event = zqtest::RunToReady(m, 2'000'000);
+  ASSERT_EQ(event.kind, EventKind::kHandOver) << MachineEventText(event);
   ASSERT_EQ(event.address, kReady) << MachineEventText(event);
 }
 
@@ -79,11 +81,18 @@ void Boot(Machine& m) {
 // Every address $FDD0 + n selects by its bits: 1-0 the low ROM, 3-2 the
 // high ROM (0 system, 1 function ROM, 2 cartridge 1, 3 cartridge 2); the
 // data written does not matter; $FC00-$FCFF stays the KERNAL's; a slot
-// without a ROM reads $FF. Tried with the ROM in each slot.
+// without a ROM reads $FF, the function slot the ROM set's function ROM
+// unless the cartridge is there. Tried with the ROM in each slot.
 TEST(Plus4Banking, EveryBankLatchAddressPicksTheRomsByItsBits) {
   for (TedSlot slot : {TedSlot::kFunction, TedSlot::kCartridge1, TedSlot::kCartridge2}) {
     auto m = zqtest::Plus4With(FunctionRomCrt(0x11, 0x22), slot);
     const uint8_t kernalFC00 = MachinePeek(*m, 0xFC00);
+    // What slot `in` shows at `address`, whose half of a function ROM is `half`.
+    const auto shown = [&m, slot](int in, uint16_t address, const std::vector<uint8_t>& half, uint8_t cart) {
+      if (in == static_cast<int>(slot)) return cart;
+      if (in == static_cast<int>(TedSlot::kFunction) && !half.empty()) return half[address & 0x3FFF];
+      return static_cast<uint8_t>(0xFF);
+    };
     for (int n = 0; n < 16; ++n) {
       m->Write(static_cast<uint16_t>(0xFDD0 + n), static_cast<uint8_t>(0xA5 ^ n));
       const int low = n & 3, high = (n >> 2) & 3;
@@ -94,16 +103,16 @@ TEST(Plus4Banking, EveryBankLatchAddressPicksTheRomsByItsBits) {
         EXPECT_EQ(MachinePeek(*m, 0x8006), 0x00);
         EXPECT_EQ(MachinePeek(*m, 0x8007), 'C');
       } else {
-        EXPECT_EQ(MachinePeek(*m, 0xBFFF), low == static_cast<int>(slot) ? 0x11 : 0xFF);
+        EXPECT_EQ(MachinePeek(*m, 0xBFFF), shown(low, 0xBFFF, m->roms->tedFunctionLow, 0x11));
       }
       if (high == 0) {
         EXPECT_EQ(MachinePeek(*m, 0xFFFC), 0xF6);
         EXPECT_EQ(MachinePeek(*m, 0xFFFD), 0xFF);
       } else {
-        const uint8_t want = high == static_cast<int>(slot) ? 0x22 : 0xFF;
-        EXPECT_EQ(MachinePeek(*m, 0xC000), want);
-        EXPECT_EQ(MachinePeek(*m, 0xFBFF), want);
-        EXPECT_EQ(m->Read(0xFFFE), want);  // above the I/O the high ROM again
+        const std::vector<uint8_t>& half = m->roms->tedFunctionHigh;
+        EXPECT_EQ(MachinePeek(*m, 0xC000), shown(high, 0xC000, half, 0x22));
+        EXPECT_EQ(MachinePeek(*m, 0xFBFF), shown(high, 0xFBFF, half, 0x22));
+        EXPECT_EQ(m->Read(0xFFFE), shown(high, 0xFFFE, half, 0x22));  // above the I/O the high ROM again
       }
       EXPECT_EQ(MachinePeek(*m, 0xFC00), kernalFC00);
     }
@@ -317,10 +326,13 @@ TEST(Plus4Keyboard, EveryKeyAtItsPlaceOfTheMatrix) {
 }
 
 // SHIFT + C= flips $FF13 bit 2 (the character base $D000 / $D400) once a
-// press, unless MODE $0547 bit 7 is set (c128-264-firmware.md 7).
+// short press, unless MODE $0547 bit 7 is set (c128-264-firmware.md 7).
+// A flip waits for the timer at $0544, which a flip sets to 8 and each
+// scan halves; RAMTAS leaves page 5 as it was ($FF at power-on).
 TEST(Plus4Keyboard, ShiftCbmFlipsTheCharacterSetUnlessLocked) {
   auto m = zqtest::Plus4With(ProbeCrt("plus4_keys", 2));
   RunTo(*m, 0xFFE4);
+  zqtest::RunCycles(*m, 9 * kTedFrameCycles);  // $FF halved to 0
   const auto press = [&m]() {
     EXPECT_EQ(MachineTypeKeys(*m, "CBM+SHIFT"), 0);
     for (int i = 0; i < 100 && MachineTyping(*m); ++i) zqtest::RunCycles(*m, 100'000);
@@ -495,9 +507,11 @@ TEST(Plus4Boards, RawImagesAndWhatIsRefused) {
 // POLL calls a function ROM of ID 1 at once, before anything is set up,
 // with CURBNK = the slot and S = $FB; PHENIX, from BASIC's start, calls
 // every ROM of an ID other than 0 (ID 1 again) with CURBNK = its bank
-// latch offset ($05, $0A, $0F) and S = $FA; both with interrupts off and
-// the ROM's two halves selected; PAT holds the IDs. Then BASIC is READY
-// with the system ROMs.
+// latch offset ($05, $0A, $0F) and S = $F5 (BASIC's start calls it with
+// the stack its CLR restarts at $FA; PHENIX pushes the slot); both with
+// interrupts off and the ROM's two halves selected; PAT holds the IDs (in
+// the function slot the ROM set's function ROM's unless the cartridge is
+// there). Then BASIC is READY with the system ROMs.
 TEST(Plus4Boot, PollAndPhenixCallTheFunctionRoms) {
   struct Case {
     uint8_t id;
@@ -517,13 +531,20 @@ TEST(Plus4Boot, PollAndPhenixCallTheFunctionRoms) {
     for (size_t i = 0; i < c.curbnk.size(); ++i) {
       const uint8_t* log = &m->ram[0x0681 + 4 * i];
       EXPECT_EQ(log[0] & kFlagI, kFlagI) << i;
-      // S: $FB in POLL (an ID 1's first call), $FA in PHENIX.
-      EXPECT_EQ(log[1], c.id == 1 && i == 0 ? 0xFB : 0xFA) << i;
+      // S: $FB in POLL (an ID 1's first call), $F5 in PHENIX.
+      EXPECT_EQ(log[1], c.id == 1 && i == 0 ? 0xFB : 0xF5) << i;
       EXPECT_EQ(log[2], c.curbnk[i]) << i;
       EXPECT_EQ(log[3], 0xC1) << i;  // the ROM's own high half at $C000
     }
+    // The ID at $8006 of a ROM with "CBM" at $8007.
+    const std::vector<uint8_t>& builtIn = m->roms->tedFunctionLow;
+    const uint8_t builtInId =
+        builtIn.size() > 9 && std::equal(builtIn.begin() + 7, builtIn.begin() + 10, "CBM") ? builtIn[6] : 0;
     for (int slot = 0; slot < 4; ++slot) {
-      EXPECT_EQ(m->ram[0x05EC + slot], slot == static_cast<int>(c.slot) ? c.id : 0) << slot;
+      const uint8_t id = slot == static_cast<int>(c.slot)               ? c.id
+                         : slot == static_cast<int>(TedSlot::kFunction) ? builtInId
+                                                                        : 0;
+      EXPECT_EQ(m->ram[0x05EC + slot], id) << slot;
     }
     EXPECT_EQ(m->plus4.romSelect, 0);
     EXPECT_EQ(m->ram[0xFB], 0);
@@ -545,10 +566,13 @@ TEST(Plus4Boot, ResetInitialisesTheSystemAndBasic) {
   EXPECT_EQ(MachineRam(*m, 0x0508), 0xA5);
   EXPECT_EQ(MachineRam(*m, 0x053F), 10);
   EXPECT_EQ(m->cpu.sp, 0xFB);
-  // The function key strings RAMTAS sets: F1 "GRAPHIC", ..., HELP "HELP" and RETURN.
+  // The function key strings RAMTAS sets, on a C16 (whose 16K has no
+  // function ROM to set its own): F1 "GRAPHIC", ..., HELP "HELP" and RETURN.
+  auto c16 = Bare264(0x4000);
+  Boot(*c16);
   const uint8_t lengths[] = {7, 6, 10, 7, 6, 4, 5, 5};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(MachineRam(*m, static_cast<uint16_t>(0x055F + i)), lengths[i]);
-  EXPECT_EQ(MachineRam(*m, 0x0567), 'G');
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(MachineRam(*c16, static_cast<uint16_t>(0x055F + i)), lengths[i]);
+  EXPECT_EQ(MachineRam(*c16, 0x0567), 'G');
   // RESTOR's vectors from $0312: ITIME $CE42, IRQ $CE0E, GETIN $EBD9.
   EXPECT_EQ(zqtest::RamWord(*m, 0x0312), 0xCE42);
   EXPECT_EQ(zqtest::RamWord(*m, 0x0314), 0xCE0E);
@@ -695,7 +719,7 @@ TEST(Plus4Basic, RunSequenceHandsOverAndBadStatesAreReported) {
        "CURBNK $FB is $0A, not 0"},
       {"RUNMOD", [](Machine& m) { m.ram[0x81] = 0; }, "RUNMOD $81 is $00, not $80"},
       {"ITIME", [](Machine& m) { m.ram[0x0312] = 0; }, "vector $0312 is $CE00, not $CE42"},
-      {"IMAIN", [](Machine& m) { m.ram[0x0303] = 0x12; }, "vector $0302 is $120F, not $870F"},
+      {"IMAIN", [](Machine& m) { m.ram[0x0303] = 0x12; }, "vector $0302 is $1212, not $8712"},
       {"CHRGET", [](Machine& m) { m.ram[0x0480] ^= 1; }, "CHRGET missing"},
       {"fetch", [](Machine& m) { m.ram[0x04A6] ^= 1; }, "BASIC's RAM code at $04A5 missing"},
       {"TXTPTR", [](Machine& m) { m.ram[0x3B] = 1; }, "TXTPTR is $1001, not TXTTAB - 1 $1000"},
