@@ -226,7 +226,7 @@ bool MachineStopsInCode(const Machine& m, const MachineEvent& event) {
 
 int MachineAttachCrtFile(Machine& m, const std::string& path) {
   std::vector<uint8_t> image;
-  if (int rc = ReadWholeFile(path, image); rc != 0) return rc;
+  if (int rc = ReadFileAtMost(path, crt::kMaxFileSize, image); rc != 0) return rc;
   return MachineAttachCrt(m, image);
 }
 
