@@ -275,8 +275,9 @@ int MachineRunnerMain(int argc, char** argv) {
   std::unique_ptr<Machine> m;
   if (MakeMachine(path, target, m) != 0) return 1;
   std::vector<KeyChord> keys;
+  std::vector<uint64_t> holds;
   for (const std::string& list : keyLists) {
-    if (std::string unknown; KeyListParse(list, keys, unknown, m->model) != 0) {
+    if (std::string unknown; KeyListParse(list, keys, unknown, m->model, &holds) != 0) {
       Err(0, "zq-machine: unknown key \"%s\"\n", unknown.c_str());
       return 1;
     }
@@ -298,7 +299,7 @@ int MachineRunnerMain(int argc, char** argv) {
   const uint64_t start = m->cpu.cycles;
   bool stopped = RunUntil(*m, start + std::min<uint64_t>(wait, cycles), follow, event);
   if (!stopped) {
-    if (MachineTypeChords(*m, keys) != 0) return 1;
+    if (MachineTypeChords(*m, keys, kModelKeyTiming, kModelKeyTiming, holds) != 0) return 1;
     stopped = RunUntil(*m, start + cycles, follow, event);
   }
   if (!stopped) {
