@@ -15,7 +15,10 @@
 // --roms DIR  the computers' own ROMs from the ROM set in DIR
 //             (machine/rom_set.h; an image of a ROM's size that is not a
 //             known one is refused with its name); without it the machine's
-//             stand-in ROMs
+//             stand-in ROMs. On the computers' own ROMs every hand-over
+//             holds the ROM's code, and the run goes on through each (as
+//             --follow, for all of them): what the program does shows; a
+//             bad BASIC state at a hand-over still ends the run
 //
 // --c128      the machine is a C128 (also when FILE is a C128 CRT file);
 //             a C64 CRT on it sends it to C64 mode at reset when it asserts
@@ -34,8 +37,11 @@
 //             computer's keyboard: key names separated by commas, each held
 //             and then released for the model's key timing; "LSHIFT+A"
 //             holds both; the C64's UP, LEFT, INST, CLR and F2-F8 and the
-//             264's INST, CLR and F4-F7 are SHIFT chords. Given more than
-//             once, the lists are typed one after the other.
+//             264's INST, CLR and F4-F7 are SHIFT chords. JOY1UP, JOY1DOWN,
+//             JOY1LEFT, JOY1RIGHT, JOY1FIRE and the same for JOY2 move the
+//             joysticks (on every computer). A chord may end in ":N" to be
+//             held N cycles ("JOY2DOWN:600000"). Given more than once, the
+//             lists are typed one after the other.
 // --follow    go on through the hand-overs whose code the machine's ROM
 //             holds (MachineRunFollowing): the KERNAL reset (the C64's
 //             $FCE2, the C128's $FF3D, the 264's $FFF6), so that the code it

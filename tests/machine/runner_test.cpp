@@ -15,6 +15,7 @@
 #include "machine_fixtures.h"
 #include "petscii_keys.h"
 #include "support/test_support.h"
+#include "test_roms.h"
 
 namespace zq::machine {
 namespace {
@@ -321,6 +322,28 @@ TEST(Runner, FollowsTheRunOfTheFileBrowser) {
   EXPECT_EQ(got[27].rfind("event: cycle limit reached at $", 0), 0u) << got[27];
 }
 
+// The example's menu on the C64's own ROMs: its key runs the BASIC
+// program, whose lines show (examples/hello.prg: PRINT CHR$(147) and six
+// lines), and the run goes on through the hand-overs to READY.
+TEST(Runner, TheExampleRunsItsBasicProgramOnTheComputersOwnRoms) {
+  ZQ_REAL_ROMS_ONLY();
+  zqtest::TempDir dir;
+  const std::string crt = dir.File("menu.crt");
+  const zqtest::RunResult b = zqtest::RunBuilder(
+      {"-m", "examples/menu.csv", "-i", dir.File("menu.bin"), "-c", crt}, ZQ_SOURCE_DIR);
+  ASSERT_EQ(b.exitCode, 0) << b.err;
+  const RunnerOutput r = RunRunner({"--roms", zqtest::TestRomFolder(), crt, "--keys", "H"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_GE(lines.size(), 10u);
+  EXPECT_EQ(lines[0], "HELLO FROM THE CARTRIDGE!");
+  for (int i = 1; i <= 5; ++i) {
+    EXPECT_EQ(lines[i], " " + std::to_string(i) + " TIMES 7 IS " + std::to_string(i * 7)) << i;
+  }
+  EXPECT_EQ(lines[6], "DONE.");
+  EXPECT_EQ(lines[8], "READY.");
+}
+
 TEST(Runner, UsageAndSetupErrors) {
   zqtest::TempDir dir;
   const std::string crt = dir.File("ok.crt");
@@ -364,6 +387,9 @@ TEST(Runner, UsageAndSetupErrors) {
       {{crt, "--cycles", "12x"}, "zq-machine: bad number \"12x\"\n"},
       {{crt, "--wait", "0"}, "zq-machine: bad number \"0\"\n"},
       {{dir.File("missing.crt")}, "zq-machine: cannot attach " + dir.File("missing.crt") + " (rc=-99)\n"},
+      // Endless input is refused before it is read.
+      {{"/dev/zero"}, "zq-machine: /dev/zero: larger than any cartridge (2101312 bytes at most)\n"},
+      {{crt, "--disk", "/dev/zero"}, "zq-machine: /dev/zero: larger than any D64 disk image (175531 bytes at most)\n"},
       {{crt, "--disk"}, usage},
       {{crt, "--disk12", badDisk}, usage},
       {{crt, "--disk10", dir.File("none.d64")},

@@ -5,6 +5,9 @@
 #include "preview/preview.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include <cstdio>
 #include <memory>
@@ -118,7 +121,7 @@ TEST(PreviewTool, OnePngFilePerPageAsTheScreenShowsIt) {
     SCOPED_TRACE(page);
     zqtest::Picture png;
     ASSERT_TRUE(zqtest::DecodePng(zqtest::ReadFile(dir.File("shots/menu/page-" + std::to_string(page) + ".png")), png));
-    EXPECT_EQ(zqtest::FirstDifference(png, zqtest::ExpectedPicture(*ShowingPage(page).m, kFontChargen)), "");
+    EXPECT_EQ(zqtest::FirstDifference(png, zqtest::ExpectedPicture(*ShowingPage(page).m, zqtest::PreviewChargen(machine::Model::kC64))), "");
   }
   EXPECT_FALSE(zqtest::FileExists(dir.File("shots/menu/page-3.png")));
 }
@@ -206,11 +209,23 @@ TEST(PreviewTool, FailuresEndWithExitCode1AndTheirMessage) {
       {{"menu.crt", "--chargen", "none.bin"}, "zq-preview: cannot open the character ROM image none.bin\n"},
       {{"menu.crt", "--page", "0"}, "zq-preview: bad page number \"0\"\n"},
       {{"menu.crt", "--png"},
-       "usage: zq-preview FILE.crt [--page N] [--png DIR] [--text] [--ansi] [--chargen FILE]\n"},
+       "usage: zq-preview FILE.crt [--page N] [--png DIR] [--text] [--ansi] [--chargen FILE] [--roms DIR]\n"},
       {{"menu.crt", "menu.crt"},
-       "usage: zq-preview FILE.crt [--page N] [--png DIR] [--text] [--ansi] [--chargen FILE]\n"},
+       "usage: zq-preview FILE.crt [--page N] [--png DIR] [--text] [--ansi] [--chargen FILE] [--roms DIR]\n"},
       {{"menu.crt", "--png", "menu.crt"}, "zq-preview: cannot create the directory menu.crt\n"},
+      // Endless or too large input is refused before it is read; a FIFO
+      // with no writer reads as empty.
+      {{"/dev/zero"}, "zq-preview: /dev/zero: larger than any cartridge (2101312 bytes at most)\n"},
+      {{"big.crt"}, "zq-preview: big.crt: larger than any cartridge (2101312 bytes at most)\n"},
+      {{"fifo"}, "zq-preview: fifo is not a CRT file\n"},
+      {{"menu.crt", "--chargen", "/dev/zero"},
+       "zq-preview: /dev/zero: a character ROM image has 4096 bytes, this file more\n"},
   };
+  // One byte more than the largest CRT file (a file with a hole: nothing is
+  // written), and a FIFO.
+  zqtest::WriteFile(dir.File("big.crt"), MenuCrt());
+  std::filesystem::resize_file(dir.File("big.crt"), 2101313);
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
     const RunResult r = zqtest::RunPreview(c.args, dir.Path());
@@ -267,7 +282,7 @@ TEST(PreviewTool, TheMenuOfA264Cartridge) {
   ASSERT_EQ(RunUntilWaiting(*m, watch, kPageCycles, why), 0) << why;
   zqtest::Picture png;
   ASSERT_TRUE(zqtest::DecodePng(zqtest::ReadFile(dir.File("pages/page-2.png")), png));
-  EXPECT_EQ(zqtest::FirstDifference(png, zqtest::ExpectedTedPicture(*m, kFontChargen)), "");
+  EXPECT_EQ(zqtest::FirstDifference(png, zqtest::ExpectedTedPicture(*m, zqtest::PreviewChargen(machine::Model::k264))), "");
   // The border as the TED byte $6B gives it, not C64 colour 11.
   const machine::Rgb border = machine::TedColourRgb(0x6B);
   EXPECT_EQ(png.rgb[0], border.r);
@@ -302,7 +317,7 @@ TEST(PreviewTool, TheMenuOfAC128Cartridge) {
   ASSERT_EQ(RunUntilWaiting(*m, watch, kPageCycles, why), 0) << why;
   zqtest::Picture png;
   ASSERT_TRUE(zqtest::DecodePng(zqtest::ReadFile(dir.File("pages/page-2.png")), png));
-  EXPECT_EQ(zqtest::FirstDifference(png, zqtest::ExpectedPicture(*m, kFontChargen)), "");
+  EXPECT_EQ(zqtest::FirstDifference(png, zqtest::ExpectedPicture(*m, zqtest::PreviewChargen(machine::Model::kC128))), "");
 }
 
 // The pages of menus the builder writes, for cartridges whose raw images
