@@ -22,7 +22,9 @@
 //
 // The drive answers at the bytes of the protocol: $20+device listen, $40+
 // device talk, $3F unlisten, $5F untalk, then a secondary address $60+n
-// (data on channel n), $E0+n (close) or $F0+n (open, the name follows). An
+// (data on channel n), $E0+n (close) or $F0+n (open, the name follows); at
+// a LISTEN or TALK every drive drops the role it had (a 1541 clears both at
+// each command under ATN and takes the one its address names). An
 // OPEN or a command on channel 15 is done at the UNLISTEN. Writing to a
 // channel other than the error channel (SAVE) is not modelled: the UNLSN
 // that would end it declines, and the run stops there.

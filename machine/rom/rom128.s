@@ -893,12 +893,17 @@ at UD60
         rts
 
 ; STOP (fixed $F66E, the default of $0328): Z = 1 when STKEY shows RUN/STOP
-; down.
+; as the only key down in its column; then also CLRCHN and an empty
+; keyboard buffer.
 at STOP_DEFAULT
         lda STKEY
-        ora #$7F
         cmp #$7F
-        rts
+        bne @up
+        php
+        jsr CLRCHN
+        sta NDX                 ; CLRCHN's A: 0
+        plp
+@up:    rts
 
 ; SETNAM (fixed $F731), SETLFS ($F738), SETBNK ($F73F), READST ($F744).
 at SETNAM_BODY

@@ -16,6 +16,7 @@
 
 #include "disk_fixtures.h"
 #include "machine/machine.h"
+#include "machine/serial_bus.h"
 #include "test_roms.h"
 
 namespace zq::machine {
@@ -465,7 +466,7 @@ TEST_F(DriveTest, WritingStopsAtTheUnlisten) {
     SetFile(*m, 5, 8, 2, Petscii(name));
     const DriveCall c = Call(*m, kOpen);
     EXPECT_EQ(c.stop, EventKind::kUnmodelledRom) << name;
-    EXPECT_EQ(c.stopAt, 0xEDFE) << name;
+    EXPECT_EQ(c.stopAt, kC64Serial.unlsn) << name;
     m->ram[0x98] = 0;  // the KERNAL's file table had taken file 5
   }
 }
