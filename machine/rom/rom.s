@@ -380,18 +380,10 @@ udtim:  inc TIME+2
         rts
 
 ; STOP (fixed $F6ED, the default of $0328): Z = 1 when STKEY shows RUN/STOP
-; down.
-; STOP (fixed $F6ED): Z = 1 when the STOP key is the only key down in its
-; column; then also CLRCHN and an empty keyboard buffer.
+; as the only key down in its column; then also CLRCHN and an empty
+; keyboard buffer (keyboard.inc).
 at STOP_DEFAULT
-stop:   lda STKEY
-        cmp #$7F
-        bne @up
-        php
-        jsr CLRCHN
-        sta NDX                 ; CLRCHN's A: 0
-        plp
-@up:    rts
+stop:   key_stop
 
 ; SCNKEY's end when no key is down at all.
 nokeys: lda #KEY_NONE

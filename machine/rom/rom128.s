@@ -896,14 +896,7 @@ at UD60
 ; as the only key down in its column; then also CLRCHN and an empty
 ; keyboard buffer.
 at STOP_DEFAULT
-        lda STKEY
-        cmp #$7F
-        bne @up
-        php
-        jsr CLRCHN
-        sta NDX                 ; CLRCHN's A: 0
-        plp
-@up:    rts
+        key_stop
 
 ; SETNAM (fixed $F731), SETLFS ($F738), SETBNK ($F73F), READST ($F744).
 at SETNAM_BODY
