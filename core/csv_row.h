@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/fprop.h"
+#include "core/list.h"
 
 namespace zq {
 

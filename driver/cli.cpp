@@ -6,7 +6,7 @@
 
 #include "core/number.h"
 #include "core/verbosity.h"
-#include "image/cart_types.h"
+#include "carts/cart_types.h"
 #include "menu/control_codes.h"
 #include "menu/palette.h"
 #include "tools/file_tool.h"

@@ -24,7 +24,7 @@
 #include "fuzz_support.h"
 #include "tools/file_tool.h"
 #include "tools/image_dumper.h"
-#include "tools/image_reader.h"
+#include "image_format/image_reader.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "core/verbosity.h"
-#include "image/bank_buffer.h"
-#include "image/bank_geometry.h"
-#include "image/cart_types.h"
-#include "formats/loader_layout.h"
-#include "image/menu_layout.h"
+#include "image_format/bank_buffer.h"
+#include "image_format/bank_geometry.h"
+#include "carts/cart_types.h"
+#include "image_format/loader_layout.h"
+#include "image_format/menu_layout.h"
 #include "image/menu_pages.h"
 
 namespace zq {

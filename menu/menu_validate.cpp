@@ -5,20 +5,12 @@
 #include "core/number.h"
 #include "core/verbosity.h"
 #include "formats/program_loader.h"
-#include "image/cart_types.h"
 #include "menu/control_codes.h"
 #include "menu/hotkeys.h"
 #include "menu/palette.h"
 
 namespace zq {
 namespace {
-
-constexpr uint32_t Kind(int32_t fileKind) { return 1u << fileKind; }
-constexpr uint32_t kRawFiles = Kind(kFileBlk) | Kind(kFileP00) | Kind(kFilePrg);
-constexpr uint32_t kCartFiles = Kind(kFileCrt) | Kind(kFileZqf);
-constexpr uint32_t kProgramFiles = Kind(kFileP00) | Kind(kFilePrg);
-constexpr uint32_t kAllFiles = kRawFiles | kCartFiles;
-constexpr uint32_t Except(uint32_t kinds) { return kAllFiles & ~kinds; }
 
 // Column 2, in matching order.
 constexpr EntryTypeKeyword kEntryTypeKeywords[] = {
@@ -52,55 +44,6 @@ constexpr StartKeyword kStartKeywords[] = {
     {"SYS", kStartSys, kLoadNone, false, true},
     {"SYS128", kStartSys, kLoadNone, true, true},
 };
-
-constexpr char kMsgCartridge[] = "error: invalid filetype for cartridge: '%s'\n";
-constexpr char kMsgOneFiler[] = "error: invalid filetype for one-filer: '%s'\n";
-
-constexpr EntryRule kEntryRules[] = {
-    {kEntry8K, kRawFiles, EntryCheck::kLoadAt8000, 0,
-     "error: load address must be $8000: %s, load-address=%04X\n"},
-    {kEntry8K, kCartFiles, EntryCheck::kCartMode, kCart8K, kMsgCartridge},
-    {kEntry16K, kRawFiles, EntryCheck::kLoadAt8000, 0,
-     "error: load address must be $8000: %s, load-address=%04X\n"},
-    {kEntry16K, kCartFiles, EntryCheck::kCartMode, kCart16K, kMsgCartridge},
-    {kEntry32K, kRawFiles, EntryCheck::kLoadAt8000OrC000, 0,
-     "error: load address must be $8000 or $C000: %s, load-address=%04X\n"},
-    {kEntry32K, kCartFiles, EntryCheck::kRefuse, 0, kMsgCartridge},
-    {kEntryUltimax, kRawFiles, EntryCheck::kNone, 0, nullptr},
-    {kEntryUltimax, kCartFiles, EntryCheck::kCartMode, kCartUltimax, kMsgCartridge},
-    {kEntryCrt, Kind(kFileCrt), EntryCheck::kCrtMode, 0, nullptr},
-    {kEntryCrt, Except(Kind(kFileCrt)), EntryCheck::kRefuse, 0,
-     "error: invalid type in CSV file (filetype is CRT)\n"},
-    {kEntryPrg, kProgramFiles, EntryCheck::kOneFiler, 0,
-     "error: type PRG need 0x0801, 0x10801 or 0x1c01 as load address: %s (load=%4X)\n"},
-    {kEntryPrg, Except(kProgramFiles), EntryCheck::kRefuse, 0, kMsgOneFiler},
-    {kEntryBas, kProgramFiles, EntryCheck::kOneFiler, 0, nullptr},
-    {kEntryBas, Except(kProgramFiles), EntryCheck::kRefuse, 0, kMsgOneFiler},
-    {kEntryBas2, kProgramFiles, EntryCheck::kOneFiler, kSystemC64, nullptr},
-    {kEntryBas2, Except(kProgramFiles), EntryCheck::kRefuse, 0, kMsgOneFiler},
-    {kEntryBas3, kProgramFiles, EntryCheck::kOneFiler, kSystem264, nullptr},
-    {kEntryBas3, Except(kProgramFiles), EntryCheck::kRefuse, 0, kMsgOneFiler},
-    {kEntryBas7, kProgramFiles, EntryCheck::kOneFiler, kSystemC128, nullptr},
-    {kEntryBas7, Except(kProgramFiles), EntryCheck::kRefuse, 0, kMsgOneFiler},
-    {kEntryBin, kProgramFiles, EntryCheck::kNone, 0, nullptr},
-    {kEntryBin, Except(kProgramFiles), EntryCheck::kRefuse, 0, "error: invalid filetype for binary file: %s\n"},
-    {kEntryBlk, Kind(kFilePrg) | Kind(kFileBlk), EntryCheck::kNone, 0, nullptr},
-    {kEntryBlk, Except(Kind(kFilePrg) | Kind(kFileBlk)), EntryCheck::kRefuse, 0,
-     "error: invalid filetype for file load: %s\n"},
-    {kEntryZqf, Kind(kFileZqf), EntryCheck::kZqfModule, 0, nullptr},
-    {kEntryZqf, Except(Kind(kFileZqf)), EntryCheck::kRefuse, 0,
-     "error: invalid type in CSV file (filetype is ZQF)\n"},
-    {kEntryText, kAllFiles, EntryCheck::kNone, 0, nullptr},
-};
-
-constexpr LoadAddrSystem kLoadAddrSystems[] = {
-    {0x0801, kSystemC64},
-    {0x1C01, kSystemC128},
-    {0x1001, kSystem264},
-};
-
-// The sizes an Ultimax content may have: 16K, 8K, 4K or 2K.
-constexpr uint32_t kUltimaxSizes[] = {0x800, 0x1000, 0x2000, 0x4000};
 
 // Messages for the codes of the system-variable line parser.
 struct SysVarMessage {
@@ -199,62 +142,10 @@ const StartKeyword* FindStartKeyword(std::string_view text, uint16_t& sysAddr) {
   return nullptr;
 }
 
-const EntryRule* FindEntryRule(int32_t entryType, int32_t fileKind) {
-  if (fileKind < 0 || fileKind > kFilePrg) return nullptr;
-  for (const EntryRule& rule : kEntryRules)
-    if (rule.entryType == entryType && (rule.fileKinds & Kind(fileKind))) return &rule;
-  return nullptr;
-}
-
-// Applies the rule's check; false when it fails.
-bool ApplyRule(const EntryRule& rule, FPropNode& node) {
-  switch (rule.check) {
-    case EntryCheck::kNone:
-      return true;
-    case EntryCheck::kRefuse:
-      return false;
-    case EntryCheck::kLoadAt8000:
-      if (node.loadAddr != 0 && node.loadAddr != 0x8000) return false;
-      node.loadAddr = 0x8000;
-      return true;
-    case EntryCheck::kLoadAt8000OrC000:
-      if (node.loadAddr != 0x8000 && node.loadAddr != 0xC000) return false;
-      node.loadAddr = 0x8000;
-      return true;
-    case EntryCheck::kCartMode:
-      return node.cartMode == rule.value;
-    case EntryCheck::kCrtMode:
-      Out(4, "CSV file type: %s\n", CartModeName(node.cartMode));
-      return true;
-    case EntryCheck::kZqfModule:
-      Out(4, "ZQF file type: %s\n", CartModeName(node.cartMode));
-      if (node.system == kSystemC128) node.c128Mode = 1;
-      return true;
-    case EntryCheck::kOneFiler: {
-      int32_t system = rule.value;
-      for (const LoadAddrSystem& s : kLoadAddrSystems)
-        if (system == 0 && s.loadAddr == node.loadAddr) system = s.system;
-      if (system == 0) return rule.message == nullptr;  // "BAS" keeps its system
-      node.system = system;
-      if (system == kSystemC128) node.c128Mode = 1;
-      return true;
-    }
-  }
-  return false;
-}
-
-bool IsUltimaxSize(uint32_t size) {
-  for (uint32_t s : kUltimaxSizes)
-    if (s == size) return true;
-  return false;
-}
-
 }  // namespace
 
 std::span<const EntryTypeKeyword> EntryTypeKeywordTable() { return kEntryTypeKeywords; }
 std::span<const StartKeyword> StartKeywordTable() { return kStartKeywords; }
-std::span<const EntryRule> EntryRuleTable() { return kEntryRules; }
-std::span<const LoadAddrSystem> LoadAddrSystemTable() { return kLoadAddrSystems; }
 
 int MenuValidate(CsvList& csvList, FPropList& list) {
   std::unique_ptr<FPropNode> node;  // filled by the rows until it is appended
@@ -386,52 +277,6 @@ int MenuParseName(CsvRow& row, FPropList& list, FPropNode& node) {
   node.name = column1.substr(nameStart);
   node.hasName = true;
   node.textSize = static_cast<int32_t>(node.name.size()) + 1;
-  return 0;
-}
-
-int MenuVerifyEntry(FPropList& list, CsvRow& row, FPropNode& node) {
-  const char* file = row.fields.size() > 2 ? row.fields[2].c_str() : "";
-  if (node.sysAddr != 0) node.startAddr = node.sysAddr;
-  if (node.blkAddr != 0) node.loadAddr = node.blkAddr;
-
-  if (node.entryType == kEntryFromFile) {
-    if (node.fileKind == kFileZqf) {
-      node.entryType = kEntryZqf;
-    } else if (node.fileKind == kFileCrt) {
-      node.entryType = kEntryCrt;
-    } else {
-      Err(0, "error: filetype 'Unknown' only allowed for CRT and ZQF file type: %s\n", file);
-      return -5;
-    }
-  }
-
-  const EntryRule* rule = FindEntryRule(node.entryType, node.fileKind);
-  if (!rule) return -5;  // no entry type or file kind outside the tables reaches here
-  if (!ApplyRule(*rule, node)) {
-    if (rule->message) Err(0, rule->message, file, static_cast<unsigned>(node.loadAddr));
-    return -5;
-  }
-
-  if (node.system == kSystemC128 && !node.c128Mode) node.system = kSystemC64;
-  node.csvRow = &row;
-
-  // An entry whose content cannot be made (a CRT whose chips do not parse,
-  // fewer than 3 bytes) would go into the image empty: FPropSetContent has
-  // said why, and the entry is refused with the file named.
-  if (FPropSetContent(list, node) != 0) {
-    Err(0, "error: no program content in file: %s\n", file);
-    return -5;
-  }
-
-  if (node.cartMode == kCart8K || node.cartMode == kCart16K) {
-    node.loadAddr = 0x8000;
-  } else if (node.cartMode == kCartUltimax) {
-    if (!IsUltimaxSize(node.bufferSize)) {
-      Err(0, "error: ultimax size must be 16K, 8K, 4K or 2K: %s   (size=%4X)\n", file, node.bufferSize);
-      return -5;
-    }
-    node.loadAddr = 0x8000;
-  }
   return 0;
 }
 

@@ -17,13 +17,13 @@
 #include "core/number.h"
 #include "core/verbosity.h"
 #include "formats/crt.h"
-#include "image/menu_layout.h"
+#include "image_format/menu_layout.h"
 #include "machine/machine.h"
 #include "preview/charset.h"
 #include "preview/menu_run.h"
 #include "preview/png_file.h"
 #include "preview/screen_shot.h"
-#include "tools/image_reader.h"
+#include "image_format/image_reader.h"
 
 namespace zq::preview {
 

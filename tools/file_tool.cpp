@@ -9,9 +9,9 @@
 #include "formats/file_writers.h"
 #include "formats/p00.h"
 #include "formats/zqf.h"
-#include "image/cart_types.h"
-#include "image/menu_layout.h"
-#include "tools/image_reader.h"
+#include "carts/cart_types.h"
+#include "image_format/menu_layout.h"
+#include "image_format/image_reader.h"
 #include "tools/tool_paths.h"
 #include "tools/value_names.h"
 

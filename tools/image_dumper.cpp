@@ -7,8 +7,8 @@
 #include "core/fprop.h"
 #include "core/verbosity.h"
 #include "formats/zqf.h"
-#include "image/menu_layout.h"
-#include "tools/image_reader.h"
+#include "image_format/menu_layout.h"
+#include "image_format/image_reader.h"
 #include "tools/tool_paths.h"
 
 namespace zq {

@@ -8,7 +8,7 @@
 
 #include "core/number.h"
 #include "core/verbosity.h"
-#include "image/cart_types.h"
+#include "carts/cart_types.h"
 #include "menu/palette.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "image/bank_buffer.h"
+#include "image_format/bank_buffer.h"
 
 #include <algorithm>
 #include <new>

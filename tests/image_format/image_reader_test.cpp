@@ -1,9 +1,9 @@
-#include "tools/image_reader.h"
+#include "image_format/image_reader.h"
 
 #include <gtest/gtest.h>
 
 #include "core/verbosity.h"
-#include "image_fixture.h"
+#include "tools/image_fixture.h"
 #include "support/test_support.h"
 
 namespace zq {

@@ -1,4 +1,4 @@
-#include "tools/image_reader.h"
+#include "image_format/image_reader.h"
 
 #include <algorithm>
 #include <new>
@@ -6,10 +6,10 @@
 #include "core/file_io.h"
 #include "core/verbosity.h"
 #include "formats/crt.h"
-#include "image/bank_geometry.h"
-#include "image/loader_code.h"
-#include "formats/loader_layout.h"
-#include "image/menu_layout.h"
+#include "image_format/bank_geometry.h"
+#include "image_format/loader_header.h"
+#include "image_format/loader_layout.h"
+#include "image_format/menu_layout.h"
 
 namespace zq {
 namespace {

@@ -1,6 +1,6 @@
 // The bank geometry of a type's row and of a loader's property block, the
 // blocks that do not fit, and the step to the next usable byte.
-#include "image/bank_geometry.h"
+#include "image_format/bank_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include "core/file_io.h"
 #include "core/fprop.h"
 #include "formats/crt.h"
-#include "image/bank_geometry.h"
-#include "image/cart_types.h"
+#include "image_format/bank_geometry.h"
+#include "carts/cart_types.h"
 
 namespace zq {
 

@@ -13,8 +13,8 @@
 
 #include "core/byte_order.h"
 #include "core/fprop.h"
-#include "image/bank_geometry.h"
-#include "image/cart_types.h"
+#include "image_format/bank_geometry.h"
+#include "carts/cart_types.h"
 
 namespace zq {
 

@@ -1,9 +1,9 @@
-// The loader header check: which cartridge header form a loader ROM starts
-// with, and where its first page header and property block lie.
+#include "image_format/loader_header.h"
+
 #include <cstring>
 
-#include "image/loader_code.h"
-#include "formats/loader_layout.h"
+#include "core/fprop.h"
+#include "image_format/loader_layout.h"
 
 namespace zq {
 namespace {

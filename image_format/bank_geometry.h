@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "core/byte_order.h"
-#include "image/cart_types.h"
+#include "carts/cart_types.h"
 
 namespace zq {
 

@@ -1,4 +1,4 @@
-#include "image/cart_types.h"
+#include "carts/cart_types.h"
 
 #include <gtest/gtest.h>
 

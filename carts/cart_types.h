@@ -11,7 +11,6 @@
 
 namespace zq {
 
-
 // How the ConfREG rules treat an entry's CartMode: any is accepted; only 8KB
 // and OFF are accepted; 8KB entries are turned into OFF entries loaded into
 // C64 RAM, OFF stays, others are refused.
@@ -25,14 +24,14 @@ enum class LoadModeRule : uint8_t { kAny, kNoZqRamNoXrom, kOnlyLoad };
 enum class ConfRegValue : uint8_t { kConfig, kZero, kOffValue, kExromGame, kFixed, kWas8k };
 
 struct ConfRegRules {
-  CartModeRule cartMode;
-  const char* cartModeRefused;  // printf format, the entry name
-  LoadModeRule loadMode;
-  const char* zqRamRefused;     // kNoZqRamNoXrom: the entry name
-  const char* xromRefused;      // kNoZqRamNoXrom: the entry name
-  const char* onlyLoadRefused;  // kOnlyLoad: the load mode, the entry name
-  ConfRegValue value;
-  uint8_t offValue;             // kOffValue
+  CartModeRule cartMode = {};
+  const char* cartModeRefused = nullptr;  // printf format, the entry name
+  LoadModeRule loadMode = {};
+  const char* zqRamRefused = nullptr;     // kNoZqRamNoXrom: the entry name
+  const char* xromRefused = nullptr;      // kNoZqRamNoXrom: the entry name
+  const char* onlyLoadRefused = nullptr;  // kOnlyLoad: the load mode, the entry name
+  ConfRegValue value = {};
+  uint8_t offValue = 0;  // kOffValue
 };
 
 // How the bank buffer goes into the two output files. Where the type's CRT
@@ -44,52 +43,52 @@ enum class BankOrder : uint8_t {
 };
 
 struct BankFiles {
-  uint16_t maxBanks;      // banks written at most; 0: as many as the image has
-  uint8_t parts;          // CHIP packets per bank (a part of $8000 is split in two)
-  uint16_t loadAddr[2];   // load address of each part
-  BankOrder order;
-  const char* progress;   // printed before writing, with the bank count and the size; or null
+  uint16_t maxBanks = 0;      // banks written at most; 0: as many as the image has
+  uint8_t parts = 0;          // CHIP packets per bank (a part of $8000 is split in two)
+  uint16_t loadAddr[2] = {};  // load address of each part
+  BankOrder order = {};
+  const char* progress = nullptr;  // printed before writing, with the bank count and the size; or null
 };
 
 // The image-size line: "Image size: ..." alone, or with the free amounts for
 // up to three ROM sizes (in KB), or for the requested ROM size instead.
 struct SizeLine {
-  bool showsFree;
-  bool blankAfterFree;    // "(free: " rather than "(free:"
-  bool usesRomSizeSet;    // a requested ROM size replaces the list
-  uint16_t freeKb[3];     // 0 ends the list
+  bool showsFree = false;
+  bool blankAfterFree = false;  // "(free: " rather than "(free:"
+  bool usesRomSizeSet = false;  // a requested ROM size replaces the list
+  uint16_t freeKb[3] = {};      // 0 ends the list
 };
 
 // One row per cartridge type: every per-type rule of the builder is a column
 // here, looked up by code (the codes are sparse), never by position.
 struct CartTypeInfo {
-  int32_t code;
-  const char* longName;   // reports
-  const char* shortName;  // page headers, exact letter case
-  int32_t system;
-  uint16_t bankSizeP;
-  uint16_t bankSizeL;
-  uint16_t bankCountMax;
-  uint32_t romSizeMax;
-  uint32_t zqFamily;
+  int32_t code = 0;
+  const char* longName = nullptr;   // reports
+  const char* shortName = nullptr;  // page headers, exact letter case
+  int32_t system = 0;
+  uint16_t bankSizeP = 0;
+  uint16_t bankSizeL = 0;
+  uint16_t bankCountMax = 0;
+  uint32_t romSizeMax = 0;
+  uint32_t zqFamily = 0;
   // The loader.
-  const char* loaderFile;          // tried in the working directory first
-  EmbeddedProgram loader;          // else this one
-  EmbeddedProgram loaderRevision1; // with hardware revision 1
-  bool propertyBlock;              // the bank geometry comes from the loader's property block
-  bool ultimaxVectors;             // the embedded loader carries the Ultimax vectors
+  const char* loaderFile = nullptr;                               // tried in the working directory first
+  EmbeddedProgram loader = EmbeddedProgram::kLoaderZq1;           // else this one
+  EmbeddedProgram loaderRevision1 = EmbeddedProgram::kLoaderZq1;  // with hardware revision 1
+  bool propertyBlock = false;   // the bank geometry comes from the loader's property block
+  bool ultimaxVectors = false;  // the embedded loader carries the Ultimax vectors
   // The file browser.
-  const char* browserFile;
-  EmbeddedProgram browser;
-  uint16_t browserLoadAddr;        // 0: a cartridge-form browser ($8000, ZQ RAM, RESET)
-  bool hasVariant;                 // a cartridge-form variant "FB1"
-  EmbeddedProgram variant;
+  const char* browserFile = nullptr;
+  EmbeddedProgram browser = EmbeddedProgram::kLoaderZq1;
+  uint16_t browserLoadAddr = 0;  // 0: a cartridge-form browser ($8000, ZQ RAM, RESET)
+  bool hasVariant = false;       // a cartridge-form variant "FB1"
+  EmbeddedProgram variant = EmbeddedProgram::kLoaderZq1;
   // The image.
-  uint16_t programStart;           // the first program starts here (0: behind the browser)
-  int32_t crtKind;                 // the CRT file's kind; -1: none
-  ConfRegRules confReg;
-  BankFiles files;
-  SizeLine sizeLine;
+  uint16_t programStart = 0;  // the first program starts here (0: behind the browser)
+  int32_t crtKind = 0;        // the CRT file's kind; -1: none
+  ConfRegRules confReg = {};
+  BankFiles files = {};
+  SizeLine sizeLine = {};
   // Program entries: the cartridge modes (bit 1 << CartMode) whose entries
   // this hardware runs from its ROM, so that they get load mode ZQ ROM.
   uint8_t romEntryModes = 0;
@@ -111,31 +110,6 @@ const CartTypeInfo* FindCartType(int32_t code);
 const CartTypeInfo& CartTypeRules(int32_t code);
 // Every row, in code order (for tests and loops).
 const CartTypeInfo* CartTypeTable(size_t& count);
-
-// The geometry of the build's cartridge type (one record per run).
-struct CartProp {
-  uint32_t cartType = 0;
-  uint32_t gapMode = 0;
-  uint32_t system = 0;
-  uint16_t bankSizeP = 0;
-  uint16_t bankSizeL = 0;
-  uint16_t bankCountMax = 0;
-  uint16_t bankCountEff = 0;
-  uint16_t bankLB = 0;
-  uint16_t bankUB = 0;
-  uint16_t gap0_LB = 0;
-  uint16_t gap0_UB = 0;
-  uint16_t gap0_size = 0;
-  uint32_t romSizeSet = 0;
-  uint32_t romSizeMax = 0;
-  uint32_t romSizeEff = 0;
-  uint16_t codeStart = 0;
-  const uint8_t* code = nullptr;  // borrowed from the loader's node
-  uint32_t codeSize = 0;
-  uint32_t zqFamily = 0;
-  uint16_t offsMagic = 0;
-  uint16_t cartProp = 0;
-};
 
 // Long name ("ZQ-1", ...), "-" where there is none.
 const char* CartTypeName(int32_t code);

@@ -1,6 +1,6 @@
-#include "image/bank_geometry.h"
+#include "image_format/bank_geometry.h"
 
-#include "formats/loader_layout.h"
+#include "image_format/loader_layout.h"
 
 namespace zq {
 namespace {

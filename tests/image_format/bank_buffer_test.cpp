@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/verbosity.h"
-#include "image/bank_buffer.h"
+#include "image_format/bank_buffer.h"
 #include "image/image_fixture.h"
 
 namespace zq {
