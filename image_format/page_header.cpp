@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-
 namespace zq {
 namespace {
 
@@ -47,7 +46,8 @@ void WritePageHeader(const PageHeaderFields& page, MutableBytes out) {
   std::copy(page.menuColours.begin(), page.menuColours.end(), out.begin() + ph::kMenuColours);
   std::copy(page.screenColours.begin(), page.screenColours.end(), out.begin() + ph::kScreenColours);
   const char* shortName = page.shortName ? page.shortName : "";
-  std::memcpy(out.data() + ph::kImageType, shortName, std::min(std::strlen(shortName), ph::kImageTypeSize - 1));
+  std::memcpy(out.data() + ph::kImageType, shortName,
+              std::min(std::strlen(shortName), ph::kImageTypeSize - 1));
   std::memcpy(out.data() + ph::kBuilderVersion, ph::kBuilderVersionText, ph::kBuilderVersionSize);
   std::vector<uint8_t> indicator = PageIndicator(page.number, page.pageCount);
   std::copy(indicator.begin(), indicator.end(), out.begin() + ph::kIndicator);

@@ -51,7 +51,8 @@ constexpr EntryRule kEntryRules[] = {
     {kEntryBas7, kProgramFiles, EntryCheck::kOneFiler, kSystemC128, nullptr},
     {kEntryBas7, Except(kProgramFiles), EntryCheck::kRefuse, 0, kMsgOneFiler},
     {kEntryBin, kProgramFiles, EntryCheck::kNone, 0, nullptr},
-    {kEntryBin, Except(kProgramFiles), EntryCheck::kRefuse, 0, "error: invalid filetype for binary file: %s\n"},
+    {kEntryBin, Except(kProgramFiles), EntryCheck::kRefuse, 0,
+     "error: invalid filetype for binary file: %s\n"},
     {kEntryBlk, Kind(kFilePrg) | Kind(kFileBlk), EntryCheck::kNone, 0, nullptr},
     {kEntryBlk, Except(Kind(kFilePrg) | Kind(kFileBlk)), EntryCheck::kRefuse, 0,
      "error: invalid filetype for file load: %s\n"},
@@ -181,8 +182,7 @@ void EntryDefaults(int32_t cartType, FPropNode& node) {
   // 3. By entry type.
   if (const EntryDefault* rule = FindEntryDefault(node.entryType)) {
     bool skip = rule->skip == kSkipAlways ||
-                (rule->skip == kSkipForPrgOrP00 &&
-                 (node.fileKind == kFilePrg || node.fileKind == kFileP00));
+                (rule->skip == kSkipForPrgOrP00 && (node.fileKind == kFilePrg || node.fileKind == kFileP00));
     if (skip) {
       node.content += 2;
       node.bufferSize -= 2;
@@ -314,12 +314,24 @@ int EntryConfReg(int32_t cartType, FPropNode& node, uint8_t& value) {
     }
   }
   switch (r.value) {
-    case ConfRegValue::kConfig: value = static_cast<uint8_t>(node.config); break;
-    case ConfRegValue::kZero: value = 0; break;
-    case ConfRegValue::kOffValue: value = wasMode == kCart8K ? 0 : r.offValue; break;
-    case ConfRegValue::kExromGame: value = static_cast<uint8_t>(7 - ConfigLines(node.config)); break;
-    case ConfRegValue::kFixed: value = 0x3F; break;
-    case ConfRegValue::kWas8k: value = wasMode == kCart8K ? 0x3F : 0; break;
+    case ConfRegValue::kConfig:
+      value = static_cast<uint8_t>(node.config);
+      break;
+    case ConfRegValue::kZero:
+      value = 0;
+      break;
+    case ConfRegValue::kOffValue:
+      value = wasMode == kCart8K ? 0 : r.offValue;
+      break;
+    case ConfRegValue::kExromGame:
+      value = static_cast<uint8_t>(7 - ConfigLines(node.config));
+      break;
+    case ConfRegValue::kFixed:
+      value = 0x3F;
+      break;
+    case ConfRegValue::kWas8k:
+      value = wasMode == kCart8K ? 0x3F : 0;
+      break;
   }
   return 0;
 }

@@ -55,7 +55,7 @@ void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
 
 const char* const kC64 = "C64 CARTRIDGE   ";
 const char* const kC128 = "C128 CARTRIDGE  ";
-const char* const kPlus4 = "PLUS4 CARTRIDGE ";
+const char* const k264 = "PLUS4 CARTRIDGE ";
 const std::vector<Part> kTwo8K = {{0, 0x2000, 0x8000}, {0x2000, 0x2000, 0xA000}};
 const std::vector<Part> kOne8K = {{0, 0x2000, 0x8000}};
 const std::vector<Part> kOne16K = {{0, 0x4000, 0x8000}};
@@ -98,7 +98,7 @@ const TypeCase kTypes[] = {
      &kColoursC128, 0x8000, 1, kTwo16K, kC128, 0x200, CrtBoard::kC128Plain, 1, 1, 0, {}, false,
      "writing U36 imagefile: banks=1\n"},
     {"FRom264", {"--c16", "--F-ROM"}, 12, 0, EmbeddedProgram::kLoaderFRom264, 0x1001, 0x10, 0, "264", "F-ROM 264",
-     "fu-rom", 0, &kColours264, 0x8000, 1, kTwo16K, kPlus4, 0x200, CrtBoard::kPlus4Plain, 0, 0, 0, {}, false,
+     "fu-rom", 0, &kColours264, 0x8000, 1, kTwo16K, k264, 0x200, CrtBoard::kPlain264, 0, 0, 0, {}, false,
      "writing plus/4 function ROM: banks=1\n"},
     {"Zq2C128", {"-2", "--c128"}, 22, 0, EmbeddedProgram::kLoaderZq2_128, 0x1C01, 0x80, 0xC8, "c128", "ZQ-2 128",
      "zq-2 128", 1, &kColoursC128, 0x4000, 32, kOne16K, kC128, 0x200, CrtBoard::kMagicDesk128, 1, 1, 0, {}, false,
@@ -107,7 +107,7 @@ const TypeCase kTypes[] = {
      "MagicDesk 128", "md-128", 0, &kColoursC128, 0x4000, 64, kOne16K, kC128, 0x200, CrtBoard::kMagicDesk128, 1, 1,
      0, {}, false, ""},
     {"MagicDesk264", {"-8", "--c16"}, 38, 0, EmbeddedProgram::kLoaderMagicDesk264, 0x1001, 0x10, 0x3F, "264",
-     "MagicDesk 264", "md-264", 0, &kColours264, 0x4000, 128, kOne16K, kPlus4, 0x200, CrtBoard::kMagicCart264, 0, 0,
+     "MagicDesk 264", "md-264", 0, &kColours264, 0x4000, 128, kOne16K, k264, 0x200, CrtBoard::kMagicCart264, 0, 0,
      0, {}, false, "writing MD-264 imagefile: banks=128\n"},
 };
 

@@ -36,7 +36,7 @@ const Files& CommonFiles() {
     return Files{
         {"c64.prg", zqtest::Prg(0x0801, body)},
         {"c128.prg", zqtest::Prg(0x1C01, body)},
-        {"plus4.prg", zqtest::Prg(0x1001, body)},
+        {"264.prg", zqtest::Prg(0x1001, body)},
         {"at2000.prg", zqtest::Prg(0x2000, body)},
         {"low8k.prg", zqtest::Prg(0x1000, zqtest::Filled(0x2000, 1))},
         {"rom8k.bin", zqtest::Filled(0x2000, 0xAA)},
@@ -236,7 +236,7 @@ const PassCase kPasses[] = {
     {"ZQF mode at verbosity 4", kHeading + "Alpha;ZQF;off.zqf\n-;---;rom8k.zqf\n", {"-v", "-v", "-v", "-v"}, "",
      {"\nZQF file type: OFF\n", "\nZQF file type: 8KB\n"}},
     {"C128 build", kHeading + "Alpha;PRG;c64.prg\nBeta;PRG;c128.prg\nGamma;BAS7;c64.prg;RESET128\n", kC128, "", {}},
-    {"PRG at $1001 on a C64", kHeading + "Alpha;PRG;plus4.prg\n", {}, "", {}},
+    {"PRG at $1001 on a C64", kHeading + "Alpha;PRG;264.prg\n", {}, "", {}},
 };
 
 TEST(MenuDescription, ValidMenus) {

@@ -228,7 +228,7 @@ class MenuValidateTest : public testing::Test {
     const std::vector<uint8_t> body(100, 0xEA);
     zqtest::WriteFile(dir_.File("c64.prg"), zqtest::Prg(0x0801, body));
     zqtest::WriteFile(dir_.File("c128.prg"), zqtest::Prg(0x1C01, body));
-    zqtest::WriteFile(dir_.File("plus4.prg"), zqtest::Prg(0x1001, body));
+    zqtest::WriteFile(dir_.File("264.prg"), zqtest::Prg(0x1001, body));
     zqtest::WriteFile(dir_.File("at2000.prg"), zqtest::Prg(0x2000, body));
     zqtest::WriteFile(dir_.File("atC000.prg"), zqtest::Prg(0xC000, zqtest::Filled(0x4000, 1)));
     zqtest::WriteFile(dir_.File("rom8k.bin"), zqtest::Filled(0x2000, 0xAA));
@@ -268,7 +268,7 @@ struct EntryCase {
 
 const EntryCase kEntryCases[] = {
     {"PRG at $0801 on a C64", 64, "A;PRG;@/c64.prg", zq::kEntryPrg, 64, 0, 0x0801},
-    {"PRG at $1001 on a C64", 64, "A;PRG;@/plus4.prg", zq::kEntryPrg, 16, 0, 0x1001},
+    {"PRG at $1001 on a C64", 64, "A;PRG;@/264.prg", zq::kEntryPrg, 16, 0, 0x1001},
     {"PRG at $0801 on a C128", 128, "A;PRG;@/c64.prg", zq::kEntryPrg, 64, 0, 0x0801},
     {"PRG at $1C01 on a C128", 128, "A;PRG;@/c128.prg", zq::kEntryPrg, 128, 1, 0x1C01},
     {"BAS elsewhere keeps the system", 64, "A;BAS;@/at2000.prg", zq::kEntryBas, 64, 0, 0x2000},
