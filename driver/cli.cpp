@@ -1,9 +1,8 @@
 #include "driver/cli.h"
 
-#include <getopt.h>
-
 #include <iterator>
 
+#include "cli/command_line.h"
 #include "core/number.h"
 #include "core/verbosity.h"
 #include "carts/cart_types.h"
@@ -18,42 +17,44 @@ namespace {
 constexpr const char* kVersion = "1.16";
 constexpr const char* kVersionFormat = "%sZQ-Builder v%s ";
 
-constexpr const char kShortOptions[] = "deD:f:F:R:hVvm:i:c:12567890s:H:!:";
-
 // Values of the options that have no short form.
 enum LongOnly : int { kOptU36 = 0x100, kOptFunctionRom, kOptC16, kOptC64, kOptC128 };
 
-// In this order: getopt_long's prefix matching depends on it.
-const struct option kLongOptions[] = {
-    {"dump2", no_argument, nullptr, 'e'},
-    {"dump", no_argument, nullptr, 'd'},
-    {"dumpDir", required_argument, nullptr, 'D'},
-    {"file-info", required_argument, nullptr, 'f'},
-    {"file-dump", required_argument, nullptr, 'F'},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {"verbose", no_argument, nullptr, 'v'},
-    {"menu-csv", required_argument, nullptr, 'm'},
-    {"image-file", required_argument, nullptr, 'i'},
-    {"crt-file", required_argument, nullptr, 'c'},
-    {"ZQ1", no_argument, nullptr, '1'},
-    {"ZQ2", no_argument, nullptr, '2'},
-    {"ZQ1.5", no_argument, nullptr, '5'},
-    {"UP64", no_argument, nullptr, '6'},
-    {"H64", no_argument, nullptr, '7'},
-    {"MD", no_argument, nullptr, '8'},
-    {"EF", no_argument, nullptr, '9'},
-    {"MegaBit", no_argument, nullptr, '0'},
-    {"U36", no_argument, nullptr, kOptU36},
-    {"F-ROM", no_argument, nullptr, kOptFunctionRom},
-    {"rom-size", required_argument, nullptr, 's'},
-    {"revision", required_argument, nullptr, 'R'},
-    {"c16", no_argument, nullptr, kOptC16},
-    {"c64", no_argument, nullptr, kOptC64},
-    {"c128", no_argument, nullptr, kOptC128},
-    {"palette", required_argument, nullptr, '!'},
-    {nullptr, 0, nullptr, 0},
+// In this order: getopt_long's prefix matching depends on it. The help text
+// is the builder's own (kUsage); -H is accepted by the short options and
+// then refused as unknown.
+constexpr CliOption kOptions[] = {
+    {.id = 'e', .longName = "dump2", .shortName = 'e'},
+    {.id = 'd', .longName = "dump", .shortName = 'd'},
+    {.id = 'D', .longName = "dumpDir", .shortName = 'D', .value = "path"},
+    {.id = 'f', .longName = "file-info", .shortName = 'f', .value = "file"},
+    {.id = 'F', .longName = "file-dump", .shortName = 'F', .value = "file"},
+    {.id = 'h', .longName = "help", .shortName = 'h'},
+    {.id = 'V', .longName = "version", .shortName = 'V'},
+    {.id = 'v', .longName = "verbose", .shortName = 'v'},
+    {.id = 'm', .longName = "menu-csv", .shortName = 'm', .value = "file"},
+    {.id = 'i', .longName = "image-file", .shortName = 'i', .value = "file"},
+    {.id = 'c', .longName = "crt-file", .shortName = 'c', .value = "file"},
+    {.id = '1', .longName = "ZQ1", .shortName = '1'},
+    {.id = '2', .longName = "ZQ2", .shortName = '2'},
+    {.id = '5', .longName = "ZQ1.5", .shortName = '5'},
+    {.id = '6', .longName = "UP64", .shortName = '6'},
+    {.id = '7', .longName = "H64", .shortName = '7'},
+    {.id = '8', .longName = "MD", .shortName = '8'},
+    {.id = '9', .longName = "EF", .shortName = '9'},
+    {.id = '0', .longName = "MegaBit", .shortName = '0'},
+    {.id = kOptU36, .longName = "U36"},
+    {.id = kOptFunctionRom, .longName = "F-ROM"},
+    {.id = 's', .longName = "rom-size", .shortName = 's', .value = "n"},
+    {.id = 'R', .longName = "revision", .shortName = 'R', .value = "n"},
+    {.id = kOptC16, .longName = "c16"},
+    {.id = kOptC64, .longName = "c64"},
+    {.id = kOptC128, .longName = "c128"},
+    {.id = '!', .longName = "palette", .shortName = '!', .value = "digits"},
+    {.id = 'H', .shortName = 'H', .value = "x"},
 };
+
+constexpr CliProgram kProgram = {.name = "zq-builder", .options = kOptions, .standardOptions = false};
 
 // The option that selects a cartridge type, and the type.
 struct CartOption {
@@ -253,11 +254,12 @@ int ParseCommandLine(FPropList& list, int argc, char** argv, int& exitCode) {
   if (argc < 2) return UnknownOptionPath(program, 0, exitCode);
 
   Options options;
-  optind = 0;  // a full restart of getopt, so that the parser can be run again
-  opterr = 1;  // getopt_long reports unknown options and missing arguments
+  CliParser cli;
+  CliBegin(cli, kProgram, argc, argv);  // getopt_long reports unknown options and missing values
   for (;;) {
-    int option = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr);
-    if (option == -1) break;
+    const int option = CliNext(cli);
+    if (option == kCliDone) break;
+    const char* optarg = cli.value;
     if (const CartOption* row = FindOption(kCartOptions, option)) {
       options.cartType = row->cartType;
       continue;
@@ -293,7 +295,7 @@ int ParseCommandLine(FPropList& list, int argc, char** argv, int& exitCode) {
         options.fileToolName = optarg;
         break;
       case '!': options.palette = optarg; break;
-      default:  // an unknown option, a missing argument ('?') or -H
+      default:  // an unknown option, a missing value (kCliUnknown) or -H
         return UnknownOptionPath(program, 1, exitCode);
     }
   }

@@ -738,10 +738,13 @@ TEST(ReportFailures, CommandLineErrors) {
   const Case cases[] = {
       {{}, 1, "give exactly one image file"},
       {{"a.bin", "b.bin"}, 1, "give exactly one image file"},
-      {{"--bogus", "a.bin"}, 1, "usage: zq-report"},
-      {{"a.bin", "--bank-map"}, 1, "usage: zq-report"},
+      {{"--bogus", "a.bin"}, 1, "zq-report: unknown option '--bogus'\nTry 'zq-report --help' for more information.\n"},
+      {{"a.bin", "--bank-map"}, 1, "zq-report: option '--bank-map' needs a value\n"},
+      {{"-x", "a.bin"}, 1, "zq-report: unknown option '-x'\n"},
       {{"missing.bin"}, 1, "error opening image file: missing.bin\n"},
-      {{"--help"}, 0, "usage: zq-report"},
+      {{"--help"}, 0, "usage: zq-report [OPTION]... IMAGE.bin|IMAGE.crt\n"},
+      {{"-h"}, 0, "  --bank-map FILE.png"},
+      {{"--version"}, 0, "zq-report 1.16\n"},
   };
   for (const Case& c : cases) {
     RunResult r = Report(c.args, dir);
