@@ -7,6 +7,7 @@
 
 #include "core/verbosity.h"
 #include "fuzz_support.h"
+#include "core/fprop.h"
 #include "image_format/loader_header.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
