@@ -81,6 +81,7 @@ int CsvParseBuf(std::span<const uint8_t> data, std::unique_ptr<CsvList>& out) {
       break;
     }
     if (rc == 0) {
+      row->line = lineNumber;
       rc = CsvAddNode(*list, std::move(row));
       if (rc != 0) Out(0, "!! CsvAddNode() :: rc=%d\n", rc);
     }
@@ -213,6 +214,31 @@ int CsvRowDump(const CsvRow& row) {
   Out(0, "count of fields: %d\n", row.fieldCount);
   for (size_t i = 0; i < row.fields.size(); ++i) Out(0, "[%02d] = <%s>\n", static_cast<int>(i), row.fields[i].c_str());
   return 0;
+}
+
+std::string CsvRowPlace(const std::string& fileName, const CsvRow& row) {
+  return fileName + ":" + std::to_string(row.line);
+}
+
+std::string CsvField(const std::string& text) {
+  const bool blankEnd = !text.empty() && (static_cast<unsigned char>(text.front()) <= 0x20 ||
+                                          static_cast<unsigned char>(text.back()) <= 0x20);
+  if (!blankEnd && text.find_first_of(";\"") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string CsvRowText(const CsvRow& row) {
+  std::string text;
+  for (size_t i = 0; i < row.fields.size(); ++i) {
+    if (i) text += ';';
+    text += CsvField(row.fields[i]);
+  }
+  return text;
 }
 
 }  // namespace zq

@@ -1,5 +1,8 @@
 #include "menu/menu_validate.h"
 
+#include <array>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "core/number.h"
@@ -78,7 +81,35 @@ int RowError(const CsvRow& row, int code, const char* message) {
   return code;
 }
 
-int ParseSysVarRow(const CsvRow& row) {
+// The largest colour value of a computer: the VIC's 16 colours, the TED's
+// 128 (luminance in bits 6-4, hue in bits 3-0).
+struct ColourRange {
+  int32_t system;
+  uint16_t max;
+  const char* computer;
+};
+constexpr ColourRange kColourRanges[] = {
+    {kSystemC64, 15, "C64"}, {kSystemC128, 15, "C128"}, {kSystem264, 127, "C16/Plus/4"}};
+
+// A colour the row set beyond what the computer shows is refused: the menu
+// would show another colour. -2 after the message, else 0.
+int CheckColours(const std::array<uint16_t, kColourCount>& before, int32_t system) {
+  const ColourRange* range = &kColourRanges[0];
+  for (const ColourRange& r : kColourRanges)
+    if (r.system == system) range = &r;
+  for (const SysVarName& var : SysVarTable()) {
+    const uint16_t value = Colour(var.id);
+    if (value == before[var.id] || value <= range->max) continue;
+    Err(0, "error: colour %s=%u is out of range: the %s's colours are 0 to %u\n", var.name,
+        static_cast<unsigned>(value), range->computer, static_cast<unsigned>(range->max));
+    return -2;
+  }
+  return 0;
+}
+
+int ParseSysVarRow(const CsvRow& row, int32_t system) {
+  std::array<uint16_t, kColourCount> before{};
+  for (int id = 0; id < kColourCount; ++id) before[id] = Colour(static_cast<ColourId>(id));
   for (size_t i = 0; i < row.fields.size(); ++i) {
     std::string_view cursor = row.fields[i];
     if (i == 0) cursor.remove_prefix(1);  // the "="
@@ -90,13 +121,20 @@ int ParseSysVarRow(const CsvRow& row) {
     Err(0, format, kSysVarContext, rc);
     return -2;
   }
+  if (CheckColours(before, system) != 0) return -2;
   return kRowNothing;
 }
 
 int ParseHelpLine(const CsvRow& row, FPropList& list, FPropNode* previous) {
   if (!previous)
     return RowError(row, -2, "error in CSV-file: help lines must appear after a valid menu entry\n");
-  if (previous->helpCount < 0 || previous->helpCount >= kHelpLinesMax) return kRowNothing;
+  if (previous->helpCount < 0) return kRowNothing;
+  // The menu shows three help lines: a fourth would be lost without a word.
+  if (previous->helpCount >= kHelpLinesMax) {
+    Err(0, "error: the entry \"%s\" has more than %d help lines; the menu shows %d\n", previous->name.c_str(),
+        static_cast<int>(kHelpLinesMax), static_cast<int>(kHelpLinesMax));
+    return -2;
+  }
   const std::string text = row.fields[0].substr(1, kHelpLineMax);
   previous->help[static_cast<size_t>(previous->helpCount)] = text;
   ++previous->helpCount;
@@ -109,6 +147,15 @@ int ParseTextLine(CsvRow& row, FPropNode& node) {
   const std::string text = row.fields[0].substr(1, kTextLineMax);
   std::string encoded = text;
   (void)CtrlCharEncode(encoded);  // always 0
+  // A name in braces that is no control code would show as "[name]".
+  const size_t open = encoded.find('{');
+  if (open != std::string::npos) {
+    const size_t close = encoded.find('}', open);
+    if (close != std::string::npos) {
+      Err(0, "error: unknown control code %s in a text line\n", encoded.substr(open, close - open + 1).c_str());
+      return -2;
+    }
+  }
   Err(5, "### -- TEXT line: %s\n", text.c_str());
   node.name = encoded;
   node.hasName = true;
@@ -133,6 +180,17 @@ const EntryTypeKeyword* FindEntryType(std::string_view text, uint16_t& blkAddr) 
   return nullptr;
 }
 
+// The number after a SYS keyword: present, from 1 to $FFFF, nothing but
+// blanks behind it (a bare "SYS" or "SYS C000" would start at $0000).
+bool ValidSysAddress(std::string_view column, std::string_view keyword) {
+  const std::string_view rest = column.substr(keyword.size());
+  const ParsedNumber n = ParseNumber(rest);
+  if (n.consumed == 0 || n.value < 1 || n.value > 0xFFFF) return false;
+  for (char c : rest.substr(n.consumed))
+    if (static_cast<unsigned char>(c) > 0x20) return false;
+  return true;
+}
+
 const StartKeyword* FindStartKeyword(std::string_view text, uint16_t& sysAddr) {
   for (const StartKeyword& k : kStartKeywords) {
     if (!MatchKeyword(text, k.keyword)) continue;
@@ -140,6 +198,13 @@ const StartKeyword* FindStartKeyword(std::string_view text, uint16_t& sysAddr) {
     return &k;
   }
   return nullptr;
+}
+
+// Points at the row a refusal came from: "FILE:LINE: refused: ROW" on the
+// error stream. Returns `rc`.
+int Refused(const FPropList& list, const CsvRow& row, int rc) {
+  Err(0, "%s: refused: %s\n", CsvRowPlace(list.csvFileName, row).c_str(), CsvRowText(row).c_str());
+  return rc;
 }
 
 }  // namespace
@@ -157,17 +222,24 @@ int MenuValidate(CsvList& csvList, FPropList& list) {
       return -9;
     }
     int rc = MenuParseRow(*row, index, list, *node, previous);
-    if (rc < 0) return rc;
+    if (rc < 0) return Refused(list, *row, rc);
     if (rc == 0) {
       const std::string& file = row->fields[2];
+      errno = 0;
       rc = FPropReadFile(file, *node);
+      const int reason = errno;
       if (rc != 0) {
         Err(0, "error accessing file: <%s>   (rc=%d)\n", file.c_str(), rc);
         if (Verbosity() >= 3) CsvRowDump(*row);
+        if (rc == -99)
+          Err(0, "%s: cannot open %s: %s\n", CsvRowPlace(list.csvFileName, *row).c_str(), file.c_str(),
+              std::strerror(reason != 0 ? reason : ENOENT));
+        else
+          (void)Refused(list, *row, rc);
         return -6;
       }
       rc = MenuVerifyEntry(list, *row, *node);
-      if (rc != 0) return rc;
+      if (rc != 0) return Refused(list, *row, rc);
       // Help lines that come with the file (a ZQF module) count like "?"
       // rows: the page header must announce them, or the menu shows none.
       if (node->helpCount > 0) list.hasHelpLines = 1;
@@ -191,7 +263,7 @@ int MenuParseRow(CsvRow& row, int index, FPropList& list, FPropNode& node, FProp
   const std::string& first = row.fields[0];
   const char lead = first.empty() ? '\0' : first[0];
   if (lead == '#') return kRowNothing;
-  if (lead == '=') return ParseSysVarRow(row);
+  if (lead == '=') return ParseSysVarRow(row, list.systemType);
   if (row.fields.size() == 1 && lead == '?' && list.lastEntry) return ParseHelpLine(row, list, previous);
   if (row.fields.size() == 1 && lead == '!') return ParseTextLine(row, node);
   if (row.fields.size() != 3 && row.fields.size() != 4)
@@ -219,6 +291,10 @@ int MenuParseRow(CsvRow& row, int index, FPropList& list, FPropNode& node, FProp
     const StartKeyword* start = FindStartKeyword(row.fields[3], sysAddr);
     if (!start)
       return RowError(row, -5, "error in CSV-file: column 4 must one of: READY, RESET, RUN, ROM, ROMX or SYS\n");
+    if (start->address && !ValidSysAddress(row.fields[3], start->keyword)) {
+      Err(0, "error: SYS needs an address from 1 to $FFFF: %s\n", row.fields[3].c_str());
+      return -5;
+    }
     startMode = start->startMode;
     loadMode = start->loadMode;
     if (start->c128Mode) node.c128Mode = 1;

@@ -282,7 +282,8 @@ TEST(OutputSafety, FailedValidationKeepsTheEarlierFiles) {
 
   zqtest::RunResult r = zqtest::RunBuilder({"-1"}, dir.Path());
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err, "error accessing file: <a.prg>   (rc=-99)\nCSV-File Parser error: -6\n");
+  EXPECT_EQ(r.err, "error accessing file: <a.prg>   (rc=-99)\nmenu.csv:2: cannot open a.prg: No such file or directory\n"
+            "CSV-File Parser error: -6\n");
   EXPECT_EQ(ReadFile(dir.File("menu.bin")), image);
   EXPECT_EQ(ReadFile(dir.File("menu.crt")), crt);
   EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"menu.bin", "menu.crt", "menu.csv"}));

@@ -341,7 +341,6 @@ TEST_F(MenuValidateTest, HelpLinesTextLinesAndBrowserRows) {
       "F1;---;none\n"
       "?" + std::string(45, 'h') + "\n"
       "?third\n"
-      "?fourth is ignored\n"
       "!{clear}Text\n"
       "Beta;BAS2;@/c64.prg\n"
       "?beta help\n");
@@ -379,6 +378,7 @@ TEST_F(MenuValidateTest, ErrorCodes) {
       {"missing file", "h\nA;PRG;@/absent.prg\n", -6},
       {"file refused by its type", "h\nA;8K;@/c64.prg\n", -5},
       {"entry without content", "h\nA;8K;@/empty8k.crt\n", -5},
+      {"a fourth help line", "h\nA;PRG;@/c64.prg\n?1\n?2\n?3\n?4\n", -2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
