@@ -111,6 +111,21 @@ constexpr SizeLine kSizeEasyFlash = {
 constexpr SizeLine kSizePlain = {
     .showsFree = false, .blankAfterFree = false, .usesRomSizeSet = false, .freeKb = {0, 0, 0}};
 
+// What the menus start: the C64 ZQ menus programs and every cartridge load
+// mode, the other C64 menus programs and ROM entries, the C128 menus C64 and
+// C128 programs (the ZQ-2 128's also C64 cartridge entries), the 264's menus
+// 264 programs.
+constexpr uint8_t kC64 = SystemBit(kSystemC64);
+constexpr uint8_t kC128 = SystemBit(kSystemC128);
+constexpr uint8_t k264 = SystemBit(kSystem264);
+constexpr uint8_t kCartLoads = LoadModeBit(kLoadZqRam) | LoadModeBit(kLoadZqRom) | LoadModeBit(kLoadZqXrom);
+constexpr MenuStarts kZqMenu = {.ramSystems = kC64, .romLoadModes = kCartLoads, .romSystems = kC64};
+constexpr MenuStarts kRomMenu = {.ramSystems = kC64, .romLoadModes = LoadModeBit(kLoadZqRom), .romSystems = kC64};
+constexpr MenuStarts kC128Menu = {.ramSystems = kC64 | kC128};
+constexpr MenuStarts kZqC128Menu = {.ramSystems = kC64 | kC128, .romLoadModes = kCartLoads, .romSystems = kC64};
+constexpr MenuStarts k264Menu = {.ramSystems = k264};
+// Codes without a row start what the ZQ-1 menu starts.
+
 constexpr const char* kZq1Loader = "ZQ1-loader.bin";
 constexpr const char* kFb = "FB.prg";
 
@@ -138,7 +153,8 @@ constexpr CartTypeInfo kCartTypes[] = {
      .crtKind = 4,
      .confReg = kConfigByte,
      .files = kZqFiles,
-     .sizeLine = kSizeZq1},
+     .sizeLine = kSizeZq1,
+     .starts = kZqMenu},
     {.code = kCartZq2,
      .longName = "ZQ-2",
      .shortName = "zq-2",
@@ -163,7 +179,8 @@ constexpr CartTypeInfo kCartTypes[] = {
      .confReg = kConfigByte,
      .files = kZqFiles,
      .sizeLine = kSizeZq2,
-     .onC128 = kCartZq2_128},
+     .onC128 = kCartZq2_128,
+     .starts = kZqMenu},
     {.code = kCartZq15,
      .longName = "ZQ-1.5",
      .shortName = "zq-1.5",
@@ -187,7 +204,8 @@ constexpr CartTypeInfo kCartTypes[] = {
      .crtKind = 5,
      .confReg = kConfigByte,
      .files = kZqFiles,
-     .sizeLine = kSizeZq2},
+     .sizeLine = kSizeZq2,
+     .starts = kZqMenu},
     {.code = kCartUniProm64,
      .longName = "UniProm-64",
      .shortName = "uNIpRom64",
@@ -211,7 +229,8 @@ constexpr CartTypeInfo kCartTypes[] = {
      .crtKind = -1,
      .confReg = kAlwaysZero,
      .files = kOtherFiles,
-     .sizeLine = kSizePlain},
+     .sizeLine = kSizePlain,
+     .starts = kZqMenu},
     {.code = kCartHucky64,
      .longName = "Hucky-64K",
      .shortName = "hUCKY-64k",
@@ -236,7 +255,8 @@ constexpr CartTypeInfo kCartTypes[] = {
      .confReg = kHucky,
      .files = kHuckyFiles,
      .sizeLine = kSizeHucky,
-     .romEntryModes = CartModeBit(kCart8K)},
+     .romEntryModes = CartModeBit(kCart8K),
+     .starts = kRomMenu},
     {.code = kCartMagicDesk,
      .longName = "MagicDesk",
      .shortName = "mAGICdESK",
@@ -263,7 +283,8 @@ constexpr CartTypeInfo kCartTypes[] = {
      .sizeLine = kSizeMagicDesk,
      .romEntryModes = CartModeBit(kCart8K),
      .onC128 = kCartMagicDesk128,
-     .on264 = kCartMagicDesk264},
+     .on264 = kCartMagicDesk264,
+     .starts = kRomMenu},
     {.code = kCartEasyFlash,
      .longName = "EasyFlash",
      .shortName = "eASYfLASH",
@@ -288,7 +309,8 @@ constexpr CartTypeInfo kCartTypes[] = {
      .confReg = kEasyFlash,
      .files = kEasyFlashFiles,
      .sizeLine = kSizeEasyFlash,
-     .romEntryModes = CartModeBit(kCart8K) | CartModeBit(kCart16K) | CartModeBit(kCartUltimax)},
+     .romEntryModes = CartModeBit(kCart8K) | CartModeBit(kCart16K) | CartModeBit(kCartUltimax),
+     .starts = kRomMenu},
     {.code = kCartMegaBit128,
      .longName = "MegaBit-128",
      .shortName = "mEGAbIT",
@@ -315,7 +337,8 @@ constexpr CartTypeInfo kCartTypes[] = {
      .sizeLine = kSizePlain,
      .romEntryModes = 0,
      .onC128 = kCartMegaBit128,
-     .selectsC128 = true},
+     .selectsC128 = true,
+     .starts = kC128Menu},
     {.code = kCartFRom128,
      .longName = "F-ROM 128",
      .shortName = "u36",
@@ -342,7 +365,8 @@ constexpr CartTypeInfo kCartTypes[] = {
      .sizeLine = kSizePlain,
      .romEntryModes = 0,
      .onC128 = kCartFRom128,
-     .selectsC128 = true},
+     .selectsC128 = true,
+     .starts = kC128Menu},
     {.code = kCartFRom264,
      .longName = "F-ROM 264",
      .shortName = "fu-rom",
@@ -368,7 +392,8 @@ constexpr CartTypeInfo kCartTypes[] = {
      .files = kFRom264Files,
      .sizeLine = kSizePlain,
      .romEntryModes = 0,
-     .on264 = kCartFRom264},
+     .on264 = kCartFRom264,
+     .starts = k264Menu},
     {.code = kCartZq2_128,
      .longName = "ZQ-2 128",
      .shortName = "zq-2 128",
@@ -392,7 +417,8 @@ constexpr CartTypeInfo kCartTypes[] = {
      .crtKind = 11,
      .confReg = kConfigByte,
      .files = kZq2C128Files,
-     .sizeLine = kSizePlain},
+     .sizeLine = kSizePlain,
+     .starts = kZqC128Menu},
     {.code = kCartMagicDesk128,
      .longName = "MagicDesk 128",
      .shortName = "md-128",
@@ -416,7 +442,8 @@ constexpr CartTypeInfo kCartTypes[] = {
      .crtKind = 11,
      .confReg = kMagicDeskC128,
      .files = kMagicDeskC128Files,
-     .sizeLine = kSizePlain},
+     .sizeLine = kSizePlain,
+     .starts = kC128Menu},
     {.code = kCartMagicDesk264,
      .longName = "MagicDesk 264",
      .shortName = "md-264",
@@ -440,7 +467,8 @@ constexpr CartTypeInfo kCartTypes[] = {
      .crtKind = 17,
      .confReg = kMagicDeskC128,
      .files = kMagicDesk264Files,
-     .sizeLine = kSizePlain},
+     .sizeLine = kSizePlain,
+     .starts = k264Menu},
 };
 
 // The rules of every code without a row of its own; it has no geometry.
@@ -467,7 +495,8 @@ constexpr CartTypeInfo kOtherType = {.code = 0,
                                      .crtKind = 1,
                                      .confReg = kConfigByte,
                                      .files = kOtherFiles,
-                                     .sizeLine = kSizePlain};
+                                     .sizeLine = kSizePlain,
+                                     .starts = kZqMenu};
 
 }  // namespace
 
@@ -475,6 +504,10 @@ const CartTypeInfo* FindCartType(int32_t code) {
   for (const CartTypeInfo& row : kCartTypes)
     if (row.code == code) return &row;
   return nullptr;
+}
+
+bool CartTypeHasRevision(const CartTypeInfo& row, int32_t revision) {
+  return revision == 0 || (revision == 1 && row.loaderRevision1 != row.loader);
 }
 
 const CartTypeInfo& CartTypeRules(int32_t code) {

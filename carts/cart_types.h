@@ -59,6 +59,17 @@ struct SizeLine {
   uint16_t freeKb[3] = {};      // 0 ends the list
 };
 
+// The entries the cartridge's menu can start (the menu's start code refuses
+// any other record): programs loaded into RAM (load mode 1) for the
+// computers of `ramSystems`, and cartridge entries of the load modes of
+// `romLoadModes` for the computers of `romSystems`. Computers are bits of
+// SystemBit, load modes bits 1 << LoadMode.
+struct MenuStarts {
+  uint8_t ramSystems = 0;
+  uint8_t romLoadModes = 0;
+  uint8_t romSystems = 0;
+};
+
 // One row per cartridge type: every per-type rule of the builder is a column
 // here, looked up by code (the codes are sparse), never by position.
 struct CartTypeInfo {
@@ -98,9 +109,21 @@ struct CartTypeInfo {
   int32_t onC128 = 0;
   int32_t on264 = 0;
   bool selectsC128 = false;
+  // What the menu of the type's loader can start.
+  MenuStarts starts = {};
 };
 
 constexpr uint8_t CartModeBit(int32_t mode) { return static_cast<uint8_t>(1u << mode); }
+constexpr uint8_t LoadModeBit(int32_t mode) { return static_cast<uint8_t>(1u << mode); }
+// A computer as a bit: C64 1, C128 2, 264 4; 0 for any other value.
+constexpr uint8_t SystemBit(int32_t system) {
+  return system == kSystemC64 ? 1 : system == kSystemC128 ? 2 : system == kSystem264 ? 4 : 0;
+}
+
+// True when `revision` is a hardware revision of the type: 0 always, 1 for
+// a type whose revision 1 has a loader of its own.
+
+bool CartTypeHasRevision(const CartTypeInfo& row, int32_t revision);
 
 // The row of `code`, or null for a code without one.
 const CartTypeInfo* FindCartType(int32_t code);

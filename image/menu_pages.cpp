@@ -27,6 +27,14 @@ constexpr uint32_t kMaxProgSize = 0xFFFF;  // the record's size field is one wor
 
 const char* EntryName(const FPropNode& node) { return node.name.c_str(); }
 
+// Points at the menu row of a refused entry ("FILE:LINE: refused: ROW");
+// returns -8.
+int Refused(const FPropList& list, const FPropNode& node) {
+  if (node.csvRow && node.csvRow->line > 0)
+    Err(0, "%s: refused: %s\n", CsvRowPlace(list.csvFileName, *node.csvRow).c_str(), CsvRowText(*node.csvRow).c_str());
+  return -8;
+}
+
 // Help lines that go into the record: numbers 1 to helpCount with a text.
 template <typename F>
 void ForEachHelpLine(const FPropNode& node, F f) {
@@ -197,11 +205,11 @@ int MenuEntryCreate(const FPropList& list, FPropNode& node, MutableBytes record,
   if (node.effectiveSize != 0) ImagePosAdvance(pos, node.effectiveSize);
   if (node.effectiveSize > kMaxProgSize) {
     Err(0, "** error: program too big for a menu entry: %s, size=$%X\n", EntryName(node), node.effectiveSize);
-    return -8;
+    return Refused(list, node);
   }
 
   uint8_t confReg = 0;
-  if (EntryConfReg(list.cartType, node, confReg) != 0) return -8;
+  if (EntryConfReg(list.cartType, node, confReg) != 0) return Refused(list, node);
   node.confReg = confReg;
   EntryRecordFields fields{
       .size = static_cast<uint8_t>(size),
@@ -296,6 +304,11 @@ int MenuBlockEncode(FPropList& list, MenuBlockInfo& info) {
       next = PlaceProgram(list, *node, next);
       if (next != pos.physical) ImagePosSetPhysical(pos, next);
       if (MenuEntryCreate(list, *node, recordAt(*node), pos) != 0) return -9;
+      // An entry the menu would refuse to start is refused here.
+      if (node->entryType != kEntryText && EntryStartable(list, *node) != 0) {
+        (void)Refused(list, *node);
+        return -9;
+      }
       next = pos.physical;
       w += data[w];
     }

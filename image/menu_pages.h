@@ -73,7 +73,8 @@ FPropNode* MenuBrowser(const FPropList& list, uint32_t& length);
 // from list.programOffset on, and sets info.size, imageEnd and logicalEnd.
 // Needs list.menuOffset, browserOffset and programOffset.
 // 0; -8 no memory for the block ("error allocating menu block"); -9 an
-// entry was refused.
+// entry was refused (by the ConfREG rule, its size, or because the menu
+// cannot start it, EntryStartable), with its menu row named.
 [[nodiscard]] int MenuBlockEncode(FPropList& list, MenuBlockInfo& info);
 
 // The fields of the page header of `page` (of `pageCount` pages): the

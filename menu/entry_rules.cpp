@@ -173,6 +173,11 @@ bool IsUltimaxSize(uint32_t size) {
 
 const char* EntryName(const FPropNode& node) { return node.name.c_str(); }
 
+// The computers as the messages name them.
+const char* ComputerName(int32_t system) {
+  return system == kSystemC128 ? "C128" : system == kSystem264 ? "C16/Plus/4" : "C64";
+}
+
 }  // namespace
 
 std::span<const EntryRule> EntryRuleTable() { return kEntryRules; }
@@ -334,6 +339,26 @@ int EntryConfReg(int32_t cartType, FPropNode& node, uint8_t& value) {
       break;
   }
   return 0;
+}
+
+int EntryStartable(const FPropList& list, const FPropNode& node) {
+  const MenuStarts& starts = CartTypeRules(list.cartType).starts;
+  const uint8_t system = SystemBit(node.system);
+  if (node.loadMode == kLoadC64Ram) {
+    if (system & starts.ramSystems) return 0;
+    Err(0, "error: the %s menu cannot start a program for the %s: %s\n", ComputerName(list.systemType),
+        ComputerName(node.system), EntryName(node));
+    return -8;
+  }
+  if (node.loadMode >= 0 && node.loadMode < 8 && (LoadModeBit(node.loadMode) & starts.romLoadModes)) {
+    if (system & starts.romSystems) return 0;
+    Err(0, "error: the %s menu cannot start a cartridge entry for the %s: %s\n", CartTypeName(list.cartType),
+        ComputerName(node.system), EntryName(node));
+    return -8;
+  }
+  Err(0, "error: the %s menu cannot start an entry of load mode %d: %s\n", CartTypeName(list.cartType),
+      static_cast<int>(node.loadMode), EntryName(node));
+  return -8;
 }
 
 }  // namespace zq

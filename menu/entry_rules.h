@@ -69,4 +69,10 @@ void EntryDefaults(int32_t cartType, FPropNode& node);
 // in `value`. 0, or -8 after the rule's message on the error stream.
 [[nodiscard]] int EntryConfReg(int32_t cartType, FPropNode& node, uint8_t& value);
 
+// Whether the menu of the build's cartridge type can start the entry as its
+// record will say (after EntryConfReg): a program loaded into RAM for a
+// computer the menu starts, or a cartridge entry of a load mode and computer
+// it starts. 0, or -8 after the message on the error stream.
+[[nodiscard]] int EntryStartable(const FPropList& list, const FPropNode& node);
+
 }  // namespace zq

@@ -81,15 +81,16 @@ int RowError(const CsvRow& row, int code, const char* message) {
   return code;
 }
 
-// The largest colour value of a computer: the VIC's 16 colours, the TED's
-// 128 (luminance in bits 6-4, hue in bits 3-0).
+// The largest colour value of a computer: the VIC's 16 colours; the TED's
+// colour bytes (luminance in bits 6-4, hue in bits 3-0, bit 7 the flash of
+// a character colour), of which the page header keeps one byte.
 struct ColourRange {
   int32_t system;
   uint16_t max;
   const char* computer;
 };
 constexpr ColourRange kColourRanges[] = {
-    {kSystemC64, 15, "C64"}, {kSystemC128, 15, "C128"}, {kSystem264, 127, "C16/Plus/4"}};
+    {kSystemC64, 15, "C64"}, {kSystemC128, 15, "C128"}, {kSystem264, 255, "C16/Plus/4"}};
 
 // A colour the row set beyond what the computer shows is refused: the menu
 // would show another colour. -2 after the message, else 0.

@@ -316,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "** error: image file is too big, ROM size max: $0\nerror building menu block: -2\n", ""},
         RefusalCase{"ProgramPast64K", "Big;BLK;big.bin\n", {{"big.bin", Pattern(70000, 8)}}, {"-2"},
                     "** error: program too big for a menu entry: Big, size=$11170\n"
-                    "error building menu block: -9\n",
+                    "menu.csv:2: refused: Big;BLK;big.bin\nerror building menu block: -9\n",
                     ""},
         // The ZQ-1 loader and one empty page of 68 bytes.
         RefusalCase{"UniPromEmptyMenu", "", {}, {"-6"},
@@ -336,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ""},
         RefusalCase{"RefusedByTheCartridge", "Game;16K;r16.bin\n", {{"r16.bin", Pattern(0x4000, 9)}}, {"-8"},
                     "Only Cartridge Type '8K' is allowed for Magic-Desk!  entry: Game\n"
-                    "error building menu block: -9\n",
+                    "menu.csv:2: refused: Game;16K;r16.bin\nerror building menu block: -9\n",
                     ""}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 

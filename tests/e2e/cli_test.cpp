@@ -134,6 +134,9 @@ class BuildDir {
     zqtest::WriteFile(dir_.File("gamma.prg"), zqtest::Prg(0x0801, body));
     std::filesystem::create_directories(std::filesystem::path(dir_.File(csvName)).parent_path());
     zqtest::WriteText(dir_.File(csvName), "name;type;file;start\n{G}Gamma;PRG;gamma.prg;RUN\n");
+    // The same for the 264, whose menu starts only its own programs.
+    zqtest::WriteFile(dir_.File("gamma264.prg"), zqtest::Prg(0x1001, body));
+    zqtest::WriteText(dir_.File("menu264.csv"), "name;type;file;start\n{G}Gamma;PRG;gamma264.prg;RUN\n");
   }
   const TempDir& Dir() const { return dir_; }
   zqtest::RunResult Run(const std::vector<std::string>& args) const { return RunBuilder(args, dir_.Path()); }
@@ -186,9 +189,9 @@ TEST(Build, PaletteLinePerComputerAndOption) {
   } cases[] = {
       {{"--c128", "-2"}, "KyA=01 KyP=0C PgA=0F PgP=0C Sta=0D Etr=0D Hlp=07 Brd=0D Bck=0B"},
       {{"-0"}, "KyA=01 KyP=0C PgA=0F PgP=0C Sta=0D Etr=0D Hlp=07 Brd=0D Bck=0B"},
-      {{"--c16", "-8"}, "KyA=00 KyP=46 PgA=2E PgP=46 Sta=46 Etr=46 Hlp=48 Brd=EE Bck=F1"},
+      {{"--c16", "-8", "-m", "menu264.csv"}, "KyA=00 KyP=46 PgA=2E PgP=46 Sta=46 Etr=46 Hlp=48 Brd=EE Bck=F1"},
       {{"-!", "0102030405060708a9"}, "KyA=01 KyP=02 PgA=03 PgP=04 Sta=05 Etr=06 Hlp=07 Brd=08 Bck=A9"},
-      {{"--c16", "--F-ROM", "--palette=FFEEDDCCBBAA998877"},
+      {{"--c16", "--F-ROM", "--palette=FFEEDDCCBBAA998877", "-m", "menu264.csv"},
        "KyA=FF KyP=EE PgA=DD PgP=CC Sta=BB Etr=AA Hlp=99 Brd=88 Bck=77"},
   };
   for (const auto& c : cases) {

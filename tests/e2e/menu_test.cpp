@@ -185,12 +185,25 @@ const FailureCase kFailures[] = {
      {"error: colour colBack=99 is out of range: the C128's colours are 0 to 15", "menu.csv:2: refused: =colBack=99",
       Code(-2)},
      kC128},
-    {"colour beyond the 264's", "=colBack=127\n=colHelp=128\n",
-     {"error: colour colHelp=128 is out of range: the C16/Plus/4's colours are 0 to 127",
-      "menu.csv:3: refused: =colHelp=128", Code(-2)},
+    {"colour beyond the 264's", "=colBack=255\n=colHelp=256\n",
+     {"error: colour colHelp=256 is out of range: the C16/Plus/4's colours are 0 to 255",
+      "menu.csv:3: refused: =colHelp=256", Code(-2)},
      {"--c16", "-8"}},
     {"unknown control code", "!{white}Games\n!{whit}Tools\n",
      {"error: unknown control code {whit} in a text line", "menu.csv:3: refused: !{whit}Tools", Code(-2)}},
+    {"a 264 program on a C64", "Alpha;PRG;264.prg\n",
+     {"error: the C64 menu cannot start a program for the C16/Plus/4: Alpha", "menu.csv:2: refused: Alpha;PRG;264.prg",
+      "error building menu block: -9"}},
+    {"a C64 program on the 264", "Alpha;PRG;c64.prg\n",
+     {"error: the C16/Plus/4 menu cannot start a program for the C64: Alpha", "menu.csv:2: refused: Alpha;PRG;c64.prg",
+      "error building menu block: -9"},
+     {"--c16", "-8"}},
+    {"BASIC 7.0 on a C64", "Alpha;BAS7;c64.prg\n",
+     {"error: the C64 menu cannot start a program for the C128: Alpha", "menu.csv:2: refused: Alpha;BAS7;c64.prg",
+      "error building menu block: -9"}},
+    {"a load mode the menu lacks", "Alpha;PRG;c64.prg;RAM\n",
+     {"error: the ZQ-1 menu cannot start an entry of load mode 5: Alpha", "menu.csv:2: refused: Alpha;PRG;c64.prg;RAM",
+      "error building menu block: -9"}},
     {"error after valid entries", "Alpha;PRG;c64.prg\n?help\nBeta;BAS7;c64.prg\nGamma;PRG\n", {kColumns, "menu.csv:5: refused: Gamma;PRG", Code(-2)}},
 };
 
@@ -258,7 +271,6 @@ const PassCase kPasses[] = {
     {"ZQF mode at verbosity 4", kHeading + "Alpha;ZQF;off.zqf\n-;---;rom8k.zqf\n", {"-v", "-v", "-v", "-v"}, "",
      {"\nZQF file type: OFF\n", "\nZQF file type: 8KB\n"}},
     {"C128 build", kHeading + "Alpha;PRG;c64.prg\nBeta;PRG;c128.prg\nGamma;BAS7;c64.prg;RESET128\n", kC128, "", {}},
-    {"PRG at $1001 on a C64", kHeading + "Alpha;PRG;264.prg\n", {}, "", {}},
 };
 
 TEST(MenuDescription, ValidMenus) {

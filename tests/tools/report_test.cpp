@@ -545,8 +545,10 @@ TEST(ReportCrt, EveryCartridgeTypeReadsTheSameFromItsCrtFile) {
       {"-7"}, {"-8"}, {"-9"}, {"-0"}, {"--c128", "-2"}, {"--c16", "-8"}, {"--c16", "--F-ROM"}};
   for (const auto& type : types) {
     TempDir dir;
-    WriteFile(dir.File("a.prg"), Prg(0x0801, Pattern(300, 1)));
-    WriteFile(dir.File("b.prg"), Prg(0x0801, Pattern(9000, 2)));
+    // Programs of the computer, which its menu starts.
+    const uint16_t basic = type.front() == "--c16" ? 0x1001 : 0x0801;
+    WriteFile(dir.File("a.prg"), Prg(basic, Pattern(300, 1)));
+    WriteFile(dir.File("b.prg"), Prg(basic, Pattern(9000, 2)));
     WriteText(dir.File("menu.csv"), "name;type;file;start\nA;BAS;a.prg;RUN\nB;BAS;b.prg;RUN\n");
     std::vector<std::string> args = type;
     args.insert(args.end(), {"-s", "64", "-m", "menu.csv"});
