@@ -128,7 +128,7 @@ struct Options {
   int32_t computer = kSystemC64;
   int32_t cartType = kCartZq1;
   bool functionRom = false;
-  std::optional<long> romSize;
+  std::optional<std::string> romSize;
   int32_t revision = 0;
   std::optional<std::string> menu, image, crt, dumpDir, palette;
   int fileToolMode = 0;  // 1 info, 2 convert
@@ -166,6 +166,41 @@ int End(int code, int& exitCode) {
 // The inspection tools end the program: 0 when they succeeded, else 1.
 int RunFileTool(const Options& options) {
   return FileTool(options.fileToolName, options.dumpDir, options.fileToolMode) == 0 ? 0 : 1;
+}
+
+// The -s value: a number and nothing else. Null after the message.
+std::optional<long> RomSizeOption(const std::string& text) {
+  const ParsedNumber n = ParseNumber(text);
+  bool whole = n.consumed > 0;
+  for (size_t i = n.consumed; whole && i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) > 0x20) whole = false;
+  if (!whole || n.value <= 0) {
+    Err(0, "error: ROM size '%s' is not a positive number (-s)\n", text.c_str());
+    return std::nullopt;
+  }
+  return n.value;
+}
+
+// The image can use whole banks only: a size that is none is refused. 0,
+// or 1 after the message.
+int CheckRomSize(uint32_t bytes, int32_t cartType) {
+  const CartTypeInfo& row = CartTypeRules(cartType);
+  if (bytes == 0 || row.bankSizeP == 0 || bytes % row.bankSizeP == 0) return 0;
+  Err(0, "error: a ROM size of %u bytes is not a whole number of the %s's %uK banks (-s)\n", bytes,
+      row.longName, static_cast<unsigned>(row.bankSizeP / 1024));
+  return 1;
+}
+
+// A revision the hardware does not have is refused. 0, or 1 after the
+// message.
+int CheckRevision(int32_t revision, int32_t cartType) {
+  const CartTypeInfo& row = CartTypeRules(cartType);
+  if (CartTypeHasRevision(row, revision)) return 0;
+  if (CartTypeHasRevision(row, 1))
+    Err(0, "error: the %s has no hardware revision %d; it has 0 and 1 (-R)\n", row.longName, revision);
+  else
+    Err(0, "error: the %s has no hardware revision %d; it has 0 only (-R)\n", row.longName, revision);
+  return 1;
 }
 
 int RunImageDump(const std::string& imageFile, const Options& options) {
@@ -278,7 +313,7 @@ int ParseCommandLine(FPropList& list, int argc, char** argv, int& exitCode) {
         return End(0, exitCode);
       case 'v': RaiseVerbosity(); break;
       case kOptFunctionRom: options.functionRom = true; break;
-      case 's': options.romSize = NumberValue(optarg); break;
+      case 's': options.romSize = optarg; break;
       case 'R': options.revision = static_cast<int32_t>(NumberValue(optarg)); break;
       case 'm': options.menu = optarg; break;
       case 'i': options.image = optarg; break;
@@ -300,6 +335,11 @@ int ParseCommandLine(FPropList& list, int argc, char** argv, int& exitCode) {
     }
   }
 
+  // Words that are not options are ignored, but said so: a menu
+  // description given without -m would be silently replaced by menu.csv.
+  for (const std::string& word : CliOperands(cli))
+    Err(0, "warning: '%s' is not an option and is ignored; the menu description is given with -m\n", word.c_str());
+
   if (options.fileToolMode != 0) return End(RunFileTool(options), exitCode);
 
   std::array<uint8_t, 9> palette{};
@@ -312,6 +352,13 @@ int ParseCommandLine(FPropList& list, int argc, char** argv, int& exitCode) {
 
   int32_t computer = options.computer, cartType = options.cartType;
   if (ResolveComputer(computer, cartType, options.functionRom) != 0) return End(1, exitCode);
+  std::optional<long> romSize;
+  if (options.romSize) {
+    romSize = RomSizeOption(*options.romSize);
+    if (!romSize) return End(1, exitCode);
+  }
+  if (CheckRomSize(RomSizeBytes(romSize), cartType) != 0 || CheckRevision(options.revision, cartType) != 0)
+    return End(1, exitCode);
   if (options.palette) SetPaletteColours(palette);
 
   FileNames names = DeriveFileNames(options.menu, options.image, options.crt);
@@ -322,7 +369,7 @@ int ParseCommandLine(FPropList& list, int argc, char** argv, int& exitCode) {
   list.cartType = cartType;
   list.revision = options.revision;
 
-  if (CartPropNew(list, RomSizeBytes(options.romSize)) != 0) {
+  if (CartPropNew(list, RomSizeBytes(romSize)) != 0) {
     Err(0, "error allocating cartridge property buffer.\n");
     return End(1, exitCode);
   }

@@ -181,8 +181,9 @@ TEST(ParseCommandLine, BuildSettings) {
     const char* bin;
     const char* crt;
   } cases[] = {
-      {{"stray"}, 64, 1, 0, 0, "menu.csv", "menu.bin", "menu.crt"},
-      {{"-2", "--c128", "-R", "$12"}, 128, 22, 18, 0, "menu.csv", "menu.bin", "menu.crt"},
+      {{"--c64"}, 64, 1, 0, 0, "menu.csv", "menu.bin", "menu.crt"},
+      {{"-2", "--c128", "-R", "$0"}, 128, 22, 0, 0, "menu.csv", "menu.bin", "menu.crt"},
+      {{"-0", "-R", "$01"}, 128, 10, 1, 0, "menu.csv", "menu.bin", "menu.crt"},
       {{"--c16", "-8", "-s", "512"}, 16, 38, 0, 524288, "menu.csv", "menu.bin", "menu.crt"},
       {{"--c16", "--F-ROM"}, 16, 12, 0, 0, "menu.csv", "menu.bin", "menu.crt"},
       {{"-0"}, 128, 10, 0, 0, "menu.csv", "menu.bin", "menu.crt"},
@@ -192,7 +193,8 @@ TEST(ParseCommandLine, BuildSettings) {
       {{"-m", "a.b/menu", "-c", "x.crt"}, 64, 1, 0, 0, "a.b/menu.csv", "a.b/menu.bin", "x.crt"},
       {{"--ZQ1.5", "-s", "$10"}, 64, 3, 0, 16384, "menu.csv", "menu.bin", "menu.crt"},
       {{"--ZQ1"}, 64, 1, 0, 0, "menu.csv", "menu.bin", "menu.crt"},
-      {{"--UP64", "-R", "0x1F"}, 64, 6, 31, 0, "menu.csv", "menu.bin", "menu.crt"},
+      {{"--UP64", "-R", "0x0"}, 64, 6, 0, 0, "menu.csv", "menu.bin", "menu.crt"},
+      {{"--MegaBit", "-R", "0x1", "-s", "0x8000"}, 128, 10, 1, 0x8000, "menu.csv", "menu.bin", "menu.crt"},
   };
   for (const auto& c : cases) {
     string what = testing::PrintToString(c.args);
@@ -212,6 +214,16 @@ TEST(ParseCommandLine, BuildSettings) {
   }
 }
 
+TEST(ParseCommandLine, WordsThatAreNotOptionsAreNamed) {
+  Parsed p = Parse({"games.csv", "-2", "extra"});
+  ASSERT_EQ(p.rc, 0) << p.err;
+  EXPECT_EQ(p.err,
+            "warning: 'games.csv' is not an option and is ignored; the menu description is given with -m\n"
+            "warning: 'extra' is not an option and is ignored; the menu description is given with -m\n");
+  EXPECT_EQ(p.list->csvFileName, "menu.csv");
+  EXPECT_EQ(p.list->cartType, 2);
+}
+
 TEST(ParseCommandLine, VerbosityAndPalette) {
   Parsed p = Parse({"-v", "--verbose", "-vv", "--c128", "-2", "-!", "0102030405060708a9"});
   ASSERT_EQ(p.rc, 0) << p.err;
@@ -229,6 +241,7 @@ TEST(ParseCommandLine, EndsTheProgram) {
   } cases[] = {
       {{"-V", "-x"}, 0}, {{"-h"}, 0}, {{"-x", "-V"}, 1}, {{"-H", "1"}, 1}, {{"-m"}, 1},
       {{"--c64", "--F-ROM"}, 1}, {{"--c16"}, 1}, {{"--c128"}, 1}, {{"-!", "00"}, 1},
+      {{"-s", "abc"}, 1}, {{"-2", "-s", "100"}, 1}, {{"-R", "7"}, 1},
   };
   for (const auto& c : cases) {
     Parsed p = Parse(c.args);

@@ -292,10 +292,11 @@ TEST(BuildTrace, ReportDetailsAndImageItems) {
   const std::vector<uint8_t> body(1000, 0x07);
   zqtest::WriteFile(dir.File("p.prg"), zqtest::Prg(0x1C01, body));
   zqtest::WriteText(dir.File("menu.csv"), "Name;Type;File;Start\n!Some text\nGamma;PRG;p.prg;RUN\n");
-  zqtest::RunResult run = zqtest::RunBuilder({"-0", "-R", "2", "-s", "256", "-vvvv"}, dir.Path());
+  zqtest::RunResult run = zqtest::RunBuilder({"-0", "-R", "1", "-s", "256", "-vvvv"}, dir.Path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
-  zq::Bytes loader = zq::EmbeddedCode(EmbeddedProgram::kLoaderMegaBit128).subspan(2);
+  // Revision 1: its own loader, 32K banks usable from $8000 to $FEFF.
+  zq::Bytes loader = zq::EmbeddedCode(EmbeddedProgram::kLoaderMegaBit128R1).subspan(2);
   const unsigned loaderSize = static_cast<unsigned>(loader.size());
   const unsigned menu = 67 + (22 + 9) + (22 + 5) + 1;
   const unsigned program = loaderSize + menu, imageSize = program + 1000;
@@ -306,15 +307,15 @@ TEST(BuildTrace, ReportDetailsAndImageItems) {
       "\n"
       "System Type:        c128\n"
       "Cartridge Type:     MegaBit-128\n"
-      "HW revision:        2\n"
+      "HW revision:        1\n"
       "Image File:         menu.bin\n"
       "Bank count max:     32\n"
       "Bank count eff.:    8\n"
       "Bank size physical: $8000\n"
-      "Bank size logical:  $7E00\n"
+      "Bank size logical:  $7F00\n"
       "ROM size max:       $100000\n"
       "ROM size set:       $40000\n"
-      "ROM size effective: $3F000\n"
+      "ROM size effective: $3F000\n"  // from the table's logical bank size, before the loader's block
       "Menu pages:         1\n"
       "Menu entries:       2\n"
       "Menu programs:      1\n" +
