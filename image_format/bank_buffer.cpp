@@ -1,6 +1,7 @@
 #include "image_format/bank_buffer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <new>
 
 #include "core/verbosity.h"
@@ -131,7 +132,9 @@ int ImageWriterOpen(ImageWriter& w, const FPropList& list, uint32_t /*imageSize*
 
   for (auto [file, name] : {std::pair{&w.imageFile, &list.imageFileName}, {&w.crtFile, &list.crtFileName}}) {
     if (file->Open(*name) != 0) {
+      const int reason = errno;
       Err(0, "error creating output file: %s\n", name->c_str());
+      ErrSystemReason(*name, "create", reason);
       return -2;
     }
   }
@@ -218,8 +221,16 @@ int ImageWriteFiles(ImageWriter& w) {
     Err(0, "error creating CHIP package\n");
     return -2;
   };
-  auto rawFailed = [] {
+  auto rawFailed = [&w] {
+    const int reason = errno;
     Err(0, "error writing to Imagefile\n");
+    ErrSystemReason(w.imageFile.Path(), "write", reason);
+    return -2;
+  };
+  auto crtFailed = [&w] {
+    const int reason = errno;
+    Err(0, "error writing CRT file \n");
+    ErrSystemReason(w.crtFile.Path(), "write", reason);
     return -2;
   };
 
@@ -246,22 +257,13 @@ int ImageWriteFiles(ImageWriter& w) {
                            files.loadAddr[part]) != 0)
           return chipFailed();
   }
-  if (CrtWriteStream(*w.crt, w.crtFile.Stream()) != 0) {
-    Err(0, "error writing CRT file \n");
-    return -2;
-  }
+  if (CrtWriteStream(*w.crt, w.crtFile.Stream()) != 0) return crtFailed();
   // Complete both files before either replaces its target, so that a failure
   // of one never leaves a new image beside an old CRT file.
   if (w.imageFile.Finish() != 0) return rawFailed();
-  if (w.crtFile.Finish() != 0) {
-    Err(0, "error writing CRT file \n");
-    return -2;
-  }
+  if (w.crtFile.Finish() != 0) return crtFailed();
   if (w.imageFile.Commit() != 0) return rawFailed();
-  if (w.crtFile.Commit() != 0) {
-    Err(0, "error writing CRT file \n");
-    return -2;
-  }
+  if (w.crtFile.Commit() != 0) return crtFailed();
   return 0;
 }
 

@@ -1,5 +1,8 @@
 #include "menu/csv.h"
 
+#include <cerrno>
+
+#include "core/file_io.h"
 #include "core/verbosity.h"
 
 namespace zq {
@@ -31,7 +34,9 @@ std::string_view NextPiece(std::string_view data, size_t& pos) {
 int CsvReadFile(const std::string& name, std::unique_ptr<CsvList>& out) {
   std::FILE* stream = std::fopen(name.c_str(), "rb");
   if (!stream) {
+    const int reason = errno;
     Err(0, "** file not found: %s\n", name.c_str());
+    ErrSystemReason(name, "open the menu description", reason);
     return -3;
   }
   int rc = CsvParse(stream, out);

@@ -1,5 +1,7 @@
 #include "tools/bank_map.h"
 
+#include <cerrno>
+
 #include <png.h>
 
 #include <algorithm>
@@ -188,7 +190,9 @@ int BankMapWrite(const Report& report, const std::string& path) {
     return -1;
   }
   if (WriteWholeFile(path, png) != 0) {
+    const int reason = errno;
     Err(0, "error writing bank map: %s\n", path.c_str());
+    ErrSystemReason(path, "write", reason);
     return -2;
   }
   return 0;

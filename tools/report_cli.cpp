@@ -1,5 +1,6 @@
 #include "tools/report_cli.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -69,8 +70,11 @@ int ReportMain(int argc, char** argv) {
   if (parsed != 0) return parsed > 0 ? kReportOk : kReportFailed;
 
   std::vector<uint8_t> bytes;
+  errno = 0;
   if (ReadWholeFile(options.image, bytes) != 0) {
+    const int reason = errno;
     Err(0, "error opening image file: %s\n", options.image.c_str());
+    ErrSystemReason(options.image, "read", reason);
     return kReportFailed;
   }
   Report report;

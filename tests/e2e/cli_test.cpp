@@ -118,7 +118,8 @@ TEST(CommandLine, TextsAndRefusals) {
 TEST(CommandLine, BuildsStartAfterTheBanner) {
   const std::string start = kBanner + "\n";
   auto missing = [](const std::string& name) {
-    return "** file not found: " + name + "\nCSV-Parser error: -3\n";
+    return "** file not found: " + name + "\n" + name +
+           ": cannot open the menu description: No such file or directory\nCSV-Parser error: -3\n";
   };
   const CliCase cases[] = {
       {{"stray"}, start,

@@ -220,7 +220,9 @@ TEST(MenuDescription, RowAndEntryErrors) {
 TEST(MenuDescription, MissingMenuFile) {
   zqtest::TempDir dir;
   zqtest::RunResult r = zqtest::RunBuilder({"-m", "absent.csv"}, dir.Path());
-  EXPECT_EQ(r.err, Lines({"** file not found: absent.csv", "CSV-Parser error: -3"}));
+  EXPECT_EQ(r.err, Lines({"** file not found: absent.csv",
+                          "absent.csv: cannot open the menu description: No such file or directory",
+                          "CSV-Parser error: -3"}));
   EXPECT_EQ(r.exitCode, 1);
 }
 

@@ -225,12 +225,14 @@ const std::vector<FailedBuild>& FailedBuilds() {
        "error creating CHIP package\nerror building menu block: -2\n"},
       // The CRT file is written last, as one stream.
       {"crt on a full device", {"-c", "/dev/full"},
-       "error writing CRT file \nerror building menu block: -2\n"},
+       "error writing CRT file \n/dev/full: cannot write: No space left on device\nerror building menu block: -2\n"},
       // The raw image is created first, then the CRT file.
       {"crt in a missing directory", {"-c", "missing/menu.crt"},
-       "error creating output file: missing/menu.crt\nerror building menu block: -2\n"},
+       "error creating output file: missing/menu.crt\nmissing/menu.crt: cannot create: No such file or directory\n"
+       "error building menu block: -2\n"},
       {"image in a missing directory", {"-i", "missing/menu.bin"},
-       "error creating output file: missing/menu.bin\nerror building menu block: -2\n"},
+       "error creating output file: missing/menu.bin\nmissing/menu.bin: cannot create: No such file or directory\n"
+       "error building menu block: -2\n"},
       // The image is too big for a 16K ROM: nothing is opened at all.
       {"image too big", {"-s", "16", "-m", "big.csv"},
        "** error: image file is too big, ROM size max: $4000\nerror building menu block: -2\n"},
@@ -312,7 +314,7 @@ TEST(OutputSafety, FailedDumpWriteIsReported) {
        "####### File Dump Tool #######\n\nFile Name:          game.zqf \nDump Path:          out \n"
        "File Type:          ZQF File\n\nZQF module name:    'GAME'\n"
        "writing file:       'out/GAME_00.p00'\n",
-       "error writing output file: out/GAME_00.p00\n", {}},
+       "error writing output file: out/GAME_00.p00\nout/GAME_00.p00: cannot write: No space left on device\n", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -258,7 +258,8 @@ TEST(BankBuffer, OutputFileThatCannotBeCreated) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(ImageWriterOpen(w, build.List(), 0), -2);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "error creating output file: " + build.List().crtFileName + "\n");
+            "error creating output file: " + build.List().crtFileName + "\n" + build.List().crtFileName +
+                ": cannot create: No such file or directory\n");
 }
 
 struct CapacityCase {

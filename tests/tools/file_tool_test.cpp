@@ -296,7 +296,7 @@ TEST_F(FileToolTest, DumpStopsAtTheFirstFileThatCannotBeWritten) {
   EXPECT_EQ(r.out, Banner(file, "Dump") + "Dump Path:          " + dir.File("missing") + " \n" +
                        "File Type:          ZQF File\n\n" + "ZQF module name:    'GAME'\n" +
                        "writing file:       '" + path + "'\n");
-  EXPECT_EQ(r.err, "error creating output file: " + path + "\n");
+  EXPECT_EQ(r.err, "error creating output file: " + path + "\n" + path + ": cannot create: No such file or directory\n");
 }
 
 }  // namespace
