@@ -217,6 +217,36 @@ TEST(MenuDescription, RowAndEntryErrors) {
   }
 }
 
+// The report's warnings come with the build, on the error stream at every
+// verbosity, each naming the menu row of its entry; the build still
+// succeeds.
+TEST(MenuDescription, BuildWarnings) {
+  const struct {
+    const char* name;
+    std::string menu;
+    std::vector<std::string> err;
+  } cases[] = {
+      {"the same hotkey twice", "{A}One;PRG;c64.prg\n{A}Two;PRG;c64.prg\n",
+       {"menu.csv:3: warning: entry 1 \"Two\": hotkey A is also the key of entry 0 \"One\" on page 1"}},
+      {"a text line longer than its slot", "!abcdefghijklmnopqrstuvwxy\n",
+       {"menu.csv:2: warning: entry 0 \"abcdefghijklmnopqrstuvwxy\": text line of 25 characters is longer than its "
+        "slot of 20; it is cut on screen"}},
+      {"a block over the I/O area", "!Blocks\nIo;BLK$CF00;rom8k.bin\n",
+       {"menu.csv:3: warning: entry 1 \"Io\": loads $CF00-$EEFF over the I/O area $D000-$DFFF"}},
+      {"a block over the start-up RAM and the screen", "Low;BLK$0300;rom8k.bin\n",
+       {"menu.csv:2: warning: entry 0 \"Low\": loads $0300-$22FF over the menu's start-up RAM $0334-$03FF",
+        "menu.csv:2: warning: entry 0 \"Low\": loads $0300-$22FF over the screen $0400-$07E7"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"-v", "-v"}}) {
+      zqtest::RunResult r = RunMenu(kHeading + c.menu, options);
+      EXPECT_EQ(r.exitCode, 0) << r.err;
+      EXPECT_EQ(r.err, Lines(c.err));
+    }
+  }
+}
+
 TEST(MenuDescription, MissingMenuFile) {
   zqtest::TempDir dir;
   zqtest::RunResult r = zqtest::RunBuilder({"-m", "absent.csv"}, dir.Path());

@@ -12,10 +12,16 @@
 #include <gtest/gtest.h>
 
 #include "core/file_io.h"
+#include "image/assets/embedded.h"
 #include "support/test_support.h"
 #include "tools/image_fixture.h"
 
 namespace {
+
+using zqtest::Hex;
+
+// The embedded ZQ-1 loader's ROM: what the image holds in front of the menu.
+const uint32_t kZq1Loader = static_cast<uint32_t>(zq::EmbeddedCode(zq::EmbeddedProgram::kLoaderZq1).size() - 2);
 
 using zqtest::FileExists;
 using zqtest::ReadFile;
@@ -235,7 +241,11 @@ const std::vector<FailedBuild>& FailedBuilds() {
        "error building menu block: -2\n"},
       // The image is too big for a 16K ROM: nothing is opened at all.
       {"image too big", {"-s", "16", "-m", "big.csv"},
-       "** error: image file is too big, ROM size max: $4000\nerror building menu block: -2\n"},
+       "** error: image file is too big, ROM size max: $4000\n"
+       "the image needs $" + Hex(kZq1Loader + 93 + 0x5000) + " bytes, $" + Hex(kZq1Loader + 93 + 0x5000 - 0x4000) +
+           " more than the ZQ-1 holds\n" +
+           "big.csv:2: the first entry that does not fit: Big\nit fits in 2 banks of the ZQ-1: -s 32K\n"
+           "error building menu block: -2\n"},
   };
   return cases;
 }
