@@ -8,8 +8,10 @@
 #include "machine/c128_rom.h"
 #include "machine/machine.h"
 #include "machine/model.h"
+#include "machine/rom_points.h"
 #include "machine/plus4_rom.h"
 #include "machine/rom_points.h"
+#include "machine/rom_set.h"
 #include "machine/system_cells.h"
 
 namespace zq::machine {
@@ -30,13 +32,6 @@ struct Problems {
   }
 };
 
-// A copy of ROM code BASIC's start puts in RAM.
-struct RamCode {
-  uint16_t address;
-  uint16_t source;
-  size_t length;
-};
-
 struct BasicLayout;
 using Check = void (*)(const Machine& m, const BasicLayout& l, Problems& p);
 
@@ -44,16 +39,15 @@ using Check = void (*)(const Machine& m, const BasicLayout& l, Problems& p);
 // come from, and the checks that differ between the computers.
 struct BasicLayout {
   Model model;
-  uint8_t (*romByte)(uint16_t address);
+  uint8_t (*romByte)(const Machine& m, uint16_t address);
   void (*checkRoms)(const Machine& m, Problems& p);
   void (*checkSystem)(const Machine& m, Problems& p);  // null: nothing to check
   Check checkProgram;
   // Adds a problem when the BASIC memory up to `memsiz` is not all RAM for
   // BASIC (from `before`, the 0 before the program).
   void (*checkRam)(const Machine& m, uint16_t before, uint16_t memsiz, Problems& p);
-  uint16_t kernalVectors, kernalDefaults;  // 16 words
-  uint16_t basicVectors, basicDefaults;    // 6 words
-  RamCode ramCode[2];                      // length 0: none
+  uint16_t kernalVectors;                  // 16 words
+  uint16_t basicVectors;                   // 6 words
   uint16_t txtptrInCode;                   // TXTPTR's bytes inside a RAM code, not compared (0: none)
   uint16_t txttab, vartab, arytab, strend, fretop, memsiz;
   uint16_t stringTop;                      // what FRETOP starts at after CLR
@@ -62,6 +56,20 @@ struct BasicLayout {
   uint16_t datptr, temppt, tempst;         // 0: not known
   uint16_t runmod;                         // 0: not known
 };
+
+// The system ROM's byte at a CPU address of each computer's ROM (outside
+// it: the fill byte).
+uint8_t C64RomByte(const Machine& m, uint16_t address) {
+  if (address >= kKernalStart) return m.roms->c64Kernal[address - kKernalStart];
+  if (address >= kBasicStart && address < kBasicStart + kRomHalfSize) return m.roms->c64Basic[address - kBasicStart];
+  return kRomFill;
+}
+uint8_t C128RomByte(const Machine& m, uint16_t address) {
+  return address >= 0x4000 ? m.roms->c128Rom[address - 0x4000] : kRomFill;
+}
+uint8_t TedRomByte(const Machine& m, uint16_t address) {
+  return address >= kPlus4BasicStart ? m.roms->tedRom[address - kPlus4BasicStart] : kRomFill;
+}
 
 uint16_t Word(const Machine& m, uint16_t address) {
   return static_cast<uint16_t>(MachineRam(m, address) | MachineRam(m, static_cast<uint16_t>(address + 1)) << 8);
@@ -124,15 +132,15 @@ void Check128System(const Machine& m, Problems& p) {
   if (!(m.ram[kC128InitStatus] & 0x01)) p.Add("$0A04 bit 0 is clear: BASIC is not up");
 }
 
-uint16_t RomWord(const BasicLayout& l, uint16_t address) {
-  return static_cast<uint16_t>(l.romByte(address) | l.romByte(static_cast<uint16_t>(address + 1)) << 8);
+uint16_t RomWord(const Machine& m, const BasicLayout& l, uint16_t address) {
+  return static_cast<uint16_t>(l.romByte(m, address) | l.romByte(m, static_cast<uint16_t>(address + 1)) << 8);
 }
 
 void CheckVectors(const Machine& m, const BasicLayout& l, uint16_t vectors, uint16_t defaults, int count,
                   Problems& p) {
   for (int i = 0; i < count; ++i) {
     const uint16_t at = static_cast<uint16_t>(vectors + 2 * i);
-    const uint16_t want = RomWord(l, static_cast<uint16_t>(defaults + 2 * i));
+    const uint16_t want = RomWord(m, l, static_cast<uint16_t>(defaults + 2 * i));
     if (const uint16_t have = Word(m, at); have != want) {
       p.Add("vector $%04X is $%04X, not $%04X", at, have, want);
     }
@@ -140,13 +148,14 @@ void CheckVectors(const Machine& m, const BasicLayout& l, uint16_t vectors, uint
 }
 
 void CheckRamCode(const Machine& m, const BasicLayout& l, Problems& p) {
-  for (const RamCode& code : l.ramCode) {
+  const RomDefaults::RamCode* ramCode = MachineProfile(m).defaults->ramCode;
+  for (int k = 0; k < 2; ++k) {
+    const RomDefaults::RamCode& code = ramCode[k];
     for (size_t i = 0; i < code.length; ++i) {
       const uint16_t at = static_cast<uint16_t>(code.address + i);
       if (l.txtptrInCode != 0 && (at == l.txtptrInCode || at == l.txtptrInCode + 1)) continue;
-      if (MachineRam(m, at) != l.romByte(static_cast<uint16_t>(code.source + i))) {
-        p.Add(code.address == l.ramCode[0].address ? "CHRGET missing" : "BASIC's RAM code at $%04X missing",
-              code.address);
+      if (MachineRam(m, at) != l.romByte(m, static_cast<uint16_t>(code.source + i))) {
+        p.Add(k == 0 ? "CHRGET missing" : "BASIC's RAM code at $%04X missing", code.address);
         break;
       }
     }
@@ -233,18 +242,14 @@ void CheckProgram128(const Machine& m, const BasicLayout& l, Problems& p) {
 
 // One row per computer (the C128 in C64 mode is the C64).
 constexpr BasicLayout kLayouts[] = {
-    {Model::kC64, RomByte, CheckC64Roms, nullptr, CheckProgram, CheckC64Ram, kKernalVectors, kKernalVectorDefaults,
-     kBasicVectors, kBasicVectorDefaults, {{kChrget, kChrgetSource, kChrgetLength}, {0, 0, 0}}, kTxtptr, kTxttab,
+    {Model::kC64, C64RomByte, CheckC64Roms, nullptr, CheckProgram, CheckC64Ram, kKernalVectors, kBasicVectors, kTxtptr,
+     kTxttab,
      kVartab, kArytab, kStrend, kFretop, kMemsiz, kMemsiz, "MEMSIZ", kTxtptr, kDatptr, kTemppt, kTempst, 0},
-    {Model::kC128, Rom128Byte, Check128Roms, Check128System, CheckProgram128, nullptr, kKernalVectors,
-     kC128KernalVectorDefaults, kBasicVectors, kC128BasicVectorDefaults,
-     {{kC128Chrget, kC128ChrgetSource, kC128ChrgetLength}, {0, 0, 0}}, 0, kC128Txttab, kC128Vartab, kC128Arytab,
+    {Model::kC128, C128RomByte, Check128Roms, Check128System, CheckProgram128, nullptr, kKernalVectors, kBasicVectors,
+     0, kC128Txttab, kC128Vartab, kC128Arytab,
      kC128Strend, kC128Fretop, kC128MaxMem0, kC128MaxMem1, "MAX_MEM_1", 0, 0, 0, 0, 0},
-    {Model::k264, Plus4RomByte, Check264Roms, nullptr, CheckProgram, Check264Ram, plus4::kKernalVectors,
-     kPlus4KernalVectorDefaults, plus4::kBasicVectors, kPlus4BasicVectorDefaults,
-     {{plus4::kChrget, kPlus4ChrgetSource, kPlus4ChrgetLength}, {plus4::kFetch, kPlus4FetchSource,
-                                                                  kPlus4FetchLength}},
-     0, plus4::kTxttab, plus4::kVartab, plus4::kArytab, plus4::kStrend, plus4::kFretop, plus4::kMemsiz,
+    {Model::k264, TedRomByte, Check264Roms, nullptr, CheckProgram, Check264Ram, plus4::kKernalVectors,
+     plus4::kBasicVectors, 0, plus4::kTxttab, plus4::kVartab, plus4::kArytab, plus4::kStrend, plus4::kFretop, plus4::kMemsiz,
      plus4::kMemsiz, "MEMSIZ", plus4::kTxtptr, 0, 0, 0, plus4::kRunmod},
 };
 
@@ -263,8 +268,9 @@ std::string BasicStateProblems(const Machine& m, uint16_t checks) {
   if (!layout) return p.text;
   const BasicLayout& l = *layout;
   if (checks & kCheckRoms) l.checkRoms(m, p);
-  if (checks & kCheckKernalVectors) CheckVectors(m, l, l.kernalVectors, l.kernalDefaults, 16, p);
-  if (checks & kCheckBasicVectors) CheckVectors(m, l, l.basicVectors, l.basicDefaults, 6, p);
+  const RomDefaults& defaults = *MachineProfile(m).defaults;
+  if (checks & kCheckKernalVectors) CheckVectors(m, l, l.kernalVectors, defaults.kernalVectors, 16, p);
+  if (checks & kCheckBasicVectors) CheckVectors(m, l, l.basicVectors, defaults.basicVectors, 6, p);
   if (checks & kCheckChrget) CheckRamCode(m, l, p);
   if ((checks & kCheckSystem) && l.checkSystem) l.checkSystem(m, p);
   if (checks & kCheckProgram) l.checkProgram(m, l, p);

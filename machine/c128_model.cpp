@@ -2,9 +2,9 @@
 // ROMs (machine/c128_rom.h), the function ROM sockets (the internal U36 and
 // the expansion port's, machine/c128_cartridge.h), and the I/O page with the
 // VIC-II and its two registers of the C128 ($D02F keyboard lines, $D030
-// clock), the SID, the MMU at $D500, colour RAM in two banks, the CIAs with
-// the extra keyboard columns, and the cartridge's IO1/IO2. The 80-column VDC
-// ($D600) is not modelled: its page reads as open bus, writes are lost.
+// clock), the SID, the MMU at $D500, the 80-column VDC at $D600
+// (machine/vdc.h), colour RAM in two banks, the CIAs with the extra keyboard
+// columns, and the cartridge's IO1/IO2.
 //
 // Colour RAM: the processor port's bit 0 picks the bank the CPU reaches at
 // $D800, bit 1 the bank the VIC shows. The VIC reads the RAM bank RCR bits
@@ -23,12 +23,15 @@
 #include "machine/chips.h"
 #include "machine/machine.h"
 #include "machine/model.h"
+#include "machine/rom_set.h"
 
 namespace zq::machine {
 
 namespace {
 
 constexpr uint32_t kBankBytes = 0x10000;
+constexpr uint16_t kC128RomStart = 0x4000;
+constexpr size_t kC128ModeChars = 0x1000;  // the character ROM's C128 sets
 constexpr uint8_t kMmuPage = 0xFF;       // $FF00-$FF04 show the MMU in every configuration
 constexpr uint16_t kMmuHighLast = 0xFF04;
 // The 8502's port: bits 0-2 and 4 as on the 6510, bit 6 CAPS LOCK (1 = up).
@@ -46,9 +49,9 @@ const uint8_t* ReadSource(const Machine& m, const C128Map& map, int bank, uint16
     case C128Area::kBasicLow:
     case C128Area::kBasicHigh:
     case C128Area::kKernal:
-      return Rom128At(address);
+      return m.roms->c128Rom.data() + (address - kC128RomStart);
     case C128Area::kChar:
-      return SyntheticCharRom().data() + (address & 0x0FFF);
+      return m.roms->c128Char.data() + kC128ModeChars + (address & 0x0FFF);
     case C128Area::kIo:
       return nullptr;
     case C128Area::kInternalLow:
@@ -119,15 +122,22 @@ uint8_t VicRead128(Machine& m, uint8_t reg) {
 }
 
 uint8_t ReadIo(Machine& m, uint16_t address) {
-  switch ((address >> 8) & 0x0F) {
+  const int chip = (address >> 8) & 0x0F;
+  if ((chip < 0x4 && !VicRegisterModelled(static_cast<uint8_t>(address))) ||
+      ((chip == 0xC || chip == 0xD) && !CiaRegisterModelled(static_cast<uint8_t>(address)))) {
+    MachineNoteUnmodelled(m, address);
+  }
+  switch (chip) {
     case 0x0: case 0x1: case 0x2: case 0x3:
       return VicRead128(m, static_cast<uint8_t>(address));
     case 0x4:
       return SidRead(static_cast<uint8_t>(address & 0x1F));
     case 0x5:
       return MmuReadIo(m.mmu, static_cast<uint8_t>(address), CartLines(m));
-    case 0x6: case 0x7:
-      return kOpenBus;  // the VDC (not modelled) and nothing
+    case 0x6:
+      return VdcRead(m.vdc, address);
+    case 0x7:
+      return kOpenBus;
     case 0x8: case 0x9: case 0xA: case 0xB:
       return static_cast<uint8_t>(0xF0 | m.colour[CpuColourBank(m) + (address & 0x3FF)]);
     case 0xC:
@@ -166,7 +176,10 @@ void WriteIo(Machine& m, uint16_t address, uint8_t value) {
         RebuildMap(m);
       }
       break;
-    case 0x6: case 0x7:
+    case 0x6:
+      VdcWrite(m.vdc, address, value);
+      break;
+    case 0x7:
       break;
     case 0x8: case 0x9: case 0xA: case 0xB:
       m.colour[CpuColourBank(m) + (address & 0x3FF)] = value & 0x0F;
@@ -244,12 +257,17 @@ bool InSystemRom(const Machine& m, uint16_t pc) {
   }
 }
 
+// The CR value of bank `bank` (0-15) in GETCFG's table of the ROM.
+uint8_t BankConfig(const Machine& m, uint8_t bank) {
+  return m.roms->c128Rom[kC128BankConfigs + (bank & 0x0F) - kC128RomStart];
+}
+
 // Runs `access` with CR set to the configuration of `bank` (0-15, GETCFG's
 // table), as the KERNAL's FETCH and STASH do, and restores it.
 template <typename Access>
 auto InBank(Machine& m, uint8_t bank, Access access) {
   const uint8_t saved = m.mmu.cr;
-  m.mmu.cr = Rom128Byte(static_cast<uint16_t>(kC128BankConfigs + (bank & 0x0F)));
+  m.mmu.cr = BankConfig(m, bank);
   RebuildMap(m);
   auto result = access();
   m.mmu.cr = saved;
@@ -264,7 +282,7 @@ uint8_t ReadName(Machine& m, uint16_t address) {
 }
 
 void WriteLoad(Machine& m, uint16_t address, uint8_t value) {
-  const uint8_t cr = Rom128Byte(static_cast<uint16_t>(kC128BankConfigs + (m.ram[kC128Ba] & 0x0F)));
+  const uint8_t cr = BankConfig(m, m.ram[kC128Ba]);
   const bool mmu = address >= 0xFF00 && address <= kMmuHighLast;
   if (mmu || MmuCompute(cr)[address >> 12] == C128Area::kIo) {
     (void)InBank(m, m.ram[kC128Ba], [&] {
@@ -296,8 +314,8 @@ int AttachCrt(Machine& m, Bytes crtImage, C128Cart board) {
 
 const ModelOps kC128Model = {
     Model::kC128,    "C128",       ResetChips,        RebuildMap,      ReadSlow,      WriteSlow,
-    PeekSlow,        ChipsAdvance, ChipsUpdateInterrupts, InSystemRom, FindRomPoint128, ReadName,
-    WriteLoad,       kC128Reset,   IsCodeHandOver128, kKeyHoldCycles,  kKeyGapCycles, AttachCrt,
+    PeekSlow,        ChipsAdvance, ChipsUpdateInterrupts, InSystemRom, &kC128StandInProfile, &kC128RealProfile,
+    ReadName,        WriteLoad,    kC128Reset,   kKeyHoldCycles,  kKeyGapCycles, AttachCrt,
     kC128PortPullUps,
 };
 

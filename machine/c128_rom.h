@@ -32,6 +32,9 @@ inline constexpr size_t kC128ChrgetLength = 31;
 // Every named address of the C128 ROM, sorted by address, and the row of an
 // address (or null).
 std::span<const RomPoint> RomPoints128();
+// The C128 mode's ROM profiles: the stand-in's and the C128's own ROMs'.
+extern const RomProfile kC128StandInProfile;
+extern const RomProfile kC128RealProfile;
 const RomPoint* FindRomPoint128(uint16_t address);
 
 // The hand-over points that hold real code: the reset's stub (the target

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "machine/c128_rom.h"
@@ -76,7 +77,50 @@ static_assert(RomPointsSorted(kPoints), "the lookup needs unique addresses in or
 constexpr size_t kLowRun = 0x9000;  // $4000-$CFFF
 constexpr uint16_t kKernalRun = 0xE000;
 
+// The C128's own ROMs (KERNAL 318020-05, BASIC 318018-04 and 318019-04).
+// The same hand-overs at the same addresses, and the serial bus routines
+// the drives serve (machine/serial_bus.h).
+constexpr RomPoint kRealPoints[] = {
+    {0x4003, K::kHandOver, "BASIC warm start", kBasicUp | kCheckProgram},
+    {0x4D37, K::kHandOver, "BASIC READY", kProgramReady | kCheckReadyX},
+    {0x4DC6, K::kHandOver, "BASIC main loop (vector $0302)", kProgramReady},
+    {0xAF99, K::kHandOver, "BASIC run program", kBasicUp | kCheckProgram},
+    {0xB000, K::kHandOver, "monitor"},
+    {0xB003, K::kHandOver, "monitor (BRK)", 0, nullptr, true},
+    {0xE24B, K::kHandOver, "KERNAL C64 mode"},
+    {0xE33B, K::kServed, "KERNAL TALK"},
+    {0xE33E, K::kServed, "KERNAL LISTEN"},
+    {0xE43E, K::kServed, "KERNAL ACPTR"},
+    {0xE4D2, K::kServed, "KERNAL SECOND"},
+    {0xE4D7, K::kServed, "KERNAL ATN release"},
+    {0xE4E0, K::kServed, "KERNAL TKSA"},
+    {0xE4E9, K::kServed, "KERNAL talker turnaround"},
+    {0xE503, K::kServed, "KERNAL CIOUT"},
+    {0xE515, K::kServed, "KERNAL UNTLK"},
+    {0xE526, K::kServed, "KERNAL UNLSN"},
+    {0xFF3D, K::kHandOver, "KERNAL reset"},
+};
+static_assert(RomPointsSorted(kRealPoints), "the lookup needs unique addresses in order");
+
+const std::array<bool, 0x10000> kStandInChecked = RomProfileChecked(kPoints, false, IsCodeHandOver128);
+const std::array<bool, 0x10000> kRealChecked = RomProfileChecked(kRealPoints, true, IsCodeHandOver128);
+
+// The code the start copies to RAM: the KERNAL's bank routines (FETCH,
+// STASH, CMPARE, JSRFAR, JMPFAR) and BASIC's (CHRGET and the routines
+// beside it).
+constexpr AddressRange kSystemRam[] = {{0x02A2, 0x02FF}, {0x0380, 0x03FF}};
+
+// RESTOR's table, BASIC's vectors and CHRGET (not the routines after it, whose
+// operands BASIC sets as it goes), each ROM's own.
+constexpr RomDefaults kStandInDefaults = {kC128KernalVectorDefaults, kC128BasicVectorDefaults,
+                                          {{kC128Chrget, kC128ChrgetSource, kC128ChrgetLength}, {0, 0, 0}}};
+constexpr RomDefaults kRealDefaults = {0xE073, 0x4267, {{kC128Chrget, 0x4279, kC128ChrgetLength}, {0, 0, 0}}};
+
 }  // namespace
+
+const RomProfile kC128StandInProfile = {kPoints, false, &kStandInDefaults, kSystemRam, IsCodeHandOver128,
+                                        &kStandInChecked};
+const RomProfile kC128RealProfile = {kRealPoints, true, &kRealDefaults, kSystemRam, IsCodeHandOver128, &kRealChecked};
 
 std::span<const RomPoint> RomPoints128() { return kPoints; }
 

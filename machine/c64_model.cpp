@@ -11,6 +11,7 @@
 #include "machine/machine.h"
 #include "machine/model.h"
 #include "machine/rom_points.h"
+#include "machine/rom_set.h"
 
 namespace zq::machine {
 
@@ -21,8 +22,11 @@ constexpr uint8_t kNoExtraLines = 0xFF;
 // The 6510's port: LORAM, HIRAM, CHAREN and the cassette sense read 1 as inputs.
 constexpr uint8_t kC64PortPullUps = 0x17;
 
-const uint8_t* BasicRom() { return SyntheticRom().data(); }
-const uint8_t* KernalRom() { return SyntheticRom().data() + kRomHalfSize; }
+// The character ROM the C64's CPU and VIC see: the C64's own, or on a
+// C128 in C64 mode the first half of the C128's (its C64 sets).
+const uint8_t* CharRom(const Machine& m) {
+  return m.model == Model::kC128 ? m.roms->c128Char.data() : m.roms->c64Char.data();
+}
 
 CartMode ModeOf(const Machine& m) { return m.cart ? m.cart->Mode() : CartMode::kOff; }
 
@@ -39,9 +43,9 @@ void RebuildMap(Machine& m) {
     const uint8_t* read = nullptr;
     switch (m.map[page]) {
       case Area::kRam: read = m.ram.data() + base; break;
-      case Area::kBasic: read = BasicRom() + (base - kBasicStart); break;
-      case Area::kKernal: read = KernalRom() + (base - kKernalStart); break;
-      case Area::kChar: read = SyntheticCharRom().data(); break;
+      case Area::kBasic: read = m.roms->c64Basic.data() + (base - kBasicStart); break;
+      case Area::kKernal: read = m.roms->c64Kernal.data() + (base - kKernalStart); break;
+      case Area::kChar: read = CharRom(m); break;
       case Area::kRoml: read = roml ? roml + (page - 8) * 0x1000 : nullptr; break;
       case Area::kRomh: read = romh ? romh + (page & 1) * 0x1000 : nullptr; break;
       case Area::kIo:
@@ -64,7 +68,12 @@ bool IsRom(Area area) { return area == Area::kBasic || area == Area::kKernal; }
 // open addresses ($FF; writes lost), and writes a cartridge sees.
 uint8_t ReadSlow(Machine& m, uint16_t address) {
   if (m.map[address >> 12] != Area::kIo) return kOpenBus;  // open, or a cartridge window without a chip
-  switch ((address >> 8) & 0x0F) {
+  const int chip = (address >> 8) & 0x0F;
+  if ((chip < 0x4 && !VicRegisterModelled(static_cast<uint8_t>(address))) ||
+      ((chip == 0xC || chip == 0xD) && !CiaRegisterModelled(static_cast<uint8_t>(address)))) {
+    MachineNoteUnmodelled(m, address);
+  }
+  switch (chip) {
     case 0x0: case 0x1: case 0x2: case 0x3:
       return VicRead(m.vic, static_cast<uint8_t>(address));
     case 0x4: case 0x5: case 0x6: case 0x7:
@@ -150,8 +159,8 @@ int AttachCrt(Machine& m, Bytes crtImage, C128Cart board) {
 
 const ModelOps kC64Model = {
     Model::kC64,     "C64",        ChipsReset,     RebuildMap,      ReadSlow,     WriteSlow,
-    PeekSlow,        ChipsAdvance, ChipsUpdateInterrupts, InSystemRom, FindRomPoint, ReadName,
-    WriteLoad,       kKernalReset, IsCodeHandOver, kKeyHoldCycles,  kKeyGapCycles, AttachCrt,
+    PeekSlow,        ChipsAdvance, ChipsUpdateInterrupts, InSystemRom, &kC64StandInProfile, &kC64RealProfile,
+    ReadName,        WriteLoad,    kKernalReset,   kKeyHoldCycles,  kKeyGapCycles, AttachCrt,
     kC64PortPullUps,
 };
 

@@ -33,6 +33,16 @@ uint8_t SidRead(uint8_t reg) {
   }
 }
 
+bool VicRegisterModelled(uint8_t reg) {
+  reg &= 0x3F;
+  return reg != 0x13 && reg != 0x14;  // the light pen's latches
+}
+
+bool CiaRegisterModelled(uint8_t reg) {
+  reg &= 0x0F;
+  return reg < 0x08 || reg > 0x0B;  // the time of day and its alarm
+}
+
 uint8_t Cia1Read(Machine& m, uint8_t reg, uint8_t extraLines) {
   const uint8_t aOut = CiaPortAOut(m.cia1), bOut = CiaPortBOut(m.cia1);
   return CiaRead(m.cia1, reg, KeyboardPortA(m.keys, aOut, bOut), KeyboardPortB(m.keys, aOut, bOut, extraLines));

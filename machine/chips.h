@@ -21,6 +21,11 @@ void ChipsUpdateInterrupts(Machine& m);
 // other register is write-only and reads as open bus.
 uint8_t SidRead(uint8_t reg);
 
+// Whether the machine models a read of VIC-II register `reg` (not the light
+// pen's latches) and of CIA register `reg` (not the time of day).
+bool VicRegisterModelled(uint8_t reg);
+bool CiaRegisterModelled(uint8_t reg);
+
 // CIA 1's register `reg` with the keyboard on its ports; `extraLines` are
 // the levels of the C128's extra keyboard columns K0-K2 (bits 0-2, 0 =
 // selected; $FF on the C64).

@@ -6,7 +6,10 @@ namespace {
 constexpr uint8_t kPra = 0, kPrb = 1, kDdra = 2, kDdrb = 3, kTaLo = 4, kTaHi = 5, kTbLo = 6, kTbHi = 7,
                   kIcr = 0x0D, kCra = 0x0E, kCrb = 0x0F;
 constexpr uint8_t kStart = 0x01, kOneShot = 0x08, kForceLoad = 0x10;
-constexpr uint8_t kIcrTimerA = 0x01, kIcrTimerB = 0x02;
+constexpr uint8_t kIcrTimerA = 0x01, kIcrTimerB = 0x02, kIcrSerial = 0x08;
+constexpr uint8_t kSdr = 0x0C;
+constexpr uint8_t kSerialOut = 0x40;  // CRA: the serial port sends
+constexpr uint8_t kBitHalves = 16;    // a byte: two timer A underflows a bit
 
 // Counts `ticks` pulses on one timer; returns the number of underflows.
 int CountDown(uint16_t& counter, uint16_t latch, uint8_t& control, int ticks) {
@@ -44,6 +47,7 @@ uint8_t CiaRead(Cia& cia, uint8_t reg, uint8_t portA, uint8_t portB) {
     }
     case kCra: return cia.cra;
     case kCrb: return cia.crb;
+    case kSdr: return cia.sdr;
     default: return cia.plain[reg & 0x0F];
   }
 }
@@ -79,6 +83,10 @@ void CiaWrite(Cia& cia, uint8_t reg, uint8_t value) {
       if (value & kForceLoad) cia.timerB = cia.latchB;
       cia.crb = value & static_cast<uint8_t>(~kForceLoad);
       break;
+    case kSdr:
+      cia.sdr = value;
+      if (cia.cra & kSerialOut) cia.shiftHalves = kBitHalves;
+      break;
     default: cia.plain[reg & 0x0F] = value; break;
   }
 }
@@ -89,6 +97,16 @@ void CiaAdvance(Cia& cia, int cycles) {
   if ((cia.cra & kStart) && !(cia.cra & 0x20)) {
     underflowsA = CountDown(cia.timerA, cia.latchA, cia.cra, cycles);
     if (underflowsA) cia.icrFlags |= kIcrTimerA;
+  }
+  if (cia.shiftHalves && underflowsA) {
+    if (!(cia.cra & kSerialOut)) {
+      cia.shiftHalves = 0;  // back to input: the byte is not sent
+    } else if (underflowsA >= cia.shiftHalves) {
+      cia.shiftHalves = 0;
+      cia.icrFlags |= kIcrSerial;
+    } else {
+      cia.shiftHalves = static_cast<uint8_t>(cia.shiftHalves - underflowsA);
+    }
   }
   if (cia.crb & kStart) {
     const uint8_t source = (cia.crb >> 5) & 3;  // 0 clock, 1 CNT, 2/3 timer A

@@ -1,9 +1,11 @@
 // The 6526 CIA: two 8-bit ports with direction registers, timers A and B
 // with latches, one-shot and continuous modes, timer B counting timer A
-// underflows, and the interrupt control register (mask; flags cleared on
-// read). Time of day and the serial register are plain storage. What is
-// wired to the ports (the keyboard) is the machine's business: the CIA only
-// gives the levels it drives.
+// underflows, the serial shift register in output mode (a byte written to
+// it shifts out at half timer A's underflow rate and flags the serial
+// interrupt after its eighth bit; in input mode no CNT pulses arrive), and
+// the interrupt control register (mask; flags cleared on read). Time of day
+// is plain storage. What is wired to the ports (the keyboard) is the
+// machine's business: the CIA only gives the levels it drives.
 #pragma once
 
 #include <array>
@@ -18,7 +20,9 @@ struct Cia {
   uint8_t cra = 0, crb = 0;
   uint8_t icrMask = 0;
   uint8_t icrFlags = 0;
-  std::array<uint8_t, 16> plain{};  // TOD, alarm and serial data, as written
+  uint8_t sdr = 0;            // the serial data register
+  uint8_t shiftHalves = 0;    // timer A underflows until the byte is out (0: idle)
+  std::array<uint8_t, 16> plain{};  // TOD and alarm, as written
 };
 
 // The /RES state: ports inputs, port and control registers 0, timers and

@@ -8,6 +8,8 @@
 #include "machine/machine.h"
 #include "machine/model.h"
 #include "machine/plus4_rom.h"
+#include "machine/rom_set.h"
+#include "machine/serial_bus.h"
 #include "machine/system_cells.h"
 
 namespace zq::machine {
@@ -107,11 +109,6 @@ DiskDrive* DriveOf(Machine& m, int device) {
   return &Bus(m).drives[static_cast<size_t>(device - kFirstDrive)];
 }
 
-// The drive with a disk at `device`, or null: an absent device.
-DiskDrive* PresentDrive(Machine& m, int device) {
-  DiskDrive* drive = DriveOf(m, device);
-  return drive && drive->hasDisk ? drive : nullptr;
-}
 
 void SetMessage(DiskDrive& drive, int code, int track = 0, int sector = 0) {
   const DosMessage* msg = &kMessages[0];
@@ -303,6 +300,15 @@ void OpenForReading(DiskDrive& drive, const ParsedName& name, DriveChannel& chan
   SetMessage(drive, 0);
 }
 
+// Whether a name on `channel` opens a file for writing: channel 1 (SAVE)
+// or a ",W" or ",A" mode (not for the error channel, the listing, or no
+// name at all).
+bool OpensForWriting(int channel, std::span<const uint8_t> name) {
+  if (channel == kErrorChannel || name.empty()) return false;
+  const ParsedName parsed = ParseName(name);
+  return channel == kSaveChannel || (!parsed.directory && parsed.write);
+}
+
 // A command on the error channel: "I" and "UJ" clear the message; the
 // others are not modelled and change nothing.
 void RunCommand(DiskDrive& drive, std::span<const uint8_t> command) {
@@ -323,9 +329,7 @@ int ChannelOf(uint8_t secondary) { return (secondary & kNoSecondary) ? -1 : (sec
 void CloseFile(Machine& m, const KernalFile& file) {
   DriveBus& bus = Bus(m);
   const int channel = ChannelOf(file.secondary);
-  if (DiskDrive* drive = DriveOf(m, file.device); drive && channel >= 0 && channel != kErrorChannel) {
-    drive->channels[static_cast<size_t>(channel)] = DriveChannel{};
-  }
+  if (DiskDrive* drive = DriveOf(m, file.device); drive && channel >= 0) DriveClose(*drive, channel);
   if (bus.inputDevice == file.device && bus.inputChannel == channel) bus.inputDevice = bus.inputChannel = -1;
 }
 
@@ -344,12 +348,8 @@ bool ServeOpen(Machine& m) {
   if (device < kFirstSerialDevice) return false;  // keyboard, tape, RS-232, screen
   const std::vector<uint8_t> name = FileName(m);
   const int channel = ChannelOf(secondary);
-  const ParsedName parsed = ParseName(name);
-  DiskDrive* drive = PresentDrive(m, device);
-  if (drive && channel != kErrorChannel && !name.empty() && channel >= 0 &&
-      (channel == kSaveChannel || (!parsed.directory && parsed.write))) {
-    return false;  // writing is not modelled
-  }
+  DiskDrive* drive = DrivePresent(m, device);
+  if (drive && channel >= 0 && OpensForWriting(channel, name)) return false;  // writing is not modelled
   DriveBus& bus = Bus(m);
   if (FindFile(bus, logical)) return Fail(m, kErrFileOpen);
   if (bus.files.size() >= kMaxFiles) return Fail(m, kErrTooManyFiles);
@@ -359,18 +359,7 @@ bool ServeOpen(Machine& m) {
     AddStatus(m, kStatusAbsent);
     return Fail(m, kErrNotPresent);
   }
-  if (channel == kErrorChannel) {
-    RunCommand(*drive, name);
-  } else if (channel >= 0) {
-    DriveChannel& c = drive->channels[static_cast<size_t>(channel)];
-    if (name.empty()) {
-      c = DriveChannel{};  // no name: nothing is opened on the drive
-      c.open = true;
-      c.cut = true;
-    } else {
-      OpenForReading(*drive, parsed, c);
-    }
-  }
+  if (channel >= 0) (void)DriveOpen(*drive, channel, name);
   return Succeed(m);
 }
 
@@ -391,7 +380,7 @@ bool ServeChkin(Machine& m) {
   DriveBus& bus = Bus(m);
   const KernalFile* file = FindFile(bus, m.cpu.x);
   if (!file) return Fail(m, kErrNotOpen);
-  if (!PresentDrive(m, file->device)) {
+  if (!DrivePresent(m, file->device)) {
     AddStatus(m, kStatusAbsent);
     return Fail(m, kErrNotPresent);
   }
@@ -417,23 +406,12 @@ bool ServeClall(Machine& m) {
 // The next byte of the current input and the status bits it brings.
 uint8_t ReadByte(Machine& m, uint8_t device) {
   DriveBus& bus = Bus(m);
-  DiskDrive* drive = PresentDrive(m, device);
-  if (drive && bus.inputDevice == device && bus.inputChannel == kErrorChannel) {
-    if (drive->messagePos >= drive->message.size()) SetMessage(*drive, 0);
-    const uint8_t c = static_cast<uint8_t>(drive->message[drive->messagePos++]);
-    if (drive->messagePos == drive->message.size()) {
-      AddStatus(m, kStatusEoi);
-      SetMessage(*drive, 0);
-    }
-    return c;
-  }
-  if (drive && bus.inputDevice == device && bus.inputChannel >= 0) {
-    DriveChannel& c = drive->channels[static_cast<size_t>(bus.inputChannel)];
-    if (c.open && c.pos < c.bytes.size()) {
-      const uint8_t b = c.bytes[c.pos++];
-      if (c.pos == c.bytes.size() && !c.cut) AddStatus(m, kStatusEoi);
-      return b;
-    }
+  DiskDrive* drive = DrivePresent(m, device);
+  uint8_t byte = 0;
+  bool last = false;
+  if (drive && bus.inputDevice == device && DriveTalk(*drive, bus.inputChannel, byte, last) == 0) {
+    if (last) AddStatus(m, kStatusEoi);
+    return byte;
   }
   AddStatus(m, kStatusEoi | kStatusTimeOut);
   return kReturn;
@@ -454,7 +432,7 @@ bool Load(Machine& m) {
   const std::vector<uint8_t> name = FileName(m);
   if (name.empty()) return Fail(m, kErrNoName);
   m.Write(c.status, 0);
-  DiskDrive* drive = PresentDrive(m, device);
+  DiskDrive* drive = DrivePresent(m, device);
   if (!drive) {
     AddStatus(m, kStatusAbsent);
     return Fail(m, kErrNotPresent);
@@ -490,6 +468,49 @@ bool ServeLoad(Machine& m) {
 }
 
 }  // namespace
+
+DiskDrive* DrivePresent(Machine& m, int device) {
+  DiskDrive* drive = DriveOf(m, device);
+  return drive && drive->hasDisk ? drive : nullptr;
+}
+
+bool DriveOpen(DiskDrive& drive, int channel, std::span<const uint8_t> name) {
+  if (channel < 0 || channel > kErrorChannel) return true;
+  if (OpensForWriting(channel, name)) return false;
+  if (channel == kErrorChannel) {
+    RunCommand(drive, name);
+    return true;
+  }
+  DriveChannel& c = drive.channels[static_cast<size_t>(channel)];
+  if (name.empty()) {
+    c = DriveChannel{};  // no name: nothing is opened on the drive
+    c.open = true;
+    c.cut = true;
+    return true;
+  }
+  OpenForReading(drive, ParseName(name), c);
+  return true;
+}
+
+void DriveClose(DiskDrive& drive, int channel) {
+  if (channel >= 0 && channel < kErrorChannel) drive.channels[static_cast<size_t>(channel)] = DriveChannel{};
+}
+
+int DriveTalk(DiskDrive& drive, int channel, uint8_t& byte, bool& last) {
+  if (channel == kErrorChannel) {
+    if (drive.messagePos >= drive.message.size()) SetMessage(drive, 0);
+    byte = static_cast<uint8_t>(drive.message[drive.messagePos++]);
+    last = drive.messagePos == drive.message.size();
+    if (last) SetMessage(drive, 0);
+    return 0;
+  }
+  if (channel < 0 || channel > kErrorChannel) return -1;
+  DriveChannel& c = drive.channels[static_cast<size_t>(channel)];
+  if (!c.open || c.pos >= c.bytes.size()) return -1;
+  byte = c.bytes[c.pos++];
+  last = c.pos == c.bytes.size() && !c.cut;
+  return 0;
+}
 
 bool DriveNameMatches(std::span<const uint8_t> pattern, std::span<const uint8_t> name) {
   size_t i = 0;
@@ -529,6 +550,10 @@ int MachineDetachDisk(Machine& m, int device) {
 
 void DriveBusInstall(Machine& m) {
   (void)Bus(m);
+  if (!m.roms->standIn) {
+    SerialBusInstall(m);  // the KERNAL's own file calls reach the serial bus
+    return;
+  }
   for (const DriveCells& c : kDriveCells) {
     // The machine's own KERNAL, and on a C128 the C64's of its C64 mode.
     if (c.model != m.model && !(m.model == Model::kC128 && c.model == Model::kC64)) continue;
@@ -546,6 +571,7 @@ void DriveBusReset(Machine& m) {
   if (!m.drives) return;
   DriveBus& bus = *m.drives;
   bus.files.clear();
+  bus.serial = SerialState{};
   bus.inputDevice = bus.inputChannel = -1;
   for (DiskDrive& drive : bus.drives) {
     CloseChannels(drive);

@@ -108,12 +108,39 @@ struct KernalFile {
   uint8_t logical = 0, device = 0, secondary = 0;
 };
 
+// The serial bus as the computers' own KERNALs drive it (machine/serial_bus.h):
+// who was addressed, and what a listener is being sent.
+struct SerialState {
+  int listener = -1;  // the drive addressed to listen, or -1
+  int talker = -1;    // the drive addressed to talk, or -1
+  int channel = -1;   // the secondary address that followed (0-15), or -1
+  enum class Mode : uint8_t { kNone, kOpen, kData } mode = Mode::kNone;
+  std::vector<uint8_t> received;  // an OPEN's name, or a command
+};
+
 struct DriveBus {
   std::array<DiskDrive, kDriveCount> drives;
-  std::vector<KernalFile> files;  // at most 10
+  std::vector<KernalFile> files;  // at most 10 (the stand-in's file calls)
   int inputDevice = -1;           // the drive and channel CHKIN made the input
   int inputChannel = -1;          // (15 = the error channel; -1 none)
+  SerialState serial;
 };
+
+// The drive's side, shared by the stand-in's file calls and the serial bus.
+//
+// The drive of `device` with a disk in it, or null (an absent device).
+DiskDrive* DrivePresent(Machine& m, int device);
+// What a name sent on channel `channel` of the drive does: on the error
+// channel a command, on another an OPEN for reading (the listing for "$").
+// False, with nothing done, for an OPEN for writing (a ",W" or ",A" mode
+// or channel 1), which is not modelled.
+[[nodiscard]] bool DriveOpen(DiskDrive& drive, int channel, std::span<const uint8_t> name);
+// Closes a channel (the error channel stays). Never fails.
+void DriveClose(DiskDrive& drive, int channel);
+// The next byte channel `channel` talks: 0 with the byte and `last` set
+// for the last (EOI); -1 when it has nothing to give (not open, past its
+// end, a file not found, a damaged chain).
+[[nodiscard]] int DriveTalk(DiskDrive& drive, int channel, uint8_t& byte, bool& last);
 
 // Inserts the disk `d64` (copied) into drive `device` (8-11), replacing
 // any disk there; the drive's channels close and its error channel says

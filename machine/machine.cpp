@@ -10,6 +10,7 @@
 #include "machine/drive.h"
 #include "machine/model.h"
 #include "machine/rom_points.h"
+#include "machine/rom_set.h"
 
 namespace zq::machine {
 
@@ -71,10 +72,54 @@ void ReturnFromService(Machine& m) {
   m.cpu.pc = static_cast<uint16_t>(((hi << 8) | lo) + 1);
 }
 
+// Whether code at `pc` is the system's: its ROM as mapped now, or its code
+// in RAM.
+bool InSystemCode(const Machine& m, uint16_t pc) {
+  if (m.ops->inSystemRom(m, pc)) return true;
+  for (const AddressRange& r : MachineProfile(m).systemRam) {
+    if (pc >= r.first && pc <= r.last) return true;
+  }
+  return false;
+}
+
+// Whether the run enters the system's code at this instruction from
+// outside it: the last instruction ran outside, or it was a JMP the run
+// entered the same way (a jump table's entry, a vector's JMP).
+bool EnteredFromOutside(const Machine& m) {
+  for (int back = 0; back < static_cast<int>(m.lastPcs.size()); ++back) {
+    const uint16_t pc = m.lastPcs[(m.lastPcAt - back) & 3];
+    if (!InSystemCode(m, pc)) return true;
+    const uint8_t opcode = MachinePeek(m, pc);
+    if (opcode != 0x4C && opcode != 0x6C) return false;  // not a JMP
+  }
+  return false;
+}
+
+// Where a run comes from that its caller placed (the processor port: never
+// the system's code).
+constexpr uint16_t kPlacedFrom = 0x0000;
+
+void NoteLastPc(Machine& m, uint16_t pc) {
+  m.lastPcAt = static_cast<uint8_t>((m.lastPcAt + 1) & 3);
+  m.lastPcs[m.lastPcAt] = pc;
+}
+
 // The cycles a served routine counts as: an RTS.
 constexpr int kServiceCycles = 6;
 
 }  // namespace
+
+const RomProfile& MachineProfile(const Machine& m) {
+  return m.roms->standIn ? *m.ops->standInProfile : *m.ops->realProfile;
+}
+
+const RomPoint* MachineFindPoint(const Machine& m, uint16_t address) {
+  const RomProfile& profile = MachineProfile(m);
+  if (!profile.realRom) return FindRomPointIn(profile.points, address);
+  const auto it = std::lower_bound(profile.points.begin(), profile.points.end(), address,
+                                   [](const RomPoint& p, uint16_t a) { return p.address < a; });
+  return it != profile.points.end() && it->address == address ? &*it : nullptr;
+}
 
 const ModelOps* FindModel(Model model) {
   static const ModelOps* const kModels[] = {&kC64Model, &kC128Model, &k264Model};
@@ -116,12 +161,18 @@ std::string MachineEventText(const MachineEvent& e) {
 
 int MachineNew(std::unique_ptr<Machine>& out) { return MachineNewModel(Model::kC64, out); }
 
-int MachineNewModel(Model model, std::unique_ptr<Machine>& out) {
+int MachineNewModel(Model model, std::unique_ptr<Machine>& out) { return MachineNewWithRoms(model, nullptr, out); }
+
+int MachineNewWithRoms(Model model, std::shared_ptr<const RomSet> roms, std::unique_ptr<Machine>& out) {
   const ModelOps* ops = FindModel(model);
   if (!ops) return -1;
+  if (!roms) roms = RomSetStandIn();
+  std::string missing;
+  if (RomSetCheck(*roms, model, missing) != 0) return -2;
   auto m = std::make_unique<Machine>();
   m->model = model;
   m->ops = ops;
+  m->roms = std::move(roms);
   for (size_t a = 0; a < m->ram.size(); ++a) m->ram[a] = (a & 0x40) ? 0xFF : 0x00;
   CpuPowerOn(m->cpu);
   DriveBusInstall(*m);
@@ -146,6 +197,7 @@ void MachineReset(Machine& m) {
   m.cpu.nmiPending = false;
   (void)CpuReset(m.cpu, m);
   m.resumeAt = m.cpu.pc;  // the reset target runs even if it is a stop
+  m.ranToPc = m.cpu.pc;
 }
 
 int MachineAttachCrt(Machine& m, Bytes crtImage) { return MachineAttachCrtAs(m, crtImage, C128Cart::kAuto); }
@@ -169,7 +221,7 @@ int MachineAttachInternalRom(Machine& m, Bytes rom) {
 bool MachineInC64Mode(const Machine& m) { return m.model == Model::kC128 && m.ops == &kC64Model; }
 
 bool MachineStopsInCode(const Machine& m, const MachineEvent& event) {
-  return event.kind == EventKind::kHandOver && m.ops->isCodeHandOver(event.address);
+  return event.kind == EventKind::kHandOver && MachineProfile(m).isCodeHandOver(event.address);
 }
 
 int MachineAttachCrtFile(Machine& m, const std::string& path) {
@@ -189,52 +241,84 @@ EventKind MachineRun(Machine& m, uint64_t cycles, MachineEvent& event) {
   int32_t resume = m.resumeAt;
   m.resumeAt = -1;
   event = MachineEvent{};
+  if (m.cpu.pc != m.ranToPc) NoteLastPc(m, kPlacedFrom);
   const auto stop = [&](EventKind kind, uint16_t pc) {
     event.kind = kind;
     event.address = pc;
     event.cycle = m.cpu.cycles;
     m.resumeAt = pc;
+    m.ranToPc = pc;
     return kind;
+  };
+  const auto handOver = [&](const RomPoint* point, uint16_t pc) {
+    event.name = point ? point->name : nullptr;
+    event.problems = point ? BasicStateProblems(m, point->checks) : "";
+    return stop(event.problems.empty() ? EventKind::kHandOver : EventKind::kBadBasicState, pc);
+  };
+  // A served point: true when the service (an attached one, else the
+  // point's built-in one) took the call and the CPU is back at its caller.
+  const auto serve = [&](const RomPoint* point, uint16_t pc) {
+    const RomServe* service = FindService(m, pc);
+    bool served = false;
+    if (service) {
+      served = (*service)(m);
+    } else if (point && point->builtin) {
+      point->builtin(m);
+      served = true;
+    }
+    if (!served) return false;
+    ReturnFromService(m);
+    m.cpu.cycles += kServiceCycles;
+    Advance(m, kServiceCycles);
+    return true;
   };
   while (m.cpu.cycles < end) {
     const uint16_t pc = m.cpu.pc;
-    // Breakpoints, and the named system entries that hold real code.
-    if ((m.breakpoints[pc] || m.ops->isCodeHandOver(pc)) && resume != pc) {
+    const RomProfile& profile = MachineProfile(m);
+    // Breakpoints, and the points of the system ROM the run checks before
+    // it runs them.
+    if ((m.breakpoints[pc] || (*profile.checked)[pc]) && resume != pc) {
       if (m.breakpoints[pc]) return stop(EventKind::kBreakpoint, pc);
       if (m.ops->inSystemRom(m, pc)) {
-        const RomPoint* point = m.ops->findRomPoint(pc);
-        event.name = point ? point->name : nullptr;
-        event.problems = point ? BasicStateProblems(m, point->checks) : "";
-        return stop(event.problems.empty() ? EventKind::kHandOver : EventKind::kBadBasicState, pc);
+        const RomPoint* point = MachineFindPoint(m, pc);
+        if (!profile.realRom) {  // a code hand-over of the stand-in, met as the real ones are
+          if (EnteredFromOutside(m) || (point && point->fromAnywhere)) return handOver(point, pc);
+          resume = -1;
+          NoteLastPc(m, pc);
+          const int n = detail::CpuStepOn(m.cpu, m);
+          if (n > 0) {
+            Advance(m, n);
+            continue;
+          }
+          return stop(EventKind::kUndocumented, pc);
+        }
+        if (point && point->kind == RomPointKind::kServed) {
+          if (serve(point, pc)) {
+            NoteLastPc(m, pc);
+            continue;
+          }
+          event.name = point->name;
+          return stop(EventKind::kUnmodelledRom, pc);
+        }
+        if (point && point->kind == RomPointKind::kHandOver && (point->fromAnywhere || EnteredFromOutside(m))) {
+          return handOver(point, pc);
+        }
       }
     }
     resume = -1;
+    NoteLastPc(m, pc);
     const int n = detail::CpuStepOn(m.cpu, m);
     if (n < 0) {
       const uint8_t opcode = MachinePeek(m, pc);
       event.opcode = opcode;
-      if (m.ops->inSystemRom(m, pc) && opcode == kRomFill) {
-        const RomPoint* point = m.ops->findRomPoint(pc);
-        const RomServe* serve = FindService(m, pc);
+      if (!profile.realRom && m.ops->inSystemRom(m, pc) && opcode == kRomFill) {
+        const RomPoint* point = MachineFindPoint(m, pc);
         // An attached service may decline the call; the built-in one of a
         // served point (CLALL, CLRCHN) stands in while none is attached.
-        bool served = false;
-        if (serve) {
-          served = (*serve)(m);
-        } else if (point && point->builtin) {
-          point->builtin(m);
-          served = true;
-        }
-        if (served) {
-          ReturnFromService(m);
-          m.cpu.cycles += kServiceCycles;
-          Advance(m, kServiceCycles);
-          continue;
-        }
+        if (serve(point, pc)) continue;
         event.name = point ? point->name : nullptr;
         if (!point || point->kind != RomPointKind::kHandOver) return stop(EventKind::kUnmodelledRom, pc);
-        event.problems = BasicStateProblems(m, point->checks);
-        return stop(event.problems.empty() ? EventKind::kHandOver : EventKind::kBadBasicState, pc);
+        return handOver(point, pc);
       }
       return stop(EventKind::kUndocumented, pc);
     }
@@ -243,6 +327,7 @@ EventKind MachineRun(Machine& m, uint64_t cycles, MachineEvent& event) {
   event.kind = EventKind::kCycles;
   event.address = m.cpu.pc;
   event.cycle = m.cpu.cycles;
+  m.ranToPc = m.cpu.pc;
   return EventKind::kCycles;
 }
 
@@ -250,7 +335,7 @@ EventKind MachineRunFollowing(Machine& m, uint64_t cycles, MachineEvent& event) 
   const uint64_t end = m.cpu.cycles + cycles;
   for (;;) {
     const EventKind kind = MachineRun(m, end > m.cpu.cycles ? end - m.cpu.cycles : 0, event);
-    if (kind != EventKind::kHandOver || !m.ops->isCodeHandOver(event.address) || m.cpu.cycles >= end) return kind;
+    if (!MachineStopsInCode(m, event) || m.cpu.cycles >= end) return kind;
   }
 }
 
@@ -287,7 +372,16 @@ int MachineTypeChords(Machine& m, std::span<const KeyChord> chords, uint64_t hol
   if (holdCycles == 0) return -1;
   uint64_t at = std::max(m.cpu.cycles, m.typedUntil);
   for (const KeyChord& chord : chords) {
-    m.typing.push_back(TypedChord{chord, at, at + holdCycles});
+    // As a typist does, the chord's last key comes after the others (SHIFT
+    // first): a keyboard scan that ran while they went down together could
+    // read the key in one column before the SHIFT in another.
+    if (chord.size() > 1) {
+      const uint64_t lead = std::min(holdCycles, m.ops->keyHoldCycles) / 4;
+      m.typing.push_back(TypedChord{KeyChord(chord.begin(), chord.end() - 1), at, at + holdCycles});
+      m.typing.push_back(TypedChord{KeyChord{chord.back()}, at + lead, at + holdCycles});
+    } else {
+      m.typing.push_back(TypedChord{chord, at, at + holdCycles});
+    }
     at += holdCycles + gapCycles;
   }
   m.typedUntil = at;
@@ -303,6 +397,16 @@ int MachineTypeKeys(Machine& m, std::string_view keys, uint64_t holdCycles, uint
 }
 
 bool MachineTyping(const Machine& m) { return m.cpu.cycles < m.typedUntil; }
+
+void MachineNoteUnmodelled(Machine& m, uint16_t address) {
+  for (UnmodelledRead& r : m.unmodelledReads) {
+    if (r.address == address) {
+      ++r.count;
+      return;
+    }
+  }
+  m.unmodelledReads.push_back(UnmodelledRead{address, 1, m.cpu.cycles});
+}
 
 CartState MachineCartState(const Machine& m) {
   if (m.cart) return m.cart->State();

@@ -12,9 +12,9 @@
 // ROM routines in C++, read RAM, the screen and the cartridge's state.
 //
 // The C128 (machine/c128_model.cpp) has 128K in two RAM banks, the MMU, the
-// VIC-II's 40-column screen with two colour-RAM banks and the C128's extra
-// keyboard lines; the 80-column VDC is not modelled (its registers read as
-// open bus). A C128 cartridge that asserts /EXROM or /GAME at reset, the C=
+// VIC-II's 40-column screen with two colour-RAM banks, the C128's extra
+// keyboard lines and the 80-column VDC's registers and video RAM
+// (machine/vdc.h; no picture). A C128 cartridge that asserts /EXROM or /GAME at reset, the C=
 // key held through the reset, or the switch to C64 mode turn it into the
 // C64 (the C64's row and ROM, RAM bank 0) until the next hardware reset.
 //
@@ -44,6 +44,7 @@
 #include "machine/pla.h"
 #include "machine/plus4_io.h"
 #include "machine/ted.h"
+#include "machine/vdc.h"
 #include "machine/vic.h"
 
 namespace zq::machine {
@@ -106,9 +107,23 @@ inline constexpr uint64_t kKeyHoldCycles = 40'000;
 inline constexpr uint64_t kKeyGapCycles = 40'000;
 inline constexpr uint64_t kModelKeyTiming = UINT64_MAX;
 
+struct RomSet;  // machine/rom_set.h
+
+// Reads of a chip register the machine does not model (a light pen latch,
+// the time of day, the 264's serial chip): the register, how often it was
+// read and when first. The machine gives what was last written there, or
+// open bus, and notes the read so that a run never depends on it silently.
+struct UnmodelledRead {
+  uint16_t address;
+  uint64_t count;
+  uint64_t firstCycle;
+};
+
 struct Machine final : CpuBus {
   Model model = Model::kC64;
   const ModelOps* ops = nullptr;
+  // The system ROMs: the stand-in's or a ROM set's (machine/rom_set.h).
+  std::shared_ptr<const RomSet> roms;
   Cpu cpu;
   // RAM bank 0, then bank 1 (the C128's; the C64 has bank 0 only).
   std::array<uint8_t, 0x20000> ram{};
@@ -122,6 +137,7 @@ struct Machine final : CpuBus {
   uint8_t portDdr = 0, portLatch = 0x3F;
   uint8_t portPullUps = 0x17;  // the row's (ModelOps::portPullUps)
   Mmu mmu;                     // the C128's MMU
+  Vdc vdc;                     // the C128's 80-column controller
   C128Map mmuMap{};            // the map of mmu.cr (the C128's row)
   Vic vic;
   Cia cia1, cia2;
@@ -147,6 +163,16 @@ struct Machine final : CpuBus {
   // The stop the next run starts from: its instruction runs without
   // stopping again.
   int32_t resumeAt = -1;
+  // Where the last instructions ran, the latest at lastPcs[lastPcAt & 3] (a
+  // hand-over of the computer's own ROM stops where the run enters the ROM
+  // from outside it).
+  std::array<uint16_t, 4> lastPcs{};
+  uint8_t lastPcAt = 0;
+  // The PC where the last run ended (or the reset put it): a run that
+  // starts elsewhere was placed there by its caller, as by a jump from
+  // outside the system's code.
+  uint16_t ranToPc = 0;
+  std::vector<UnmodelledRead> unmodelledReads;  // in order of their first read
 
   uint8_t Read(uint16_t address) override {
     if (address < 2) return address == 0 ? portDdr : PortRead();
@@ -179,6 +205,11 @@ struct Machine final : CpuBus {
 // The same for another computer (the C128; the 264 with 64K of RAM): 0, or
 // -1 for a computer not modelled.
 [[nodiscard]] int MachineNewModel(Model model, std::unique_ptr<Machine>& out);
+// The same running the ROMs of `roms` (machine/rom_set.h; null: the
+// stand-in's): also -2 when the set lacks an image the computer needs
+// (RomSetCheck).
+[[nodiscard]] int MachineNewWithRoms(Model model, std::shared_ptr<const RomSet> roms,
+                                     std::unique_ptr<Machine>& out);
 
 // Plugs in the cartridge a CRT file image describes (the data is copied).
 // The machine is then given a hardware reset. A C64 CRT fits the C64 and
@@ -251,8 +282,11 @@ void MachineSetBreakpoint(Machine& m, uint16_t address, bool on);
 // Releases the key. 0, or -1 for an unknown name (a key not held is fine).
 [[nodiscard]] int MachineReleaseKey(Machine& m, std::string_view name);
 
-// Types `chords` one after another: each chord's keys are pressed together
-// for `holdCycles`, then released for `gapCycles` (kModelKeyTiming: the
+// Types `chords` one after another: each chord's keys are held for
+// `holdCycles` (its last key, the one the others modify, goes down a quarter
+// of that or of the model's hold, whichever is less, later than the others)
+// and released together for `gapCycles`
+// (kModelKeyTiming: the
 // model's times, machine/model.h). The first starts now, or
 // when the chords typed earlier are done; MachineRun presses and releases
 // them as the cycles pass (a run that stops leaves the rest for the next).
@@ -266,6 +300,10 @@ void MachineSetBreakpoint(Machine& m, uint16_t address, bool on);
                                   uint64_t gapCycles = kModelKeyTiming);
 // True until the last typed chord's gap is over.
 bool MachineTyping(const Machine& m);
+
+// Notes a read of an unmodelled register (Machine::unmodelledReads). Never
+// fails.
+void MachineNoteUnmodelled(Machine& m, uint16_t address);
 
 // The cartridge's state; a record with model "none" without a cartridge.
 // On the C128 without an expansion-port cartridge: the internal socket's.

@@ -34,19 +34,17 @@ struct ModelOps {
   // The chips' timing by `cycles`, and the IRQ and NMI lines from them.
   void (*advanceChips)(Machine& m, int cycles);
   void (*updateInterrupts)(Machine& m);
-  // Whether `pc` lies in the synthetic ROM as mapped now, and its points.
+  // Whether `pc` lies in the system ROM as mapped now, and the points of the
+  // stand-in ROM and of the computer's own (machine/rom_points.h).
   bool (*inSystemRom)(const Machine& m, uint16_t pc);
-  const RomPoint* (*findRomPoint)(uint16_t address);
+  const RomProfile* standInProfile;
+  const RomProfile* realProfile;
   // The KERNAL's view of memory for its file calls: the file name SETNAM
   // (and on the C128 SETBNK) gave, and where LOAD writes.
   uint8_t (*readName)(Machine& m, uint16_t address);
   void (*writeLoad)(Machine& m, uint16_t address, uint8_t value);
-  // The hand-over point of the KERNAL reset, and whether `address` is one
-  // of the hand-over points that hold real code (the KERNAL reset, BASIC's
-  // interpreter loop; on the C128 the switch to C64 mode): a run stops
-  // there before it runs the code.
+  // The hand-over point of the KERNAL reset.
   uint16_t resetPoint;
-  bool (*isCodeHandOver)(uint16_t address);
   // How long a typed key is held and released by default: two of the
   // KERNAL's keyboard scans each, below its repeat delay.
   uint64_t keyHoldCycles;
@@ -64,5 +62,12 @@ extern const ModelOps k264Model;
 
 // The row of `model`, or null for a computer not modelled.
 const ModelOps* FindModel(Model model);
+
+// The profile of the ROM the machine runs now (its row's, the stand-in's or
+// the computer's own).
+const RomProfile& MachineProfile(const Machine& m);
+// The point at `address` in the machine's profile (the stand-in's also in
+// the shared jump table's), or null.
+const RomPoint* MachineFindPoint(const Machine& m, uint16_t address);
 
 }  // namespace zq::machine

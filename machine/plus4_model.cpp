@@ -10,6 +10,7 @@
 #include "machine/model.h"
 #include "machine/plus4.h"
 #include "machine/plus4_rom.h"
+#include "machine/rom_set.h"
 
 namespace zq::machine {
 
@@ -29,10 +30,15 @@ TedSlot LowSlot(const Plus4Io& io) { return static_cast<TedSlot>(io.romSelect & 
 TedSlot HighSlot(const Plus4Io& io) { return static_cast<TedSlot>((io.romSelect >> 2) & 0x03); }
 
 // The 16K a slot shows at $8000 (low) or $C000 (high), or null for none.
+// The Plus/4 (64K) has its built-in function ROM in the function slot
+// where the ROM set has it and no cartridge takes the slot's place.
 const uint8_t* SlotRom(const Machine& m, TedSlot slot, bool high) {
-  if (slot == TedSlot::kSystem) return Plus4Rom().data() + (high ? k16K : 0);
-  if (!m.cart || m.plus4.slot != slot) return nullptr;
-  return high ? m.cart->Romh() : m.cart->Roml();
+  if (slot == TedSlot::kSystem) return m.roms->tedRom.data() + (high ? k16K : 0);
+  if (m.cart && m.plus4.slot == slot) return high ? m.cart->Romh() : m.cart->Roml();
+  if (slot == TedSlot::kFunction && m.plus4.ramSize == 0x10000 && !m.roms->tedFunctionLow.empty()) {
+    return high ? m.roms->tedFunctionHigh.data() : m.roms->tedFunctionLow.data();
+  }
+  return nullptr;
 }
 
 uint32_t RamOffset(const Machine& m, uint16_t address) { return address & (m.plus4.ramSize - 1); }
@@ -45,6 +51,15 @@ uint8_t TopByte(const Machine& m, uint16_t address) {
 }
 
 bool IsIo(uint16_t address) { return address >= kIoStart && address < kIoEnd; }
+
+// The I/O the machine does not model: the Plus/4's serial chip (the ACIA at
+// $FD00-$FD0F), which the C16 does not have, and the TED's horizontal
+// position and blink counter ($FF1E, $FF1F). The port at $FD10 with the
+// cassette's sense line reads $FF: nothing plugged in, no tape key down.
+bool IoModelled(const Machine& m, uint16_t address) {
+  if (address < 0xFD10) return m.plus4.ramSize != 0x10000;
+  return address != 0xFF1E && address != 0xFF1F;
+}
 
 void RebuildMap(Machine& m) {
   const uint8_t* low = SlotRom(m, LowSlot(m.plus4), false);
@@ -76,6 +91,7 @@ void RebuildMap(Machine& m) {
 uint8_t ReadSlow(Machine& m, uint16_t address) {
   if (address >= kIoEnd) return TopByte(m, address);
   if (address < kIoStart) return kOpenBus;  // a slot without a ROM
+  if (!IoModelled(m, address)) MachineNoteUnmodelled(m, address);
   if (address >= kTedRegisters && address < kTedRegisters + ted::kRegisters) {
     return TedRead(m.ted, static_cast<uint8_t>(address));
   }
@@ -164,8 +180,8 @@ constexpr uint8_t k264PortPullUps = 0x17;
 
 const ModelOps k264Model = {
     Model::k264,     "264",        ResetChips,       RebuildMap,       ReadSlow,      WriteSlow,
-    PeekSlow,        AdvanceChips, UpdateInterrupts, InSystemRom,      FindPlus4RomPoint, ReadName,
-    WriteLoad,       kPlus4Reset,  IsPlus4CodeHandOver, 2 * kTedFrameCycles + kTedFrameCycles / 4,
+    PeekSlow,        AdvanceChips, UpdateInterrupts, InSystemRom,      &kPlus4StandInProfile, &kPlus4RealProfile,
+    ReadName,        WriteLoad,    kPlus4Reset,  2 * kTedFrameCycles + kTedFrameCycles / 4,
     2 * kTedFrameCycles + kTedFrameCycles / 4, AttachCrt, k264PortPullUps,
 };
 

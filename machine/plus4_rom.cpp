@@ -1,6 +1,7 @@
 #include "machine/plus4_rom.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "machine/machine.h"
@@ -57,7 +58,52 @@ constexpr RomPoint kPoints[] = {
 
 static_assert(RomPointsSorted(kPoints), "the lookup needs unique addresses in order");
 
+// The 264's own ROMs (KERNAL 318004-05, BASIC 318006-01): the same
+// hand-overs at the same addresses, and the serial routines the drives
+// serve (machine/serial_bus.h).
+constexpr RomPoint kRealPoints[] = {
+    {0x8003, K::kHandOver, "BASIC warm start", kBasicStarted},
+    {0x867E, K::kHandOver, "BASIC READY", kProgramReady},
+    {0x870F, K::kHandOver, "BASIC main loop (vector $0302)", kProgramReady},
+    {0x8BBC, K::kHandOver, "BASIC RUN", kBasicStarted | kCheckProgram},
+    {kPlus4BasicRunLoop, K::kHandOver, "BASIC run program", kProgramReady | kCheckRunPointer | kCheckRunMode},
+    {0xE153, K::kServed, "KERNAL TALK"},
+    {0xE156, K::kServed, "KERNAL LISTEN"},
+    {0xE1F7, K::kServed, "KERNAL SECOND"},
+    {0xE1FC, K::kServed, "KERNAL ATN release"},
+    {0xE203, K::kServed, "KERNAL TKSA"},
+    {0xE20C, K::kServed, "KERNAL talker turnaround"},
+    {0xE21D, K::kServed, "KERNAL CIOUT"},
+    {0xE22F, K::kServed, "KERNAL UNTLK"},
+    {0xE23D, K::kServed, "KERNAL UNLSN"},
+    {0xE252, K::kServed, "KERNAL ACPTR"},
+    {0xF445, K::kHandOver, "KERNAL monitor"},
+    {0xF44C, K::kHandOver, "KERNAL BRK (monitor)", 0, nullptr, true},
+    {kPlus4Reset, K::kHandOver, "KERNAL reset"},
+};
+static_assert(RomPointsSorted(kRealPoints), "the lookup needs unique addresses in order");
+
+const std::array<bool, 0x10000> kStandInChecked = RomProfileChecked(kPoints, false, IsPlus4CodeHandOver);
+const std::array<bool, 0x10000> kRealChecked = RomProfileChecked(kRealPoints, true, IsPlus4CodeHandOver);
+
+// BASIC's code in RAM (CHRGET and the routines beside it).
+constexpr AddressRange kSystemRam[] = {{0x0473, 0x04B0}};
+
 }  // namespace
+
+// RESTOR's table; BASIC's vectors, CHRGET and the first fetch routine, each
+// ROM's own (the real start copies CHRGET with the routines after it, and
+// the fetch routine six times, each with its own operand at byte 5).
+constexpr RomDefaults kStandInDefaults = {
+    kPlus4KernalVectorDefaults,
+    kPlus4BasicVectorDefaults,
+    {{plus4::kChrget, kPlus4ChrgetSource, kPlus4ChrgetLength}, {plus4::kFetch, kPlus4FetchSource, kPlus4FetchLength}}};
+constexpr RomDefaults kRealDefaults = {0xF2EB, 0x8105, {{plus4::kChrget, 0x8123, 0x32}, {plus4::kFetch, 0x8147, 5}}};
+
+const RomProfile kPlus4StandInProfile = {kPoints, false, &kStandInDefaults, kSystemRam, IsPlus4CodeHandOver,
+                                         &kStandInChecked};
+const RomProfile kPlus4RealProfile = {kRealPoints, true, &kRealDefaults, kSystemRam, IsPlus4CodeHandOver,
+                                      &kRealChecked};
 
 std::span<const RomPoint> Plus4RomPoints() { return kPoints; }
 

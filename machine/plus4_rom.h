@@ -47,6 +47,9 @@ inline constexpr uint16_t kPlus4LoadVerify = 0x93;
 
 // Every named address, sorted by address.
 std::span<const RomPoint> Plus4RomPoints();
+// The 264's ROM profiles: the stand-in's and the 264's own ROMs'.
+extern const RomProfile kPlus4StandInProfile;
+extern const RomProfile kPlus4RealProfile;
 // The row of `address`, or null.
 const RomPoint* FindPlus4RomPoint(uint16_t address);
 

@@ -77,6 +77,36 @@ constexpr RomPoint kPoints[] = {
 
 static_assert(RomPointsSorted(kPoints), "the lookup needs unique addresses in order");
 
+// The C64's own ROMs (BASIC 901226-01, KERNAL 901227-03): the same
+// hand-overs at the same addresses, and the serial bus routines the drives
+// serve (machine/serial_bus.h), at the targets of the jump table's entries
+// and the two inner entries the KERNAL's CHKIN and CHKOUT call when there is
+// no secondary address.
+constexpr RomPoint kRealPoints[] = {
+    {0xA474, K::kHandOver, "BASIC READY", kProgramReady},
+    {0xA483, K::kHandOver, "BASIC main loop (vector $0302)", kProgramReady},
+    {0xA7AE, K::kHandOver, "BASIC run program", kProgramReady | kCheckRunPointer},
+    {0xA871, K::kHandOver, "BASIC RUN", kBasicStarted | kCheckProgram},
+    {0xE37B, K::kHandOver, "BASIC warm start", kBasicStarted},
+    {0xE394, K::kHandOver, "BASIC cold start", kCheckRoms | kCheckKernalVectors},
+    {0xED09, K::kServed, "KERNAL TALK"},
+    {0xED0C, K::kServed, "KERNAL LISTEN"},
+    {0xEDB9, K::kServed, "KERNAL SECOND"},
+    {0xEDBE, K::kServed, "KERNAL ATN release"},
+    {0xEDC7, K::kServed, "KERNAL TKSA"},
+    {0xEDCC, K::kServed, "KERNAL talker turnaround"},
+    {0xEDDD, K::kServed, "KERNAL CIOUT"},
+    {0xEDEF, K::kServed, "KERNAL UNTLK"},
+    {0xEDFE, K::kServed, "KERNAL UNLSN"},
+    {0xEE13, K::kServed, "KERNAL ACPTR"},
+    {0xFCE2, K::kHandOver, "KERNAL reset"},
+    {0xFE66, K::kHandOver, "KERNAL warm start (BRK)", 0, nullptr, true},
+};
+static_assert(RomPointsSorted(kRealPoints), "the lookup needs unique addresses in order");
+
+const std::array<bool, 0x10000> kStandInChecked = RomProfileChecked(kPoints, false, IsCodeHandOver);
+const std::array<bool, 0x10000> kRealChecked = RomProfileChecked(kRealPoints, true, IsCodeHandOver);
+
 std::array<uint8_t, 0x1000> MakeCharRom() {
   std::array<uint8_t, 0x1000> rom{};
   for (size_t i = 0; i < rom.size(); ++i) rom[i] = static_cast<uint8_t>((i % 0x800) / 8);
@@ -84,6 +114,27 @@ std::array<uint8_t, 0x1000> MakeCharRom() {
 }
 const std::array<uint8_t, 0x1000> kCharRom = MakeCharRom();
 }  // namespace
+
+// CHRGET, which BASIC's start copies to $73.
+constexpr AddressRange kSystemRam[] = {{0x0073, 0x008A}};
+
+// Both ROMs keep RESTOR's table, BASIC's vectors and CHRGET at the same
+// places.
+constexpr RomDefaults kDefaults = {kKernalVectorDefaults, kBasicVectorDefaults,
+                                   {{0x0073, kChrgetSource, kChrgetLength}, {0, 0, 0}}};
+
+const RomProfile kC64StandInProfile = {kPoints, false, &kDefaults, kSystemRam, IsCodeHandOver, &kStandInChecked};
+const RomProfile kC64RealProfile = {kRealPoints, true, &kDefaults, kSystemRam, IsCodeHandOver, &kRealChecked};
+
+std::array<bool, 0x10000> RomProfileChecked(std::span<const RomPoint> points, bool realRom,
+                                            bool (*isCodeHandOver)(uint16_t address)) {
+  std::array<bool, 0x10000> checked{};
+  for (size_t a = 0; a < checked.size(); ++a) checked[a] = isCodeHandOver(static_cast<uint16_t>(a));
+  if (realRom) {
+    for (const RomPoint& p : points) checked[p.address] = true;
+  }
+  return checked;
+}
 
 std::span<const RomPoint> RomPoints() { return kPoints; }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <array>
 #include <span>
 
 namespace zq::machine {
@@ -72,7 +73,61 @@ struct RomPoint {
   const char* name;
   uint16_t checks = 0;           // kHandOver: BasicCheck bits
   RomBuiltin builtin = nullptr;  // kServed: the service without an attached one
+  // A computer's own ROM: a hand-over stops wherever the run comes from,
+  // not only when it enters the ROM there (a BRK's warm start).
+  bool fromAnywhere = false;
 };
+
+// The named points of one system ROM and how a run meets them.
+//
+// The stand-in ROMs hold the fill byte at every point that is not a code
+// hand-over: the CPU stops on it, and the run looks the point up there. Its
+// code hand-overs are met as the real ROMs' hand-overs are (below).
+// The computers' own ROMs hold real code everywhere: the run looks up every
+// point before it runs the instruction there. A served point is served
+// wherever the call comes from; a hand-over stops the run only where the
+// run enters the ROM there from code outside it (the cartridge's, a
+// program's; the ROM's own code in RAM counts as the ROM's), since the ROM
+// runs through its own points all the time (BASIC's READY after every
+// command), unless it stops from anywhere.
+// Addresses from `first` to `last`.
+struct AddressRange {
+  uint16_t first, last;
+};
+
+// Where a ROM keeps what BASIC's start and RESTOR put in RAM, which the
+// hand-over checks compare with (machine/basic_state.h).
+struct RomDefaults {
+  uint16_t kernalVectors;  // the 16 words RESTOR copies
+  uint16_t basicVectors;   // the 6 words BASIC's start copies to $0300
+  struct RamCode {
+    uint16_t address, source;  // where it runs, where the ROM holds it
+    uint16_t length;           // 0: none
+  } ramCode[2];                // CHRGET, and the 264's fetch routine
+};
+
+struct RomProfile {
+  std::span<const RomPoint> points;  // sorted by address
+  bool realRom;                      // the computer's own ROM
+  const RomDefaults* defaults;
+  // The ROM's own code in RAM, which its start copies there (CHRGET): a
+  // run that comes from it has not left the system's code.
+  std::span<const AddressRange> systemRam;
+  // The hand-overs that hold code in the stand-in (IsCodeHandOver): a
+  // run that follows the hand-overs goes on through them, on either ROM.
+  bool (*isCodeHandOver)(uint16_t address);
+  // The addresses the run checks before running them: the code hand-overs,
+  // and on the computers' own ROMs every point.
+  const std::array<bool, 0x10000>* checked;
+};
+
+// The addresses a run checks for a profile (see RomProfile::checked).
+std::array<bool, 0x10000> RomProfileChecked(std::span<const RomPoint> points, bool realRom,
+                                            bool (*isCodeHandOver)(uint16_t address));
+
+// The C64's ROM profiles: the stand-in's and the C64's own ROMs'.
+extern const RomProfile kC64StandInProfile;
+extern const RomProfile kC64RealProfile;
 
 // Every named address of the C64 ROM but the jump table's entries below,
 // sorted by address.

@@ -18,6 +18,7 @@
 #include "machine/machine.h"
 #include "machine/plus4.h"
 #include "machine/rom_points.h"
+#include "machine/rom_set.h"
 #include "machine/screen.h"
 
 namespace zq::machine {
@@ -25,16 +26,15 @@ namespace zq::machine {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: zq-machine FILE.crt [--c128] [--cart BOARD] [--internal ROM.bin]\n"
+    "usage: zq-machine [FILE.crt] [--c128] [--cart BOARD] [--internal ROM.bin]\n"
     "                  [--plus4] [--ram 16|32|64] [--slot function|c1|c2] [--magicdesk]\n"
     "                  [--disk D.d64] [--disk9 D.d64] [--disk10 D.d64] [--disk11 D.d64]\n"
-    "                  [--keys K1,K2,...] [--cycles N] [--wait N] [--follow]\n"
-    "       zq-machine --c128 --internal ROM.bin [...]\n";
+    "                  [--keys K1,K2,...] [--cycles N] [--wait N] [--follow] [--roms DIR]\n";
 
 // The disk options: the value getopt_long returns for each drive is
 // kDiskOption + the device number.
 constexpr int kDiskOption = 0x100;
-enum LongOnly : int { kPlus4Option = 0x200, kRamOption, kSlotOption, kMagicDeskOption };
+enum LongOnly : int { kPlus4Option = 0x200, kRamOption, kSlotOption, kMagicDeskOption, kRomsOption };
 
 // The --slot names.
 struct SlotName {
@@ -55,7 +55,25 @@ struct Target {
   uint32_t ram = 0x10000;
   TedSlot slot = TedSlot::kFunction;
   bool magicDesk = false;  // a raw image is MagicDesk 264's, not a function ROM
+  std::string roms;        // the ROM set's folder (empty: the stand-in ROMs)
 };
+
+// The ROM set of --roms for `model` (null without one: the stand-in); 1
+// with the message printed when it cannot serve.
+int LoadRoms(const Target& target, Model model, std::shared_ptr<const RomSet>& out) {
+  if (target.roms.empty()) return 0;
+  std::vector<std::string> refused;
+  if (RomSetLoad(target.roms, out, refused) != 0) {
+    Err(0, "zq-machine: cannot read the ROM folder %s\n", target.roms.c_str());
+    return 1;
+  }
+  for (const std::string& file : refused) Err(0, "zq-machine: unknown ROM image refused: %s\n", file.c_str());
+  if (std::string missing; RomSetCheck(*out, model, missing) != 0) {
+    Err(0, "zq-machine: the ROM folder %s lacks %s\n", target.roms.c_str(), missing.c_str());
+    return 1;
+  }
+  return 0;
+}
 
 // 0 with the machine built and the cartridge attached (`path` null: none,
 // the C128's internal ROM only); 1 with the message printed.
@@ -75,7 +93,9 @@ int MakeMachine(const char* path, Target target, std::unique_ptr<Machine>& m) {
     return 1;
   }
   const Model model = target.plus4 ? Model::k264 : target.c128 ? Model::kC128 : Model::kC64;
-  if (MachineNewModel(model, m) != 0) return 1;
+  std::shared_ptr<const RomSet> roms;
+  if (LoadRoms(target, model, roms) != 0) return 1;
+  if (MachineNewWithRoms(model, roms, m) != 0) return 1;
   if (!target.internal.empty()) {
     std::vector<uint8_t> rom;
     int rc = ReadWholeFile(target.internal, rom);
@@ -145,6 +165,7 @@ int MachineRunnerMain(int argc, char** argv) {
       {"ram", required_argument, nullptr, kRamOption},
       {"slot", required_argument, nullptr, kSlotOption},
       {"magicdesk", no_argument, nullptr, kMagicDeskOption},
+      {"roms", required_argument, nullptr, kRomsOption},
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
@@ -168,6 +189,9 @@ int MachineRunnerMain(int argc, char** argv) {
         break;
       case kMagicDeskOption:
         target.magicDesk = true;
+        break;
+      case kRomsOption:
+        target.roms = optarg;
         break;
       case kRamOption: {
         unsigned long kilobytes = 0;
@@ -226,7 +250,7 @@ int MachineRunnerMain(int argc, char** argv) {
         return 1;
     }
   }
-  if (optind != argc - 1 && !(optind == argc && !target.internal.empty())) {
+  if (optind < argc - 1) {
     Err(0, "%s", kUsage);
     return 1;
   }
@@ -278,6 +302,10 @@ int MachineRunnerMain(int argc, char** argv) {
   }
   Out(0, "event: %s\n", MachineEventText(event).c_str());
   Out(0, "cycles: %" PRIu64 "\n", event.cycle - start);
+  for (const UnmodelledRead& r : m->unmodelledReads) {
+    Out(0, "unmodelled register $%04X read %" PRIu64 " times, first at cycle %" PRIu64 "\n", r.address, r.count,
+        r.firstCycle - start);
+  }
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     Err(0, "zq-machine: cannot write the output\n");
     return 1;

@@ -1,16 +1,21 @@
 // The command-line runner: boots a cartridge, optionally types keys, and
 // prints the screen with the event that ended the run.
 //
-//   zq-machine FILE.crt [--c128] [--cart BOARD] [--internal ROM.bin]
+//   zq-machine [FILE.crt] [--c128] [--cart BOARD] [--internal ROM.bin]
 //              [--disk D.d64] [--disk9 D.d64] ... [--keys K1,K2,...]
-//              [--cycles N] [--wait N] [--follow]
+//              [--cycles N] [--wait N] [--follow] [--roms DIR]
 //              [--plus4] [--ram 16|32|64] [--slot function|c1|c2] [--magicdesk]
-//   zq-machine --c128 --internal ROM.bin [...]
 //
 // The computer is the one FILE's CRT signature names ("C64 CARTRIDGE   ",
 // "C128 CARTRIDGE  " or "PLUS4 CARTRIDGE "), the C128 with --c128, or the
 // 264 with --plus4, which also takes a raw image (the builder's .bin file).
 // --c128 and --plus4 (or a file of the other computer) do not go together.
+// Without FILE the computer starts without a cartridge.
+//
+// --roms DIR  the computers' own ROMs from the ROM set in DIR
+//             (machine/rom_set.h; an image of a ROM's size that is not a
+//             known one is refused with its name); without it the machine's
+//             stand-in ROMs
 //
 // --c128      the machine is a C128 (also when FILE is a C128 CRT file);
 //             a C64 CRT on it sends it to C64 mode at reset when it asserts
@@ -49,7 +54,10 @@
 //
 // Output: the 25 screen lines (trailing blanks cut), then "colours: border
 // B, background G", "cartridge: MODEL, mode MODE, bank N", "event: TEXT"
-// and "cycles: N" (the cycles run after the reset). On the 264 the colours
+// and "cycles: N" (the cycles run after the reset), then for each chip
+// register the machine does not model that the run read (Machine::
+// unmodelledReads) "unmodelled register $ADDR read N times, first at cycle
+// C". On the 264 the colours
 // are TED colour bytes ("border $6E, background $71") and the cartridge
 // line names the slot instead of the mode ("cartridge: MODEL, slot SLOT,
 // bank N").

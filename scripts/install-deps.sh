@@ -3,7 +3,7 @@
 # missing. Needs root (or sudo) only when something has to be installed.
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev cc65 cc1541 clang libclang-rt-14-dev libpng-dev nlohmann-json3-dev
+packages=(cmake g++ make libgtest-dev cc65 cc1541 clang libclang-rt-14-dev libpng-dev nlohmann-json3-dev libmd-dev
           libfreetype-dev fonts-sixtyfour pkg-config)
 missing=()
 for p in "${packages[@]}"; do

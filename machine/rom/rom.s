@@ -402,6 +402,17 @@ binit_body:
         sta ADRAY2
         lda #>INTFLT_DEFAULT
         sta ADRAY2+1
+        lda #$03                ; the string descriptor's length, and cells
+        sta $53                 ; the real one clears
+        lda #0
+        sta $68
+        sta $13
+        sta $18
+        ldx #$19                ; the string descriptor stack is empty
+        stx C64_TEMPPT
+        ldx #$01                ; the real one stores 1 into $01FC/$01FD
+        stx $01FD               ; (a return address there is lost)
+        stx $01FC
         ldx MEMSTR
         ldy MEMSTR+1
         stx TXTTAB

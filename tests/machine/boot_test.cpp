@@ -12,6 +12,7 @@
 #include "machine/rom_points.h"
 #include "machine/screen.h"
 #include "machine_fixtures.h"
+#include "test_roms.h"
 
 namespace zq::machine {
 namespace {
@@ -146,7 +147,8 @@ TEST(Boot, EasyFlashUltimaxBoot) {
 
 TEST(Boot, NoCartridgeEndsAtTheBasicColdStart) {
   std::unique_ptr<Machine> m;
-  ASSERT_EQ(MachineNew(m), 0);
+  m = zqtest::NewMachine();
+  ASSERT_TRUE(m);
   MachineEvent event;
   ASSERT_EQ(MachineRun(*m, 5'000'000, event), EventKind::kHandOver);
   EXPECT_EQ(MachineEventText(event), "BASIC cold start at $E394");

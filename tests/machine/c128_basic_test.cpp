@@ -11,6 +11,7 @@
 #include "core/byte_order.h"
 #include "machine/machine.h"
 #include "machine_fixtures.h"
+#include "test_roms.h"
 
 namespace zq::machine {
 namespace {
@@ -20,7 +21,7 @@ constexpr uint16_t kStub = 0x0200;  // common RAM: RAM 0 whatever CR selects
 // A C128 at READY with `code` at $0200 to jump to a hand-over.
 std::unique_ptr<Machine> ReadyWith(const std::vector<uint8_t>& code) {
   std::unique_ptr<Machine> m;
-  EXPECT_EQ(MachineNewModel(Model::kC128, m), 0);
+  m = zqtest::NewMachine(Model::kC128);
   MachineEvent event;
   MachineRun(*m, 3'000'000, event);
   EXPECT_EQ(MachineEventText(event), "BASIC READY at $4D37");

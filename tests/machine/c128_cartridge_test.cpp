@@ -11,6 +11,7 @@
 #include "machine/c128_cartridge.h"
 #include "machine/machine.h"
 #include "machine_fixtures.h"
+#include "test_roms.h"
 
 namespace zq::machine {
 namespace {
@@ -37,7 +38,7 @@ std::vector<uint8_t> Half(uint8_t fill) { return std::vector<uint8_t>(0x4000, fi
 
 std::unique_ptr<Machine> NewC128() {
   std::unique_ptr<Machine> m;
-  EXPECT_EQ(MachineNewModel(Model::kC128, m), 0);
+  m = zqtest::NewMachine(Model::kC128);
   return m;
 }
 
@@ -104,7 +105,8 @@ TEST(C128Boards, FilesAndImagesTheModelRefuses) {
   // A C128 file on a C64, a C64 file's board name ignored on a C128, a raw
   // image of the wrong size, packets the boards cannot hold.
   std::unique_ptr<Machine> c64;
-  ASSERT_EQ(MachineNew(c64), 0);
+  c64 = zqtest::NewMachine();
+  ASSERT_TRUE(c64);
   EXPECT_EQ(MachineAttachCrt(*c64, zqtest::MakeC128Crt(kPlain, {{0, 0x8000, LoaderHalf(10)}})), kCartWrongComputer);
   EXPECT_EQ(MachineAttachInternalRom(*c64, Half(0)), kCartWrongComputer);
   auto m = NewC128();
@@ -230,7 +232,8 @@ TEST(C128Boards, Zq2In128RegistersRamAndLines) {
   MachineRun(*m, 3'000'000, event);
   EXPECT_EQ(MachineEventText(event), "KERNAL reset at $FF3D");
   MachineRun(*m, 3'000'000, event);
-  EXPECT_EQ(MachineEventText(event), "KERNAL C64 mode at $E24B");
+  EXPECT_EQ(MachineEventText(event), "KERNAL reset at $FCE2");
+  EXPECT_TRUE(MachineInC64Mode(*m));
 }
 
 TEST(C128Boards, TheInternalSocketShowsAtEightAndC) {

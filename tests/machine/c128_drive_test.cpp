@@ -11,6 +11,7 @@
 #include "machine/drive.h"
 #include "machine/machine.h"
 #include "machine_fixtures.h"
+#include "test_roms.h"
 
 namespace zq::machine {
 namespace {
@@ -27,7 +28,8 @@ class C128DriveTest : public testing::Test {
     file = zqtest::Prg(0x3000, Body(600, 0x31));
     const std::vector<uint8_t> disk = zqtest::MakeDisk(dir, "c128 disk", "28", {{"prog", file}, {"other", zqtest::Prg(0x3000, Body(100, 0x77))}});
     ASSERT_FALSE(disk.empty());
-    ASSERT_EQ(MachineNewModel(Model::kC128, m), 0);
+    m = zqtest::NewMachine(Model::kC128);
+  ASSERT_TRUE(m);
     ASSERT_EQ(MachineAttachDisk(*m, 8, disk), 0);
     MachineEvent event;
     MachineRun(*m, 3'000'000, event);

@@ -10,6 +10,7 @@
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "machine_fixtures.h"
+#include "test_roms.h"
 
 namespace zq::machine {
 namespace {
@@ -24,7 +25,7 @@ constexpr uint16_t kNdx = 0xD0, kKyndx = 0xD1, kKeyd = 0x034A, kPkybuf = 0x1000;
 // the logger and the idle loop in RAM 0.
 std::unique_ptr<Machine> Ready() {
   std::unique_ptr<Machine> m;
-  EXPECT_EQ(MachineNewModel(Model::kC128, m), 0);
+  m = zqtest::NewMachine(Model::kC128);
   MachineEvent event;
   MachineRun(*m, 3'000'000, event);
   EXPECT_EQ(MachineEventText(event), "BASIC READY at $4D37");
@@ -81,7 +82,8 @@ TEST(C128Keys, TheExtraColumnsReadThroughD02F) {
 
   // A C64 has neither the keys nor the lines: its keyboard names no HELP.
   std::unique_ptr<Machine> c64;
-  ASSERT_EQ(MachineNew(c64), 0);
+  c64 = zqtest::NewMachine();
+  ASSERT_TRUE(c64);
   EXPECT_EQ(MachinePressKey(*c64, "HELP", 0), -1);
 }
 

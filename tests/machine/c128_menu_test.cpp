@@ -19,6 +19,7 @@
 #include "machine_fixtures.h"
 #include "menu_fixture.h"
 #include "support/test_support.h"
+#include "test_roms.h"
 
 namespace zq::machine {
 namespace {
@@ -328,10 +329,14 @@ TEST_P(C128Menu, EveryEntryKindReachesItsHandOver) {
         const CartState cart = MachineCartState(*m);
         EXPECT_EQ(cart.mode, e.kind == kRom16 ? CartMode::k16K : e.kind == kUltimax ? CartMode::kUltimax : CartMode::k8K);
         EXPECT_EQ(cart.sramRead, e.kind == kZqRam);
-        EXPECT_EQ(Next(*m), "KERNAL C64 mode at $E24B");
+        // The reset goes to C64 mode by itself (no stop: the run stays in
+        // the system's code), and the C64's reset starts the ROM.
         if (e.kind != kUltimax) {
           EXPECT_EQ(Next(*m), "KERNAL reset at $FCE2");
+        } else {
+          zqtest::RunCycles(*m, 100'000);
         }
+        EXPECT_TRUE(MachineInC64Mode(*m));
         break;
       }
     }
@@ -473,7 +478,8 @@ TEST(C128MenuFiles, TheBuildersCrtFilesAttachAsWritten) {
     EXPECT_EQ(crt[25], 1);  // GAME released
     EXPECT_EQ(crt[26], 0);
     std::unique_ptr<Machine> m;
-    ASSERT_EQ(MachineNewModel(Model::kC128, m), 0);
+    m = zqtest::NewMachine(Model::kC128);
+  ASSERT_TRUE(m);
     ASSERT_EQ(MachineAttachCrt(*m, crt), 0);
     EXPECT_EQ(MachineCartState(*m).model, c.model);
     MachineSetBreakpoint(*m, zqtest::kGetin, true);

@@ -16,6 +16,7 @@
 #include "machine/model.h"
 #include "machine/screen.h"
 #include "machine_fixtures.h"
+#include "test_roms.h"
 
 namespace zq::machine {
 namespace {
@@ -25,7 +26,7 @@ using A = C128Area;
 
 std::unique_ptr<Machine> NewC128() {
   std::unique_ptr<Machine> m;
-  EXPECT_EQ(MachineNewModel(Model::kC128, m), 0);
+  m = zqtest::NewMachine(Model::kC128);
   return m;
 }
 
@@ -394,8 +395,21 @@ TEST(C128Io, ColourBanksLinesAndClock) {
   EXPECT_EQ(m->Read(0xD030), 0xFD);
   m->Write(0xD02F, 0x03);
   EXPECT_EQ(m->Read(0xD02F), 0xFB);
-  // The VDC is not modelled: open bus.
-  EXPECT_EQ(m->Read(0xD600), 0xFF);
+  // The VDC: ready, with its version; register 31 writes video RAM at the
+  // update address, which steps on, and register 30 repeats the byte.
+  EXPECT_EQ(m->Read(0xD600), 0x80 | kVdcVersion);
+  const auto vdc = [&m](uint8_t reg, uint8_t value) {
+    m->Write(0xD600, reg);
+    m->Write(0xD601, value);
+  };
+  vdc(18, 0x10);
+  vdc(19, 0x00);
+  vdc(31, 0x41);
+  vdc(30, 3);
+  EXPECT_EQ(std::vector<uint8_t>(m->vdc.ram.begin() + 0x1000, m->vdc.ram.begin() + 0x1005),
+            (std::vector<uint8_t>{0x41, 0x41, 0x41, 0x41, 0x00}));
+  m->Write(0xD600, 19);
+  EXPECT_EQ(m->Read(0xD601), 0x04);
   // MCR: /GAME and /EXROM as a cartridge drives them.
   const auto rom = zqtest::Rom(0xEA);
   ASSERT_EQ(MachineAttachCrt(*m, zqtest::MakeCrt(0, 0, 0, 0, {{0, 0x8000, rom}, {0, 0xA000, rom}})), 0);
@@ -407,9 +421,8 @@ TEST(C128Io, ColourBanksLinesAndClock) {
 TEST(C64Mode, TheCommodoreKeyHeldThroughTheReset) {
   auto m = NewC128();
   ASSERT_EQ(MachinePressKey(*m, "CBM", 0), 0);
-  RunTo(*m, "KERNAL C64 mode at $E24B");
-  EXPECT_FALSE(MachineInC64Mode(*m));
-  // The switch: MCR bit 6 through the stub at $0002, then the C64's reset.
+  // The reset goes to C64 mode by itself: MCR bit 6 through the stub at
+  // $0002, then the C64's reset.
   RunTo(*m, "KERNAL reset at $FCE2");
   EXPECT_TRUE(MachineInC64Mode(*m));
   EXPECT_EQ(m->ops->model, Model::kC64);
@@ -428,7 +441,6 @@ TEST(C64Mode, ACartridgeThatAssertsALineAtReset) {
   const auto rom = zqtest::Rom(0xEA, 0, {0x09, 0x80, 0x09, 0x80, 0xC3, 0xC2, 0xCD, 0x38, 0x30, 0x4C, 0x09, 0x80});
   ASSERT_EQ(MachineAttachCrt(*m, zqtest::MakeCrt(0, 0, 1, 0, {{0, 0x8000, rom}})), 0);
   MachineSetBreakpoint(*m, 0x8009, true);
-  RunTo(*m, "KERNAL C64 mode at $E24B");
   RunTo(*m, "KERNAL reset at $FCE2");
   RunTo(*m, "breakpoint at $8009");
   EXPECT_TRUE(MachineInC64Mode(*m));

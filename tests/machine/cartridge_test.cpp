@@ -9,6 +9,7 @@
 #include "machine/machine.h"
 #include "machine/rom_points.h"
 #include "machine_fixtures.h"
+#include "test_roms.h"
 
 namespace zq::machine {
 namespace {
@@ -270,7 +271,8 @@ TEST(CartModels, Zq15AndZq2) {
 
 TEST(CartModels, RefusedFiles) {
   std::unique_ptr<Machine> m;
-  ASSERT_EQ(MachineNew(m), 0);
+  m = zqtest::NewMachine();
+  ASSERT_TRUE(m);
   struct Bad {
     const char* what;
     std::vector<uint8_t> crt;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <set>
+#include "test_roms.h"
 
 namespace zqtest {
 
@@ -100,7 +101,7 @@ TrackSector FirstSectorOf(const std::vector<uint8_t>& image, const std::vector<u
 
 std::unique_ptr<zq::machine::Machine> BareMachine() {
   std::unique_ptr<zq::machine::Machine> m;
-  EXPECT_EQ(zq::machine::MachineNew(m), 0);
+  m = zqtest::NewMachine();
   return m;
 }
 

@@ -10,13 +10,14 @@
 #include "machine/machine.h"
 #include "machine/screen.h"
 #include "machine/vic.h"
+#include "test_roms.h"
 
 namespace zq::machine {
 namespace {
 
 std::unique_ptr<Machine> Bare() {
   std::unique_ptr<Machine> m;
-  EXPECT_EQ(MachineNew(m), 0);
+  m = zqtest::NewMachine();
   return m;
 }
 

@@ -1,6 +1,7 @@
 #include "machine_fixtures.h"
 
 #include "support/test_support.h"
+#include "test_roms.h"
 
 namespace zqtest {
 
@@ -10,7 +11,7 @@ std::vector<uint8_t> Program(const std::string& name) {
 
 std::unique_ptr<zq::machine::Machine> MachineWith(const std::vector<uint8_t>& crt) {
   std::unique_ptr<zq::machine::Machine> m;
-  EXPECT_EQ(zq::machine::MachineNew(m), 0);
+  m = zqtest::NewMachine();
   const int rc = zq::machine::MachineAttachCrt(*m, crt);
   EXPECT_EQ(rc, 0);
   return m;
@@ -19,7 +20,7 @@ std::unique_ptr<zq::machine::Machine> MachineWith(const std::vector<uint8_t>& cr
 std::unique_ptr<zq::machine::Machine> Plus4With(const std::vector<uint8_t>& crt, zq::machine::TedSlot slot,
                                                 uint32_t ram) {
   std::unique_ptr<zq::machine::Machine> m;
-  EXPECT_EQ(zq::machine::MachineNewModel(zq::machine::Model::k264, m), 0);
+  m = zqtest::NewMachine(zq::machine::Model::k264);
   EXPECT_EQ(zq::machine::MachineSetRamSize(*m, ram), 0);
   EXPECT_EQ(zq::machine::MachineAttachTedCrt(*m, crt, slot), 0);
   return m;

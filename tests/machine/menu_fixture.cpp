@@ -6,6 +6,7 @@
 #include "formats/crt.h"
 #include "machine/rom_points.h"
 #include "machine_fixtures.h"
+#include "test_roms.h"
 
 namespace zqtest {
 
@@ -61,7 +62,7 @@ BuiltMenu BuildMenu(const TempDir& dir, const std::vector<std::string>& options,
 std::unique_ptr<Machine> BootMenu(const std::vector<uint8_t>& crt, zq::machine::TedSlot slot, uint32_t ram) {
   if (zq::CrtSignatureSystem(crt) != zq::kSystem264) return BootMenuOn(zq::machine::Model::kC64, crt);
   std::unique_ptr<Machine> m;
-  EXPECT_EQ(zq::machine::MachineNewModel(zq::machine::Model::k264, m), 0);
+  m = zqtest::NewMachine(zq::machine::Model::k264);
   EXPECT_EQ(zq::machine::MachineSetRamSize(*m, ram), 0);
   EXPECT_EQ(zq::machine::MachineAttachTedCrt(*m, crt, slot), 0);
   RunToMenu(*m);
@@ -71,7 +72,7 @@ std::unique_ptr<Machine> BootMenu(const std::vector<uint8_t>& crt, zq::machine::
 std::unique_ptr<Machine> BootMenuOn(zq::machine::Model model, const std::vector<uint8_t>& crt,
                                     zq::machine::C128Cart board) {
   std::unique_ptr<Machine> m;
-  EXPECT_EQ(zq::machine::MachineNewModel(model, m), 0);
+  m = zqtest::NewMachine(model);
   EXPECT_EQ(zq::machine::MachineAttachCrtAs(*m, crt, board), 0);
   RunToMenu(*m);
   return m;

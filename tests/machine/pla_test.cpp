@@ -7,6 +7,7 @@
 #include "machine/machine.h"
 #include "machine/rom_points.h"
 #include "machine_fixtures.h"
+#include "test_roms.h"
 
 namespace zq::machine {
 namespace {
@@ -133,7 +134,8 @@ TEST(Pla, MachineReadsAndWritesFollowTheMap) {
 
 TEST(ProcessorPort, ResetStateAndReads) {
   std::unique_ptr<Machine> m;
-  ASSERT_EQ(MachineNew(m), 0);
+  m = zqtest::NewMachine();
+  ASSERT_TRUE(m);
   EXPECT_EQ(m->Read(0x0000), 0x00);
   EXPECT_EQ(m->Read(0x0001), 0x17);  // all inputs: pull-ups on 0-2 and 4, bit 5 low
   EXPECT_EQ(m->map[0xA], Area::kBasic);

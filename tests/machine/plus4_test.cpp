@@ -21,6 +21,7 @@
 #include "machine/ted.h"
 #include "machine_fixtures.h"
 #include "support/test_support.h"
+#include "test_roms.h"
 
 namespace zq::machine {
 namespace {
@@ -31,7 +32,7 @@ constexpr uint16_t kMagicBoard = CrtHardwareType(CrtBoard::kMagicCart264);
 
 std::unique_ptr<Machine> Bare264(uint32_t ram = 0x10000) {
   std::unique_ptr<Machine> m;
-  EXPECT_EQ(MachineNewModel(Model::k264, m), 0);
+  m = zqtest::NewMachine(Model::k264);
   EXPECT_EQ(MachineSetRamSize(*m, ram), 0);
   return m;
 }
@@ -154,7 +155,8 @@ TEST(Plus4Ram, SmallerRamRepeatsAndRamtasFindsItsSize) {
     EXPECT_EQ(zqtest::RamWord(*m, 0x37), c.memtop);
   }
   std::unique_ptr<Machine> c64;
-  ASSERT_EQ(MachineNew(c64), 0);
+  c64 = zqtest::NewMachine();
+  ASSERT_TRUE(c64);
   EXPECT_EQ(MachineSetRamSize(*c64, 0x4000), -1);
   EXPECT_EQ(MachineSetRamSize(*Bare264(), 0x2000), -1);
 }
@@ -473,7 +475,8 @@ TEST(Plus4Boards, RawImagesAndWhatIsRefused) {
   const auto c64Crt = zqtest::MakeCrt(0, 0, 1, 0, {{0, 0x8000, zqtest::Rom(0xEA)}});
   EXPECT_EQ(MachineAttachCrt(*m, c64Crt), kCartWrongComputer);
   std::unique_ptr<Machine> c64;
-  ASSERT_EQ(MachineNew(c64), 0);
+  c64 = zqtest::NewMachine();
+  ASSERT_TRUE(c64);
   EXPECT_EQ(MachineAttachCrt(*c64, FunctionRomCrt(1, 2)), kCartWrongComputer);
   EXPECT_EQ(MachineAttachTedImage(*c64, high, TedImage::kFunctionRom, TedSlot::kFunction), kCartWrongComputer);
   // 16K packets at $8000 only for MagicDesk; banks beyond 128.

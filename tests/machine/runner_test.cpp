@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/byte_order.h"
 #include "disk_fixtures.h"
 #include "machine/keyboard.h"
+#include "machine/rom_set.h"
 #include "machine_fixtures.h"
 #include "petscii_keys.h"
 #include "support/test_support.h"
@@ -65,16 +67,22 @@ TEST(Runner, BootsTypesAndPrintsTheScreen) {
   want[1] = "ZQ TEST CARTRIDGE";
   want[3] = "  PRESS A KEY";
   want[5] = "KEY 0A";
-  char event[64];
-  std::snprintf(event, sizeof event, "event: cycle limit reached at $%04X", SelfJump(rom));
   want.push_back("colours: border 10, background 6");
   want.push_back("cartridge: generic, mode 8K, bank 0");
-  want.push_back(event);
   std::vector<std::string> got = Lines(r.out);
-  ASSERT_EQ(got.size(), want.size() + 1);
+  ASSERT_EQ(got.size(), want.size() + 2);
   const std::string cycles = got.back();
   got.pop_back();
+  // The program waits in its loop, or the limit came in the KERNAL's
+  // interrupt handler.
+  const std::string event = got.back();
+  got.pop_back();
   EXPECT_EQ(got, want);
+  char idle[64];
+  std::snprintf(idle, sizeof idle, "event: cycle limit reached at $%04X", SelfJump(rom));
+  EXPECT_TRUE(event == idle || event.rfind("event: cycle limit reached at $E", 0) == 0 ||
+              event.rfind("event: cycle limit reached at $F", 0) == 0)
+      << event;
   // The last instruction may run a few cycles past the limit.
   ASSERT_EQ(cycles.rfind("cycles: ", 0), 0u) << cycles;
   const long n = std::stol(cycles.substr(8));
@@ -318,11 +326,16 @@ TEST(Runner, UsageAndSetupErrors) {
   const std::string crt = dir.File("ok.crt");
   zqtest::WriteFile(crt, zqtest::MakeCrt(0, 0, 1, 0, {{0, 0x8000, zqtest::Rom(0xEA)}}));
   const std::string usage =
-      "usage: zq-machine FILE.crt [--c128] [--cart BOARD] [--internal ROM.bin]\n"
+      "usage: zq-machine [FILE.crt] [--c128] [--cart BOARD] [--internal ROM.bin]\n"
       "                  [--plus4] [--ram 16|32|64] [--slot function|c1|c2] [--magicdesk]\n"
       "                  [--disk D.d64] [--disk9 D.d64] [--disk10 D.d64] [--disk11 D.d64]\n"
-      "                  [--keys K1,K2,...] [--cycles N] [--wait N] [--follow]\n"
-      "       zq-machine --c128 --internal ROM.bin [...]\n";
+      "                  [--keys K1,K2,...] [--cycles N] [--wait N] [--follow] [--roms DIR]\n";
+  // A ROM folder with an image no computer has: refused by name, and the
+  // images the C64 needs are missing.
+  const std::string roms = dir.File("roms");
+  std::filesystem::create_directories(roms);
+  zqtest::WriteFile(roms + "/kernal.bin", std::vector<uint8_t>(0x2000, 0x60));
+  zqtest::WriteFile(roms + "/notes.txt", std::vector<uint8_t>(100, 'x'));
   const std::string shortRom = dir.File("short.bin");
   zqtest::WriteFile(shortRom, std::vector<uint8_t>(0x3000, 0));
   const std::string badDisk = dir.File("bad.d64");
@@ -336,8 +349,13 @@ TEST(Runner, UsageAndSetupErrors) {
     std::string err;
   };
   const std::vector<Case> cases = {
-      {{}, usage},
       {{crt, crt}, usage},
+      {{crt, "--roms", dir.File("none")}, "zq-machine: cannot read the ROM folder " + dir.File("none") + "\n"},
+      {{crt, "--roms", roms},
+       "zq-machine: unknown ROM image refused: " + roms + "/kernal.bin (SHA-256 " +
+           zq::machine::RomSha256(std::vector<uint8_t>(0x2000, 0x60)) +
+           ")\nzq-machine: the ROM folder " + roms +
+           " lacks C64 KERNAL 901227-03, C64 BASIC 901226-01, C64 character ROM 901225-01\n"},
       {{crt, "--bogus"}, usage},
       {{crt, "--keys", "A,NOPE"}, "zq-machine: unknown key \"NOPE\"\n"},
       {{crt, "--keys", "LSHIFT+"}, "zq-machine: unknown key \"\"\n"},
@@ -358,7 +376,6 @@ TEST(Runner, UsageAndSetupErrors) {
       {{rom264, "--plus4", "--keys", "HELP,RESTORE"}, "zq-machine: unknown key \"RESTORE\"\n"},
       {{crt, "--keys", "HELP"}, "zq-machine: unknown key \"HELP\"\n"},
       {{crt, "--cart", "megabit"}, "zq-machine: unknown board \"megabit\"\n"},
-      {{"--c128"}, usage},
       {{"--internal", shortRom}, "zq-machine: cannot put " + shortRom + " into the internal socket (rc=-21)\n"},
       {{"--internal", dir.File("none.bin")},
        "zq-machine: cannot put " + dir.File("none.bin") + " into the internal socket (rc=-99)\n"},

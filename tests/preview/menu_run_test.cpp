@@ -12,6 +12,7 @@
 #include "machine/screen.h"
 #include "preview/screen_shot.h"
 #include "preview_fixtures.h"
+#include "machine/test_roms.h"
 
 namespace zq::preview {
 namespace {
@@ -25,7 +26,7 @@ constexpr uint16_t kProgram = 0xC000;
 // keys at most), running `code` from $C000 with the stack empty.
 std::unique_ptr<Machine> Running(const std::vector<uint8_t>& code) {
   std::unique_ptr<Machine> m;
-  EXPECT_EQ(machine::MachineNew(m), 0);
+  m = zqtest::NewMachine();
   constexpr uint16_t kSetUp = 0xC800;  // JSR RESTOR; JMP *
   const std::vector<uint8_t> setUp = {0x20, 0x8A, 0xFF, 0x4C, 0x03, 0xC8};
   std::copy(setUp.begin(), setUp.end(), m->ram.begin() + kSetUp);
@@ -110,7 +111,8 @@ TEST(MenuWait, TheTestMenuTurnsItsPagesWithF7AndF5) {
   const std::vector<uint8_t> rom = zqtest::PreviewProgram("menu_pages");
   ASSERT_EQ(rom.size(), 0x2000u);
   std::unique_ptr<Machine> m;
-  ASSERT_EQ(machine::MachineNew(m), 0);
+  m = zqtest::NewMachine();
+  ASSERT_TRUE(m);
   ASSERT_EQ(machine::MachineAttachCrt(*m, zqtest::Crt8K(rom)), 0);
   KeyWatch watch;
   KeyWatchInstall(*m, watch);

@@ -15,6 +15,7 @@
 #include "preview/charset.h"
 #include "preview/menu_run.h"
 #include "preview_fixtures.h"
+#include "machine/test_roms.h"
 
 namespace zq::preview {
 namespace {
@@ -54,7 +55,7 @@ struct Shown {
 };
 Shown ShowingPage(int page) {
   Shown shown;
-  EXPECT_EQ(machine::MachineNew(shown.m), 0);
+  shown.m = zqtest::NewMachine();
   EXPECT_EQ(machine::MachineAttachCrt(*shown.m, MenuCrt()), 0);
   KeyWatchInstall(*shown.m, *shown.watch);
   std::string why;
@@ -255,7 +256,8 @@ TEST(PreviewTool, TheMenuOfA264Cartridge) {
 
   // The same page on the machine, turned as the preview does it.
   std::unique_ptr<machine::Machine> m;
-  ASSERT_EQ(machine::MachineNewModel(machine::Model::k264, m), 0);
+  m = zqtest::NewMachine(machine::Model::k264);
+  ASSERT_TRUE(m);
   ASSERT_EQ(machine::MachineAttachCrt(*m, zqtest::ReadFile(dir.File("menu.crt"))), 0);
   KeyWatch watch;
   KeyWatchInstall(*m, watch);
@@ -288,7 +290,8 @@ TEST(PreviewTool, TheMenuOfAC128Cartridge) {
   EXPECT_EQ(r.out, FortyThreeEntries("MD-128 v1.16"));
 
   std::unique_ptr<machine::Machine> m;
-  ASSERT_EQ(machine::MachineNewModel(machine::Model::kC128, m), 0);
+  m = zqtest::NewMachine(machine::Model::kC128);
+  ASSERT_TRUE(m);
   ASSERT_EQ(machine::MachineAttachCrt(*m, zqtest::ReadFile(dir.File("menu.crt"))), 0);
   KeyWatch watch;
   KeyWatchInstall(*m, watch);

@@ -13,6 +13,7 @@
 #include "preview/charset.h"
 #include "preview/png_file.h"
 #include "preview_fixtures.h"
+#include "machine/test_roms.h"
 
 namespace zq::preview {
 namespace {
@@ -21,7 +22,7 @@ using machine::Machine;
 
 std::unique_ptr<Machine> Bare() {
   std::unique_ptr<Machine> m;
-  EXPECT_EQ(machine::MachineNew(m), 0);
+  m = zqtest::NewMachine();
   return m;
 }
 
