@@ -111,6 +111,8 @@ struct CartTypeInfo {
   bool selectsC128 = false;
   // What the menu of the type's loader can start.
   MenuStarts starts = {};
+  // The options that choose the type on the command line.
+  const char* options = "";
 };
 
 constexpr uint8_t CartModeBit(int32_t mode) { return static_cast<uint8_t>(1u << mode); }

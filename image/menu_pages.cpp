@@ -77,20 +77,6 @@ void AssignHotkeys(const MenuPage& page) {
   });
 }
 
-// The menu colour table in its stored order: colour variables, then the
-// seven fixed entries.
-struct MenuColour {
-  bool variable;
-  ColourId id;
-  uint8_t fixed;
-};
-constexpr MenuColour kMenuColours[ph::kMenuColourCount] = {
-    {true, kColKeyA, 0}, {true, kColKeyP, 0},  {true, kColStat, 0},   {true, kColEntry, 0}, {true, kColHelp, 0},
-    {true, kColPageA, 0}, {true, kColPageP, 0}, {false, kColKeyA, 15}, {false, kColKeyA, 14}, {false, kColKeyA, 4},
-    {false, kColKeyA, 5}, {false, kColKeyA, 13}, {false, kColKeyA, 15}, {false, kColKeyA, 14}};
-constexpr ColourId kScreenColours[ph::kScreenColourCount] = {kColBorder, kColBack, kColBack1, kColBack2,
-                                                              kColBack3};
-
 
 // Per-value names of the listing line.
 constexpr const char* kModeBits[] = {" 16K", "  8K", "Ulti", "----"};
@@ -244,11 +230,12 @@ PageHeaderFields PageHeaderOf(const FPropList& list, const MenuPage& page, uint1
                           .cartType = static_cast<uint8_t>(list.cartType),
                           .hasHelpLines = static_cast<uint8_t>(list.hasHelpLines),
                           .shortName = CartTypeShortName(list.cartType)};
-  for (size_t i = 0; i < fields.menuColours.size(); ++i)
-    fields.menuColours[i] =
-        kMenuColours[i].variable ? static_cast<uint8_t>(Colour(kMenuColours[i].id)) : kMenuColours[i].fixed;
-  for (size_t i = 0; i < fields.screenColours.size(); ++i)
-    fields.screenColours[i] = static_cast<uint8_t>(Colour(kScreenColours[i]));
+  const std::span<const HeaderColour> menu = MenuHeaderColours();
+  for (size_t i = 0; i < fields.menuColours.size() && i < menu.size(); ++i)
+    fields.menuColours[i] = menu[i].variable ? static_cast<uint8_t>(Colour(menu[i].id)) : menu[i].fixed;
+  const std::span<const ColourId> screen = ScreenHeaderColours();
+  for (size_t i = 0; i < fields.screenColours.size() && i < screen.size(); ++i)
+    fields.screenColours[i] = static_cast<uint8_t>(Colour(screen[i]));
   return fields;
 }
 

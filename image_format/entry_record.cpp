@@ -55,4 +55,16 @@ void AsciiToPetscii(MutableBytes text) {
   }
 }
 
+std::string AsciiOfPetscii(std::string_view bytes) {
+  std::string out(bytes);
+  for (char& c : out) {
+    const uint8_t b = static_cast<uint8_t>(c);
+    if (b >= 0xC1 && b <= 0xDA)
+      c = static_cast<char>(b & 0x7F);
+    else if ((b >= 0x41 && b <= 0x5E) || (b >= 0x7B && b <= 0x7F))
+      c = static_cast<char>(b ^ 0x20);
+  }
+  return out;
+}
+
 }  // namespace zq

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/byte_order.h"
@@ -40,5 +41,8 @@ struct EntryRecordFields {
 // Converts a NUL-terminated text (or the whole span) to PETSCII in place:
 // $5B-$7E are XORed with $20, $41-$5A get bit 7; other bytes stay.
 void AsciiToPetscii(MutableBytes text);
+// A text that AsciiToPetscii turns into exactly these bytes: $C1-$DA lose
+// bit 7, $41-$5E and $7B-$7F are XORed with $20, other bytes stay.
+std::string AsciiOfPetscii(std::string_view bytes);
 
 }  // namespace zq

@@ -476,4 +476,20 @@ int ImageRuns(const ImageReader& reader, uint32_t offset, uint32_t size, std::ve
   return 0;
 }
 
+int ImageReadAny(ImageReader& reader, std::vector<uint8_t> bytes, bool* fromCrt) {
+  const bool crt = CrtSignatureSystem(bytes) != 0;
+  if (fromCrt) *fromCrt = crt;
+  if (crt) {
+    std::vector<uint8_t> image;
+    const int rc = ImageFromCrtBuf(bytes, image);
+    if (rc == -9) return -9;
+    if (rc != 0) {
+      Err(0, "error reading CRT file: %s\n", reader.fileName.c_str());
+      return -1;
+    }
+    bytes = std::move(image);
+  }
+  return ImageReadBuf(reader, std::move(bytes));
+}
+
 }  // namespace zq

@@ -141,6 +141,13 @@ int ImageGetByte(ImageReader& reader);
 // the same codes and messages; `fileName` names the data in them.
 [[nodiscard]] int ImageReadBuf(ImageReader& reader, std::vector<uint8_t> bytes);
 
+// ImageReadBuf over the bytes of a file that may also be a CRT file of the
+// builder (of any computer), which is first turned back into its raw image
+// (ImageFromCrtBuf). `fromCrt` (may be null) tells which it was. The codes
+// of ImageReadBuf; -1 a CRT file without packet data ("error reading CRT
+// file: %s" with the reader's fileName on the error stream); -9 no memory.
+[[nodiscard]] int ImageReadAny(ImageReader& reader, std::vector<uint8_t> bytes, bool* fromCrt = nullptr);
+
 // Prints the debug description of one entry (levels 3 and 4). Returns 0.
 int ImagePrintEntry(const ImageEntry& entry);
 

@@ -228,7 +228,9 @@ std::string CsvRowPlace(const std::string& fileName, const CsvRow& row) {
 std::string CsvField(const std::string& text) {
   const bool blankEnd = !text.empty() && (static_cast<unsigned char>(text.front()) <= 0x20 ||
                                           static_cast<unsigned char>(text.back()) <= 0x20);
-  if (!blankEnd && text.find_first_of(";\"") == std::string::npos) return text;
+  // Inside an unquoted field a double quote is an ordinary character; only
+  // a leading one opens quotes.
+  if (!blankEnd && text.find(';') == std::string::npos && (text.empty() || text.front() != '"')) return text;
   std::string quoted = "\"";
   for (char c : text) {
     if (c == '"') quoted += '"';

@@ -75,8 +75,9 @@ size_t SkipBlanks(std::string_view& cursor);
 // "FILE:LINE" of a row, for messages that point at it.
 std::string CsvRowPlace(const std::string& fileName, const CsvRow& row);
 // A field as a menu description holds it: in double quotes (inner quotes
-// doubled) when it holds ";" or '"' or begins or ends with a blank, else as
-// it is; the reader gives the text back.
+// doubled) when it holds ";", begins with '"' or begins or ends with a
+// blank, else as it is; the reader gives the text back (but for a quoted
+// text that ends in '"', whose last quote the reader drops).
 std::string CsvField(const std::string& text);
 // The row's fields joined by ";" again, each as CsvField writes it.
 std::string CsvRowText(const CsvRow& row);

@@ -27,7 +27,7 @@ set(rules
   "image_format|core carts formats image_format"
   "menu|core carts formats menu"
   "image|core carts formats image_format menu image image/assets"
-  "tools|core cli carts formats image_format menu tools"
+  "tools|core cli carts formats image_format menu tools image/assets"
   "driver|core cli carts formats image_format menu image image/assets tools driver"
   "machine|core cli formats machine image/assets"
   "preview|core cli formats image_format machine preview"

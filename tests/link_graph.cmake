@@ -18,7 +18,7 @@ set(floors
   "zq_image_format|zq_core zq_carts zq_crt"
   "zq_menu|zq_core zq_carts zq_formats"
   "zq_image|zq_core zq_carts zq_formats zq_image_format zq_menu zq_assets"
-  "zq_tools|zq_core zq_carts zq_formats zq_image_format"
+  "zq_tools|zq_core zq_carts zq_formats zq_image_format zq_menu zq_assets"
   "zq_report|zq_core zq_cli zq_tools zq_menu"
   "zq_driver|zq_core zq_cli zq_carts zq_menu zq_formats zq_image_format zq_image zq_tools zq_report"
   "zq_machine|zq_core zq_cli zq_crt"

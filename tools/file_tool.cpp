@@ -196,6 +196,7 @@ int FileTool(const std::string& fileName, const std::optional<std::string>& dump
   Out(0, "####### File %s Tool #######\n\n", toolMode == kModeInfo ? "Info" : "Dump");
   Out(0, "File Name:          %s \n", fileName.c_str());
   if (dir) Out(0, "Dump Path:          %s \n", dir->c_str());
+  if (dir && toolMode != kModeInfo && MakeDumpFolder(*dir) != 0) return -14;
 
   int result = 0;
   int rc = ImageOpen(*reader);

@@ -318,8 +318,9 @@ TEST(OutputSafety, FailedDumpWriteIsReported) {
        "==== ZQ-Builder v1.16 ====\n\n----- Image Dumper -----\n"
        "+++ Writing ZQF file: out/menu_00.zqf --- (entry: Alpha)\n"
        "** error writing ZQF File. RC=-9\n"
-       "+++ Writing ZQF file: out/menu_01.zqf --- (entry: Beta)\n",
-       "", {"menu_01.zqf"}},
+       "+++ Writing ZQF file: out/menu_01.zqf --- (entry: Beta)\n"
+       "+++ Writing menu description: out/menu.csv\n",
+       "", {"menu.csv", "menu_01.zqf"}},
       {"file dump", {"-F", "game.zqf", "-D", "out"}, "GAME_00.p00",
        "####### File Dump Tool #######\n\nFile Name:          game.zqf \nDump Path:          out \n"
        "File Type:          ZQF File\n\nZQF module name:    'GAME'\n"
