@@ -214,6 +214,29 @@ TEST(ParseCommandLine, BuildSettings) {
   }
 }
 
+// The options the table names for each type (a dumped menu's comment gives
+// them) choose that type.
+TEST(ParseCommandLine, EachTypesOptionsChooseIt) {
+  size_t count = 0;
+  const zq::CartTypeInfo* table = zq::CartTypeTable(count);
+  for (size_t i = 0; i < count; ++i) {
+    std::vector<string> args;
+    std::string word;
+    for (char c : std::string(table[i].options) + " ") {
+      if (c != ' ') {
+        word += c;
+      } else if (!word.empty()) {
+        args.push_back(word);
+        word.clear();
+      }
+    }
+    Parsed p = Parse(args);
+    ASSERT_EQ(p.rc, 0) << table[i].options << p.err;
+    EXPECT_EQ(p.list->cartType, table[i].code) << table[i].options;
+    EXPECT_EQ(p.list->systemType, table[i].system) << table[i].options;
+  }
+}
+
 TEST(ParseCommandLine, WordsThatAreNotOptionsAreNamed) {
   Parsed p = Parse({"games.csv", "-2", "extra"});
   ASSERT_EQ(p.rc, 0) << p.err;
