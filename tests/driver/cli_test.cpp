@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -234,6 +237,25 @@ TEST(ParseCommandLine, EachTypesOptionsChooseIt) {
     ASSERT_EQ(p.rc, 0) << table[i].options << p.err;
     EXPECT_EQ(p.list->cartType, table[i].code) << table[i].options;
     EXPECT_EQ(p.list->systemType, table[i].system) << table[i].options;
+  }
+}
+
+// Every option the bash completion offers is one the builder takes.
+TEST(ParseCommandLine, TheCompletionOffersOptionsThatExist) {
+  std::ifstream in(std::string(ZQ_SOURCE_DIR) + "/packaging/zq-builder.bash-completion");
+  ASSERT_TRUE(in);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<string> offered;
+  for (size_t at = text.find("local "); at != std::string::npos; at = text.find("local ", at + 1)) {
+    const size_t open = text.find('"', at), close = text.find('"', open + 1);
+    if (open == std::string::npos || close == std::string::npos) break;
+    std::istringstream words(text.substr(open + 1, close - open - 1));
+    for (string w; words >> w;) offered.push_back(w);
+  }
+  ASSERT_GT(offered.size(), 20u);
+  for (const string& option : offered) {
+    Parsed p = Parse({option, "1"});
+    EXPECT_EQ(p.err.find("Try `"), std::string::npos) << option << ": " << p.err;
   }
 }
 
