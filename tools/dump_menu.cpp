@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "carts/cart_types.h"
@@ -131,14 +131,15 @@ std::string DumpMenuText(const ImageReader& reader, const std::vector<std::strin
     const int help = EntryByte(*e, rec::kHelpCount);
     for (int i = 1; i <= help && i <= kHelpLinesMax; ++i) {
       std::string line;
-      if (EntryText(*e, i, e->record.size(), line)) text += "# ?" + AsciiOfPetscii(line) + " (in the ZQF file)\n";
+      if (EntryText(*e, i, e->record.size(), line))
+        text += "# ?" + AsciiOfPetscii(line) + " (in the ZQF file)\n";
     }
   }
   for (const ImagePage& page : reader.pages) {
     if (!page.browser) continue;
     // The cartridge-form variant of the ZQ types runs from $8000.
-    const bool variant = CartTypeRules(reader.cartType).hasVariant &&
-                         EntryWord(*page.browser, rec::kLoadAddr) == 0x8000;
+    const bool variant =
+        CartTypeRules(reader.cartType).hasVariant && EntryWord(*page.browser, rec::kLoadAddr) == 0x8000;
     text += variant ? "F1;FB1;-\n" : "F1;---;-\n";
     break;
   }
