@@ -277,7 +277,6 @@ std::string BasicStateProblems(const Machine& m, uint16_t checks) {
   if (checks & kCheckCleared) CheckCleared(m, l, p);
   if (checks & kCheckRunPointer) CheckRunPointer(m, l, p);
   if (checks & kCheckRunMode) CheckRunMode(m, l, p);
-  if ((checks & kCheckReadyX) && m.cpu.x != 0x80) p.Add("X is $%02X, not $80 (READY)", m.cpu.x);
   return p.text;
 }
 

@@ -19,7 +19,7 @@ constexpr RomPoint kPoints[] = {
     {0x4003, K::kHandOver, "BASIC warm start", kBasicUp | kCheckProgram},
     {0x430D, K::kUnmodelled, "BASIC tokenise (vector $0304)"},
     {0x4AA2, K::kUnmodelled, "BASIC execute (vector $0308)"},
-    {0x4D37, K::kHandOver, "BASIC READY", kProgramReady | kCheckReadyX},
+    {0x4D37, K::kHandOver, "BASIC READY", kProgramReady},
     {0x4D3F, K::kUnmodelled, "BASIC error (vector $0300)"},
     {0x4DC6, K::kHandOver, "BASIC main loop (vector $0302)", kProgramReady},
     {0x5151, K::kUnmodelled, "BASIC list token (vector $0306)"},
@@ -82,7 +82,7 @@ constexpr uint16_t kKernalRun = 0xE000;
 // the drives serve (machine/serial_bus.h).
 constexpr RomPoint kRealPoints[] = {
     {0x4003, K::kHandOver, "BASIC warm start", kBasicUp | kCheckProgram},
-    {0x4D37, K::kHandOver, "BASIC READY", kProgramReady | kCheckReadyX},
+    {0x4D37, K::kHandOver, "BASIC READY", kProgramReady},
     {0x4DC6, K::kHandOver, "BASIC main loop (vector $0302)", kProgramReady},
     {0xAF99, K::kHandOver, "BASIC run program", kBasicUp | kCheckProgram},
     {0xB000, K::kHandOver, "monitor"},

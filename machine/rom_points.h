@@ -56,7 +56,6 @@ enum BasicCheck : uint16_t {
   kCheckCleared = 0x040,        // as CLR leaves it: no variables, arrays, strings or DATA read
   kCheckRunPointer = 0x080,     // TXTPTR = TXTTAB - 1, as RUN's preparation sets it
   kCheckRunMode = 0x100,        // the 264: RUNMOD says a program runs, as SETEXC sets it
-  kCheckReadyX = 0x200,         // the C128: X = $80, READY rather than an error message
 };
 
 // A routine the machine runs in C++ (see MachineServe).

@@ -136,13 +136,20 @@ bool ParseCount(const char* text, unsigned long& out) {
 
 // Runs until the CPU's cycle count reaches `end` or an event stops the run,
 // going on through the hand-overs that hold code (the KERNAL reset, BASIC's
-// interpreter loop, the C128's switch to C64 mode) when `follow` is set;
-// true when an event stopped it (`event` tells which).
+// interpreter loop, the C128's switch to C64 mode) when `follow` is set, and
+// on the computers' own ROMs through every hand-over; true when an event
+// stopped it (`event` tells which).
 bool RunUntil(Machine& m, uint64_t end, bool follow, MachineEvent& event) {
-  if (m.cpu.cycles >= end) return false;
-  const uint64_t cycles = end - m.cpu.cycles;
-  const EventKind kind = follow ? MachineRunFollowing(m, cycles, event) : MachineRun(m, cycles, event);
-  return kind != EventKind::kCycles;
+  // On the computers' own ROMs every hand-over holds the ROM's code: the run
+  // goes on through each (a bad BASIC state there still stops it).
+  const bool throughAll = !m.roms->standIn;
+  for (;;) {
+    if (m.cpu.cycles >= end) return false;
+    const uint64_t cycles = end - m.cpu.cycles;
+    const EventKind kind = follow && !throughAll ? MachineRunFollowing(m, cycles, event) : MachineRun(m, cycles, event);
+    if (throughAll && kind == EventKind::kHandOver) continue;
+    return kind != EventKind::kCycles;
+  }
 }
 
 }  // namespace

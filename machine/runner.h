@@ -15,7 +15,10 @@
 // --roms DIR  the computers' own ROMs from the ROM set in DIR
 //             (machine/rom_set.h; an image of a ROM's size that is not a
 //             known one is refused with its name); without it the machine's
-//             stand-in ROMs
+//             stand-in ROMs. On the computers' own ROMs every hand-over
+//             holds the ROM's code, and the run goes on through each (as
+//             --follow, for all of them): what the program does shows; a
+//             bad BASIC state at a hand-over still ends the run
 //
 // --c128      the machine is a C128 (also when FILE is a C128 CRT file);
 //             a C64 CRT on it sends it to C64 mode at reset when it asserts

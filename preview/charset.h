@@ -11,6 +11,8 @@
 #include <string>
 
 #include "core/byte_order.h"
+#include "machine/model_id.h"
+#include "machine/rom_set.h"
 #include "machine/screen_codes.h"
 
 namespace zq::preview {
@@ -33,6 +35,13 @@ std::span<const uint8_t, kGlyphBytes> ChargenGlyph(const Chargen& chargen, machi
 // Takes a character ROM image from memory: 0, or -3 when it is not
 // kChargenSize bytes long (`out` untouched).
 [[nodiscard]] int ChargenFromBytes(Bytes image, Chargen& out);
+
+// The glyphs of the character ROM a computer's own ROM set holds: the
+// C64's character ROM; the C128's C128 sets (the second half of its 8K);
+// the 264's two sets of 128 glyphs in its KERNAL ROM at $D000 and $D400,
+// each followed by their inverses. 0, or -1 when the set has none for
+// `model` (`out` untouched).
+[[nodiscard]] int ChargenFromRoms(const machine::RomSet& roms, machine::Model model, Chargen& out);
 
 // Reads a character ROM image file (the --chargen option). 0; -99 cannot be
 // opened; -9 cannot be read whole; -3 not kChargenSize bytes (`size` then

@@ -19,6 +19,7 @@
 #include "formats/crt.h"
 #include "image_format/menu_layout.h"
 #include "machine/machine.h"
+#include "machine/rom_set.h"
 #include "preview/charset.h"
 #include "preview/menu_run.h"
 #include "preview/png_file.h"
@@ -30,7 +31,7 @@ namespace zq::preview {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: zq-preview FILE.crt [--page N] [--png DIR] [--text] [--ansi] [--chargen FILE]\n";
+    "usage: zq-preview FILE.crt [--page N] [--png DIR] [--text] [--ansi] [--chargen FILE] [--roms DIR]\n";
 
 // The computers a CRT file can be made for: the machine boots each.
 struct PreviewModel {
@@ -57,6 +58,7 @@ struct Options {
   bool text = false;
   bool ansi = false;
   std::optional<std::string> chargen;
+  std::optional<std::string> roms;
 };
 
 // 0 run; 1 usage error (reported); 2 help shown.
@@ -64,7 +66,8 @@ int ParseOptions(int argc, char** argv, Options& o) {
   static const option kOptions[] = {
       {"page", required_argument, nullptr, 'p'},  {"png", required_argument, nullptr, 'g'},
       {"text", no_argument, nullptr, 't'},        {"ansi", no_argument, nullptr, 'a'},
-      {"chargen", required_argument, nullptr, 'c'}, {"help", no_argument, nullptr, 'h'},
+      {"chargen", required_argument, nullptr, 'c'}, {"roms", required_argument, nullptr, 'r'},
+      {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
   optind = 1;
@@ -87,6 +90,7 @@ int ParseOptions(int argc, char** argv, Options& o) {
       case 't': o.text = true; break;
       case 'a': o.ansi = true; break;
       case 'c': o.chargen = optarg; break;
+      case 'r': o.roms = optarg; break;
       case 'h': Out(0, "%s", kUsage); return 2;
       default: Err(0, "%s", kUsage); return 1;
     }
@@ -112,6 +116,21 @@ int LoadChargen(const std::string& path, Chargen& chargen) {
       return 1;
     default: Err(0, "zq-preview: cannot read the character ROM image %s\n", path.c_str()); return 1;
   }
+}
+
+// The ROM set in `folder` for `model`: 0, or 1 with the message printed.
+int LoadRoms(const std::string& folder, machine::Model model, std::shared_ptr<const machine::RomSet>& out) {
+  std::vector<std::string> refused;
+  if (machine::RomSetLoad(folder, out, refused) != 0) {
+    Err(0, "zq-preview: cannot read the ROM folder %s\n", folder.c_str());
+    return 1;
+  }
+  for (const std::string& file : refused) Err(0, "zq-preview: unknown ROM image refused: %s\n", file.c_str());
+  if (std::string missing; machine::RomSetCheck(*out, model, missing) != 0) {
+    Err(0, "zq-preview: the ROM folder %s lacks %s\n", folder.c_str(), missing.c_str());
+    return 1;
+  }
+  return 0;
 }
 
 // Writes the page on the screen now. 0, or 1 with the message printed.
@@ -184,8 +203,13 @@ int PreviewMain(int argc, char** argv) {
     return 1;
   }
 
+  std::shared_ptr<const machine::RomSet> roms;
+  if (o.roms) {
+    if (LoadRoms(*o.roms, model->model, roms) != 0) return 1;
+    if (!o.chargen) (void)ChargenFromRoms(*roms, model->model, chargen);
+  }
   std::unique_ptr<machine::Machine> m;
-  if (machine::MachineNewModel(model->model, m) != 0) return 1;
+  if (machine::MachineNewWithRoms(model->model, roms, m) != 0) return 1;
   if (int rc = machine::MachineAttachCrt(*m, crt); rc != 0) {
     Err(0, "zq-preview: %s: the machine cannot plug in this cartridge (rc=%d)\n", o.path.c_str(), rc);
     return 1;

@@ -1,7 +1,7 @@
 // zq-preview: boots a menu image on the machine and writes each page of its
 // menu as the screen shows it.
 //
-//   zq-preview FILE.crt [--page N] [--png DIR] [--text] [--ansi] [--chargen FILE]
+//   zq-preview FILE.crt [--page N] [--png DIR] [--text] [--ansi] [--chargen FILE] [--roms DIR]
 //
 // The image boots until its menu waits for a key (menu_run.h); page 1 is
 // written, then F7 is typed for each further page. The number of pages is
@@ -15,6 +15,10 @@
 // --chargen FILE  a character ROM image (4096 bytes: the upper-case/graphics
 //                 set, then the lower/upper set) for the glyphs of the PNG
 //                 files instead of the preview's own set
+// --roms DIR      the computers' own ROMs from the ROM set in DIR
+//                 (machine/rom_set.h) instead of the machine's stand-in
+//                 ROMs, and their character ROM's glyphs for the PNG files
+//                 (unless --chargen names another)
 //
 // Without --png, --text or --ansi the pages go to standard output, with
 // --ansi when it is a terminal and --text otherwise. When more than one

@@ -22,9 +22,7 @@ constexpr uint16_t kStub = 0x0200;  // common RAM: RAM 0 whatever CR selects
 std::unique_ptr<Machine> ReadyWith(const std::vector<uint8_t>& code) {
   std::unique_ptr<Machine> m;
   m = zqtest::NewMachine(Model::kC128);
-  MachineEvent event;
-  MachineRun(*m, 3'000'000, event);
-  EXPECT_EQ(MachineEventText(event), "BASIC READY at $4D37");
+  EXPECT_EQ(MachineEventText(zqtest::RunToReady(*m)), "BASIC READY at $4D37");
   std::copy(code.begin(), code.end(), m->ram.begin() + kStub);
   m->cpu.pc = kStub;
   m->resumeAt = -1;
@@ -88,8 +86,9 @@ TEST(C128Basic, EachPointReportsWhatBasicWouldChokeOn) {
       {"RUN before BASIC is up", kRun, [](Machine& m) { m.ram[0x0A04] = 0; },
        "BASIC run program at $AF99 with a bad BASIC state: $0A04 bit 0 is clear: BASIC is not up"},
       {"READY", kReady, [](Machine&) {}, "BASIC READY at $4D37"},
-      {"READY with X $00", {0xA2, 0x00, 0x4C, 0x37, 0x4D}, [](Machine&) {},
-       "BASIC READY at $4D37 with a bad BASIC state: X is $00, not $80 (READY)"},
+      // READY sets X itself ($4D37 is LDX #$80 before the jump through
+      // $0300): whatever X holds, it is READY.
+      {"READY with X $00", {0xA2, 0x00, 0x4C, 0x37, 0x4D}, [](Machine&) {}, "BASIC READY at $4D37"},
       {"READY with strings left", kReady, [](Machine& m) { PutLe16(m.ram, 0x35, 0xF000); },
        "BASIC READY at $4D37 with a bad BASIC state: FRETOP is $F000, not MAX_MEM_1 $FF00"},
       {"READY with a text end past MAX_MEM_0", kReady, [](Machine& m) { PutLe16(m.ram, 0x1210, 0xFF40); },

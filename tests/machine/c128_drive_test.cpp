@@ -31,9 +31,7 @@ class C128DriveTest : public testing::Test {
     m = zqtest::NewMachine(Model::kC128);
   ASSERT_TRUE(m);
     ASSERT_EQ(MachineAttachDisk(*m, 8, disk), 0);
-    MachineEvent event;
-    MachineRun(*m, 3'000'000, event);
-    ASSERT_EQ(MachineEventText(event), "BASIC READY at $4D37");
+    ASSERT_EQ(MachineEventText(zqtest::RunToReady(*m)), "BASIC READY at $4D37");
   }
 
   // From code at $1300 (RAM 0, CR 0): SETBNK A = dataBank, X = nameBank;

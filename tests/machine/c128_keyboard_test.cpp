@@ -26,9 +26,7 @@ constexpr uint16_t kNdx = 0xD0, kKyndx = 0xD1, kKeyd = 0x034A, kPkybuf = 0x1000;
 std::unique_ptr<Machine> Ready() {
   std::unique_ptr<Machine> m;
   m = zqtest::NewMachine(Model::kC128);
-  MachineEvent event;
-  MachineRun(*m, 3'000'000, event);
-  EXPECT_EQ(MachineEventText(event), "BASIC READY at $4D37");
+  EXPECT_EQ(MachineEventText(zqtest::RunToReady(*m)), "BASIC READY at $4D37");
   // loop: JSR $FFE4; BEQ loop; LDX count; STA log,X; INC count; JMP loop
   const std::vector<uint8_t> logger = {0x20, 0xE4, 0xFF, 0xF0, 0xFB, 0xAE, 0xFF, 0x12, 0x9D, 0x00,
                                        0x14, 0xEE, 0xFF, 0x12, 0x4C, 0x00, 0x13};

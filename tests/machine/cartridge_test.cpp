@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "machine/rom_set.h"
 #include "machine/rom_points.h"
 #include "machine_fixtures.h"
 #include "test_roms.h"
@@ -19,9 +20,9 @@ using zqtest::MakeCrt;
 using zqtest::Rom;
 
 // Telltale bytes: bank b's ROML holds $10+b, its ROMH $80+b; RAM under the
-// windows holds 01/02/03; the synthetic BASIC starts with $94 and its KERNAL
-// page $E000 is fill.
-constexpr int kRam8 = 0x01, kRamA = 0x02, kRamE = 0x03, kBasic = 0x94, kKernal = kRomFill, kOpen = 0xFF;
+// windows holds 01/02/03; kBasic and kKernal stand for the first bytes of
+// the machine's BASIC and KERNAL ROMs.
+constexpr int kRam8 = 0x01, kRamA = 0x02, kRamE = 0x03, kBasic = -2, kKernal = -3, kOpen = 0xFF;
 
 std::vector<ChipSpec> Banks(int count, bool withRomh, uint16_t romhAt = 0xA000) {
   std::vector<ChipSpec> chips;
@@ -54,9 +55,12 @@ void RunSteps(Machine& m, const std::vector<Step>& steps) {
     m.ram[0xA000] = kRamA;
     m.ram[0xE000] = kRamE;
     EXPECT_EQ(MachineCartState(m).mode, step.mode);
-    EXPECT_EQ(m.Read(0x8000), step.at8000);
-    EXPECT_EQ(m.Read(0xA000), step.atA000);
-    EXPECT_EQ(m.Read(0xE000), step.atE000);
+    const auto seen = [&m](int telltale) {
+      return telltale == kBasic ? m.roms->c64Basic[0] : telltale == kKernal ? m.roms->c64Kernal[0] : telltale;
+    };
+    EXPECT_EQ(m.Read(0x8000), seen(step.at8000));
+    EXPECT_EQ(m.Read(0xA000), seen(step.atA000));
+    EXPECT_EQ(m.Read(0xE000), seen(step.atE000));
     if (step.bank >= 0) {
       EXPECT_EQ(MachineCartState(m).bank, static_cast<uint32_t>(step.bank));
     }

@@ -1,5 +1,9 @@
 #include "machine_fixtures.h"
 
+#include <string_view>
+
+#include "machine/basic_state.h"
+#include "machine/model.h"
 #include "support/test_support.h"
 #include "test_roms.h"
 
@@ -38,6 +42,29 @@ void RunCycles(zq::machine::Machine& m, uint64_t cycles) {
   zq::machine::MachineEvent event;
   EXPECT_EQ(zq::machine::MachineRun(m, cycles, event), zq::machine::EventKind::kCycles)
       << zq::machine::MachineEventText(event);
+}
+
+zq::machine::MachineEvent RunToReady(zq::machine::Machine& m, uint64_t cycles) {
+  namespace zm = zq::machine;
+  const zm::RomPoint* ready = nullptr;
+  for (const zm::RomPoint& p : zm::MachineProfile(m).points) {
+    if (std::string_view(p.name) == "BASIC READY") ready = &p;
+  }
+  zm::MachineEvent event;
+  if (!ready) {
+    ADD_FAILURE() << "no READY in the machine's ROM";
+    return event;
+  }
+  const bool had = m.breakpoints[ready->address];
+  zm::MachineSetBreakpoint(m, ready->address, true);
+  zm::MachineRun(m, cycles, event);
+  zm::MachineSetBreakpoint(m, ready->address, had);
+  if (event.kind == zm::EventKind::kBreakpoint && event.address == ready->address) {
+    event.name = ready->name;
+    event.problems = zm::BasicStateProblems(m, ready->checks);
+    event.kind = event.problems.empty() ? zm::EventKind::kHandOver : zm::EventKind::kBadBasicState;
+  }
+  return event;
 }
 
 CallResult CallRoutine(zq::machine::Machine& m, uint16_t routine, Regs in) {

@@ -126,4 +126,11 @@ CallResult CallRoutine(zq::machine::Machine& m, uint16_t routine, Regs in = {});
 // Runs a machine for `cycles`; the run must not stop.
 void RunCycles(zq::machine::Machine& m, uint64_t cycles);
 
+// Runs until BASIC's READY however the run gets there (the stand-in's
+// BASIC stops there; the computers' own BASIC goes on through it after its
+// start, so a breakpoint stops it) or another event, for at most `cycles`:
+// the event, READY's as its hand-over (with the state's problems), or the
+// other.
+zq::machine::MachineEvent RunToReady(zq::machine::Machine& m, uint64_t cycles = 3'000'000);
+
 }  // namespace zqtest

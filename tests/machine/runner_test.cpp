@@ -15,6 +15,7 @@
 #include "machine_fixtures.h"
 #include "petscii_keys.h"
 #include "support/test_support.h"
+#include "test_roms.h"
 
 namespace zq::machine {
 namespace {
@@ -319,6 +320,28 @@ TEST(Runner, FollowsTheRunOfTheFileBrowser) {
   EXPECT_EQ(got[22], "661 BLOCKS FREE.");
   EXPECT_EQ(got[26], "cartridge: ZQ-1, mode off, bank 0");
   EXPECT_EQ(got[27].rfind("event: cycle limit reached at $", 0), 0u) << got[27];
+}
+
+// The example's menu on the C64's own ROMs: its key runs the BASIC
+// program, whose lines show (examples/hello.prg: PRINT CHR$(147) and six
+// lines), and the run goes on through the hand-overs to READY.
+TEST(Runner, TheExampleRunsItsBasicProgramOnTheComputersOwnRoms) {
+  ZQ_REAL_ROMS_ONLY();
+  zqtest::TempDir dir;
+  const std::string crt = dir.File("menu.crt");
+  const zqtest::RunResult b = zqtest::RunBuilder(
+      {"-m", "examples/menu.csv", "-i", dir.File("menu.bin"), "-c", crt}, ZQ_SOURCE_DIR);
+  ASSERT_EQ(b.exitCode, 0) << b.err;
+  const RunnerOutput r = RunRunner({"--roms", zqtest::TestRomFolder(), crt, "--keys", "H"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_GE(lines.size(), 10u);
+  EXPECT_EQ(lines[0], "HELLO FROM THE CARTRIDGE!");
+  for (int i = 1; i <= 5; ++i) {
+    EXPECT_EQ(lines[i], " " + std::to_string(i) + " TIMES 7 IS " + std::to_string(i * 7)) << i;
+  }
+  EXPECT_EQ(lines[6], "DONE.");
+  EXPECT_EQ(lines[8], "READY.");
 }
 
 TEST(Runner, UsageAndSetupErrors) {

@@ -77,12 +77,14 @@ TEST(MenuWait, EventsThatEndTheBootAreNamed) {
   const Case cases[] = {
       {"undocumented opcode", {0xEA, 0x02}, 0, "undocumented opcode $02 at $C001"},
       {"no key asked for", {0x4C, 0x00, 0xC0}, 0, "cycle limit reached at $C000"},
+      // (the stand-in's: the computers' own ROMs have every routine)
       {"unmodelled ROM routine", {0x20, 0xD2, 0xFF}, 0, "unmodelled ROM routine KERNAL CHROUT (vector $0326) at $F1CA"},
       {"GETIN from another device", kKeyLoop, 2, "KERNAL GETIN from input device 2"},
       {"BASIC's READY", {0x4C, 0x74, 0xA4}, 0, "BASIC READY at $A474"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (zqtest::TestsOnRealRoms() && std::string(c.what) == "unmodelled ROM routine") continue;
     auto m = Running(c.code);
     m->ram[0x99] = c.device;
     KeyWatch watch;

@@ -3,6 +3,9 @@
 // libpng, the tests' own cartridges and running zq-preview.
 #pragma once
 
+#include "machine/test_roms.h"
+#include "preview/charset.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -135,9 +138,21 @@ inline std::vector<uint8_t> PreviewProgram(const std::string& name) {
 // An 8K cartridge ($8000, CRT hardware type 0) holding `rom`.
 inline std::vector<uint8_t> Crt8K(const std::vector<uint8_t>& rom) { return MakeCrt(0, 0, 1, 0, {{0, 0x8000, rom}}); }
 
-// Runs zq-preview with `args` in `workDir`.
-inline RunResult RunPreview(const std::vector<std::string>& args, const std::string& workDir) {
+// Runs zq-preview with `args` in `workDir` (with --roms on the run on the
+// computers' own ROMs).
+inline RunResult RunPreview(std::vector<std::string> args, const std::string& workDir) {
+  if (TestsOnRealRoms()) args.insert(args.end(), {"--roms", TestRomFolder()});
   return RunProgram(ZQ_PREVIEW_PATH, args, workDir);
+}
+
+// The glyphs the preview draws `model`'s screens with: the preview's own,
+// or on the run on the computers' own ROMs their character ROM's.
+inline zq::preview::Chargen PreviewChargen(zq::machine::Model model) {
+  zq::preview::Chargen chargen = zq::preview::kFontChargen;
+  if (TestsOnRealRoms()) {
+    EXPECT_EQ(zq::preview::ChargenFromRoms(*TestRomSet(), model, chargen), 0);
+  }
+  return chargen;
 }
 
 }  // namespace zqtest

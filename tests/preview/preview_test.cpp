@@ -118,7 +118,7 @@ TEST(PreviewTool, OnePngFilePerPageAsTheScreenShowsIt) {
     SCOPED_TRACE(page);
     zqtest::Picture png;
     ASSERT_TRUE(zqtest::DecodePng(zqtest::ReadFile(dir.File("shots/menu/page-" + std::to_string(page) + ".png")), png));
-    EXPECT_EQ(zqtest::FirstDifference(png, zqtest::ExpectedPicture(*ShowingPage(page).m, kFontChargen)), "");
+    EXPECT_EQ(zqtest::FirstDifference(png, zqtest::ExpectedPicture(*ShowingPage(page).m, zqtest::PreviewChargen(machine::Model::kC64))), "");
   }
   EXPECT_FALSE(zqtest::FileExists(dir.File("shots/menu/page-3.png")));
 }
@@ -206,9 +206,9 @@ TEST(PreviewTool, FailuresEndWithExitCode1AndTheirMessage) {
       {{"menu.crt", "--chargen", "none.bin"}, "zq-preview: cannot open the character ROM image none.bin\n"},
       {{"menu.crt", "--page", "0"}, "zq-preview: bad page number \"0\"\n"},
       {{"menu.crt", "--png"},
-       "usage: zq-preview FILE.crt [--page N] [--png DIR] [--text] [--ansi] [--chargen FILE]\n"},
+       "usage: zq-preview FILE.crt [--page N] [--png DIR] [--text] [--ansi] [--chargen FILE] [--roms DIR]\n"},
       {{"menu.crt", "menu.crt"},
-       "usage: zq-preview FILE.crt [--page N] [--png DIR] [--text] [--ansi] [--chargen FILE]\n"},
+       "usage: zq-preview FILE.crt [--page N] [--png DIR] [--text] [--ansi] [--chargen FILE] [--roms DIR]\n"},
       {{"menu.crt", "--png", "menu.crt"}, "zq-preview: cannot create the directory menu.crt\n"},
   };
   for (const Case& c : cases) {
@@ -267,7 +267,7 @@ TEST(PreviewTool, TheMenuOfA264Cartridge) {
   ASSERT_EQ(RunUntilWaiting(*m, watch, kPageCycles, why), 0) << why;
   zqtest::Picture png;
   ASSERT_TRUE(zqtest::DecodePng(zqtest::ReadFile(dir.File("pages/page-2.png")), png));
-  EXPECT_EQ(zqtest::FirstDifference(png, zqtest::ExpectedTedPicture(*m, kFontChargen)), "");
+  EXPECT_EQ(zqtest::FirstDifference(png, zqtest::ExpectedTedPicture(*m, zqtest::PreviewChargen(machine::Model::k264))), "");
   // The border as the TED byte $6B gives it, not C64 colour 11.
   const machine::Rgb border = machine::TedColourRgb(0x6B);
   EXPECT_EQ(png.rgb[0], border.r);
@@ -302,7 +302,7 @@ TEST(PreviewTool, TheMenuOfAC128Cartridge) {
   ASSERT_EQ(RunUntilWaiting(*m, watch, kPageCycles, why), 0) << why;
   zqtest::Picture png;
   ASSERT_TRUE(zqtest::DecodePng(zqtest::ReadFile(dir.File("pages/page-2.png")), png));
-  EXPECT_EQ(zqtest::FirstDifference(png, zqtest::ExpectedPicture(*m, kFontChargen)), "");
+  EXPECT_EQ(zqtest::FirstDifference(png, zqtest::ExpectedPicture(*m, zqtest::PreviewChargen(machine::Model::kC128))), "");
 }
 
 // The pages of menus the builder writes, for cartridges whose raw images
