@@ -34,6 +34,22 @@ int IdOfShort(const CliProgram& program, int got) {
   return got;
 }
 
+// Whether `name` ("--follow") is, or is the unique start of, an option
+// without a value.
+bool TakesNoValue(const CliProgram& program, const std::string& name) {
+  if (name.rfind("--", 0) != 0) return false;
+  const std::string text = name.substr(2);
+  int found = 0;
+  bool noValue = false;
+  for (const CliOption& o : program.options) {
+    if (!o.longName || std::string(o.longName).rfind(text, 0) != 0) continue;
+    if (text == o.longName) return o.value == nullptr;
+    ++found;
+    noValue = o.value == nullptr;
+  }
+  return found == 1 && noValue;
+}
+
 void PointToHelp(const CliProgram& program) {
   Err(0, "Try '%s --help' for more information.\n", program.name);
 }
@@ -74,6 +90,8 @@ int CliNext(CliParser& p) {
       name.assign(1, '-').push_back(static_cast<char>(optopt));
     if (got == ':')
       Err(0, "%s: option '%s' needs a value\n", program.name, name.c_str());
+    else if (std::string(word).find('=') != std::string::npos && TakesNoValue(program, name))
+      Err(0, "%s: option '%s' takes no value\n", program.name, name.c_str());
     else
       Err(0, "%s: unknown option '%s'\n", program.name, name.c_str());
     PointToHelp(program);
@@ -100,7 +118,9 @@ std::vector<std::string> CliOperands(const CliParser& p) {
 }
 
 std::string CliHelpText(const CliProgram& program) {
-  std::string text = std::string("usage: ") + program.name + " [OPTION]... " + program.operands + "\n";
+  std::string text = std::string("usage: ") + program.name + " [OPTION]...";
+  if (program.operands && *program.operands) text.append(" ").append(program.operands);
+  text += "\n";
   if (program.summary && *program.summary) text += std::string(program.summary) + "\n";
   text += "\nOptions:\n";
   auto line = [&text](const CliOption& o) {

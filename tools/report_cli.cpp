@@ -77,8 +77,13 @@ int ReportMain(int argc, char** argv) {
     ErrSystemReason(options.image, "read", reason);
     return kReportFailed;
   }
+  // What the image reader says is a diagnostic: the standard output
+  // carries only the report.
   Report report;
-  if (ReportReadBuf(options.image, std::move(bytes), report) != 0) return kReportFailed;
+  const bool was = SetOutToErrors(true);
+  const int rc = ReportReadBuf(options.image, std::move(bytes), report);
+  (void)SetOutToErrors(was);
+  if (rc != 0) return kReportFailed;
 
   for (const ReportWarning& w : report.warnings) Err(0, "warning: %s\n", w.message.c_str());
   if (!Print(options.json ? ReportJson(report) : ReportTable(report))) {

@@ -728,7 +728,9 @@ TEST(ReportFailures, DamagedImageGivesTheReadersMessagesAndExitCode1) {
       if (*mode) args.push_back(mode);
       RunResult r = Report(args, dir);
       EXPECT_EQ(r.exitCode, 1) << c.name;
-      EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << c.name << ": " << r.out << r.err;
+      // The reader's messages are diagnostics: nothing on standard output.
+      EXPECT_EQ(r.out, "") << c.name;
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
     }
   }
 }
