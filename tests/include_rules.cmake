@@ -41,12 +41,8 @@ set(rules
 set(allowed_headers
   "machine|image_format/loader_layout.h")
 
-set(rooms "")
-foreach(rule ${rules})
-  string(REPLACE "|" ";" parts "${rule}")
-  list(GET parts 0 room)
-  list(APPEND rooms ${room})
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/rule_rows.cmake)
+zq_rule_names(rules rooms)
 
 # The room of a path relative to the root: the longest room that holds it,
 # else its first folder.
@@ -71,11 +67,8 @@ list(FILTER all_asm EXCLUDE REGEX "^(build|tests/include_rules_fixtures/)")
 
 set(broken "")
 foreach(rule ${rules})
-  string(REPLACE "|" ";" parts "${rule}")
-  list(GET parts 0 room)
-  list(GET parts 1 allowed)
-  set(allowed_text "${allowed}")
-  string(REPLACE " " ";" allowed "${allowed}")
+  zq_rule_row("${rule}" room allowed)
+  string(REPLACE ";" " " allowed_text "${allowed}")
 
   # The C++ sources of the tests and examples follow their subjects' rooms
   # and are not checked here; their 6502 sources are.
