@@ -17,7 +17,8 @@ constexpr CliOption kStandardOptions[] = {
 };
 
 void AddOption(CliParser& p, const CliOption& o) {
-  if (o.longName) p.longOptions.push_back({o.longName, o.value ? required_argument : no_argument, nullptr, o.id});
+  if (o.longName)
+    p.longOptions.push_back({o.longName, o.value ? required_argument : no_argument, nullptr, o.id});
   if (o.shortName != 0) {
     p.shortOptions += o.shortName;
     if (o.value) p.shortOptions += ':';
@@ -135,8 +136,10 @@ std::string CliHelpText(const CliProgram& program) {
     }
     left.append("--").append(o.longName);
     if (o.value) left.append(" ").append(o.value);
-    if (left.size() < 28) left.resize(28, ' ');
-    else left += "  ";
+    if (left.size() < 28)
+      left.resize(28, ' ');
+    else
+      left += "  ";
     text += left + o.help + "\n";
   };
   for (const CliOption& o : program.options) line(o);

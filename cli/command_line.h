@@ -38,8 +38,8 @@ struct CliProgram {
 };
 
 // Results of CliNext besides the ids of the options.
-inline constexpr int kCliDone = -1;   // every option read; the operands follow
-inline constexpr int kCliStop = -2;   // help, version or an error: end with CliExitCode
+inline constexpr int kCliDone = -1;     // every option read; the operands follow
+inline constexpr int kCliStop = -2;     // help, version or an error: end with CliExitCode
 inline constexpr int kCliUnknown = -3;  // (standardOptions off) an unknown option or a missing value
 
 // The state of one reading.
@@ -49,7 +49,7 @@ struct CliParser {
   char** argv = nullptr;
   std::string shortOptions;
   std::vector<::option> longOptions;  // the getopt_long table, ended by a row of zeros
-  const char* value = nullptr;  // the value of the option last returned
+  const char* value = nullptr;        // the value of the option last returned
   int exitCode = 0;
 };
 

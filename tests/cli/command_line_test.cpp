@@ -23,8 +23,11 @@ constexpr CliOption kOptions[] = {
     {.id = kMap, .longName = "map", .shortName = 'm', .value = "FILE", .help = "draw a map"},
     {.id = kLevel, .longName = "level", .shortName = 'l'},  // not in the help
 };
-constexpr CliProgram kProgram = {
-    .name = "zq-test", .operands = "IMAGE", .summary = "Tests the helper.", .version = "9.9", .options = kOptions};
+constexpr CliProgram kProgram = {.name = "zq-test",
+                                 .operands = "IMAGE",
+                                 .summary = "Tests the helper.",
+                                 .version = "9.9",
+                                 .options = kOptions};
 
 struct Parsed {
   std::vector<int> ids;
@@ -117,7 +120,8 @@ TEST(CommandLine, HelpAndVersion) {
 }
 
 TEST(CommandLine, UsageErrorsNameTheProgram) {
-  const zqtest::Captured c = zqtest::CaptureOutput([] { return zq::CliUsageError(kProgram, "give one image"); });
+  const zqtest::Captured c =
+      zqtest::CaptureOutput([] { return zq::CliUsageError(kProgram, "give one image"); });
   EXPECT_EQ(c.rc, 1);
   EXPECT_EQ(c.err, "zq-test: give one image\nTry 'zq-test --help' for more information.\n");
 }

@@ -112,7 +112,8 @@ TEST_P(DumpRoundTrip, TheDumpedMenuBuildsTheSameImage) {
     const char* mode;
     const char* input;
     const char* folder;
-  } dumps[] = {{"-d", "menu.bin", "out/numbered"}, {"-e", "menu.bin", "named"}, {"-d", "menu.crt", "fromcrt"}};
+  } dumps[] = {
+      {"-d", "menu.bin", "out/numbered"}, {"-e", "menu.bin", "named"}, {"-d", "menu.crt", "fromcrt"}};
   for (const auto& d : dumps) {
     SCOPED_TRACE(std::string(d.mode) + " " + d.input);
     RunResult dump = Run({d.mode, "-i", d.input, "-D", d.folder}, {});
@@ -133,7 +134,9 @@ TEST_P(DumpRoundTrip, TheDumpedMenuBuildsTheSameImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, DumpRoundTrip, testing::ValuesIn(kTypes),
-                         [](const testing::TestParamInfo<TypeCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<TypeCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // The rows the dump writes for the entries of a C64 menu: hotkeys by name,
 // text lines with their control codes, quoted fields, the start keywords,
@@ -146,22 +149,23 @@ TEST(DumpMenu, TheRowsOfTheDumpedMenu) {
   zqtest::WriteText(dir.File("menu.csv"), kC64Menu + "F1;---;-\n");
   ASSERT_EQ(RunBuilder({"-2", "-s", "128", "-m", "menu.csv"}, dir.Path()).exitCode, 0);
   ASSERT_EQ(RunBuilder({"-d", "-i", "menu.bin", "-D", "out"}, dir.Path()).exitCode, 0);
-  EXPECT_EQ(zqtest::ReadText(dir.File("out/menu.csv")),
-            "Name;Type;File;Start\n"
-            "# The menu of menu.bin, dumped. Build it again with\n"
-            "#   zq-builder -2 -s 128 -m <this file>\n"
-            "# from the folder the dump ran in: the file names below are named from there.\n"
-            "=colBack=0:colBack2=0:colBack3=0:colBorder=6:colStat=5:colEntry=5:colHelp=3:colKeyA=1:colKeyP=12:"
-            "colPageA=15:colPageP=11\n"
-            "!{white}Games & \"more\"\n"
-            "{Pound}Alpha;ZQF;out/menu_01.zqf;RUN\n"
-            "# ?first help line (in the ZQF file)\n"
-            "# ?second; with a separator (in the ZQF file)\n"
-            "{B}Beta;ZQF;out/menu_02.zqf;SYS $C000\n"
-            "{A}Gamma;ZQF;out/menu_03.zqf;RUN\n"
-            "!{lblue}Cartridges\n"
-            "{ArrowUp}Rom;ZQF;out/menu_05.zqf;RESET\n"
-            "F1;---;-\n");
+  EXPECT_EQ(
+      zqtest::ReadText(dir.File("out/menu.csv")),
+      "Name;Type;File;Start\n"
+      "# The menu of menu.bin, dumped. Build it again with\n"
+      "#   zq-builder -2 -s 128 -m <this file>\n"
+      "# from the folder the dump ran in: the file names below are named from there.\n"
+      "=colBack=0:colBack2=0:colBack3=0:colBorder=6:colStat=5:colEntry=5:colHelp=3:colKeyA=1:colKeyP=12:"
+      "colPageA=15:colPageP=11\n"
+      "!{white}Games & \"more\"\n"
+      "{Pound}Alpha;ZQF;out/menu_01.zqf;RUN\n"
+      "# ?first help line (in the ZQF file)\n"
+      "# ?second; with a separator (in the ZQF file)\n"
+      "{B}Beta;ZQF;out/menu_02.zqf;SYS $C000\n"
+      "{A}Gamma;ZQF;out/menu_03.zqf;RUN\n"
+      "!{lblue}Cartridges\n"
+      "{ArrowUp}Rom;ZQF;out/menu_05.zqf;RESET\n"
+      "F1;---;-\n");
 }
 
 // A menu description of the user's in the dump folder is never replaced.
