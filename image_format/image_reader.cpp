@@ -1,6 +1,7 @@
 #include "image_format/image_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <new>
 
 #include "core/file_io.h"
@@ -311,10 +312,12 @@ int ImageReadHeader(ImageReader& reader) {
 
 namespace {
 
-// The part of ImageRead after the opening, which gave `rc`.
-int ReadOpened(ImageReader& reader, int rc) {
+// The part of ImageRead after the opening, which gave `rc`; `reason` is
+// the system's error of a file that could not be opened (0: none).
+int ReadOpened(ImageReader& reader, int rc, int reason = 0) {
   if (rc != 0) {
     Err(0, "error opening image file: %s\n", reader.fileName.c_str());
+    if (rc == -99 && reason != 0) ErrSystemReason(reader.fileName, "open", reason);
     return rc;
   }
   Out(3, "image file read ok.\n");
@@ -355,7 +358,11 @@ int ImageFromCrtBuf(Bytes crtFile, std::vector<uint8_t>& out) {
   return 0;
 }
 
-int ImageRead(ImageReader& reader) { return ReadOpened(reader, ImageOpen(reader)); }
+int ImageRead(ImageReader& reader) {
+  errno = 0;
+  const int rc = ImageOpen(reader);
+  return ReadOpened(reader, rc, errno);
+}
 
 int ImageReadBuf(ImageReader& reader, std::vector<uint8_t> bytes) {
   return ReadOpened(reader, ImageOpenBuf(reader, std::move(bytes)));

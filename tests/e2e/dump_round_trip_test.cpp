@@ -168,6 +168,19 @@ TEST(DumpMenu, TheRowsOfTheDumpedMenu) {
       "F1;---;-\n");
 }
 
+// An image that cannot be opened is named with the system's reason, and no
+// folder is made for it.
+TEST(DumpMenu, AMissingImageIsNamedWithTheReason) {
+  TempDir dir;
+  RunResult dump = RunBuilder({"-d", "-i", "missing.bin", "-D", "out"}, dir.Path());
+  EXPECT_EQ(dump.exitCode, 1);
+  EXPECT_EQ(dump.err,
+            "error opening image file: missing.bin\n"
+            "missing.bin: cannot open: No such file or directory\n"
+            "** error invalid image file: missing.bin\n");
+  EXPECT_FALSE(zqtest::FileExists(dir.File("out")));
+}
+
 // A menu description of the user's in the dump folder is never replaced.
 TEST(DumpMenu, AnExistingMenuIsKept) {
   TempDir dir;
