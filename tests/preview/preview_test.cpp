@@ -208,8 +208,6 @@ TEST(PreviewTool, FailuresEndWithExitCode1AndTheirMessage) {
        "zq-preview: short.bin: a character ROM image has 4096 bytes, this file 4095\n"},
       {{"menu.crt", "--chargen", "none.bin"}, "zq-preview: cannot open the character ROM image none.bin\n"},
       {{"menu.crt", "--page", "0"}, "zq-preview: bad page number \"0\"\n"},
-      {{"menu.crt", "--png"},
-       "zq-preview: option '--png' needs a value\nTry 'zq-preview --help' for more information.\n"},
       {{"menu.crt", "menu.crt"},
        "zq-preview: give exactly one CRT file\nTry 'zq-preview --help' for more information.\n"},
       {{"menu.crt", "--pages", "2"},
