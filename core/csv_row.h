@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/fprop.h"
+#include "core/list.h"
 
 namespace zq {
 
@@ -17,6 +17,7 @@ struct CsvRow {
   CsvRow* next = nullptr;
   int32_t fieldCount = 0;
   std::vector<std::string> fields;
+  int32_t line = 0;  // the line of the file it was read from, from 1 (0: not from a file)
 };
 
 struct CsvList : ListHead<CsvRow> {

@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <new>
+
+#include "core/verbosity.h"
 
 namespace zq {
 
@@ -151,6 +154,13 @@ int WriteWholeFile(const std::string& path, const std::vector<uint8_t>& data) {
   if (file.Open(path) != 0) return -1;
   if (file.Write(data.data(), data.size()) != 0) return -2;
   return file.Commit() == 0 ? 0 : -2;
+}
+
+void ErrSystemReason(const std::string& path, const char* action, int error) {
+  if (error != 0)
+    Err(0, "%s: cannot %s: %s\n", path.c_str(), action, std::strerror(error));
+  else
+    Err(0, "%s: cannot %s\n", path.c_str(), action);
 }
 
 }  // namespace zq

@@ -65,6 +65,10 @@ class OutputFile {
   bool finished_ = false;  // Finish() succeeded; Commit() only renames
 };
 
+// Prints "PATH: cannot ACTION: REASON" on the error stream, the reason being
+// the system's text for `error` (an errno value; 0 gives no reason part).
+void ErrSystemReason(const std::string& path, const char* action, int error);
+
 // Writes `data` to `path` through an OutputFile. 0, -1 cannot create,
 // -2 cannot write.
 [[nodiscard]] int WriteWholeFile(const std::string& path, const std::vector<uint8_t>& data);

@@ -10,41 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "core/cart_type.h"
+#include "core/csv_row.h"
+#include "core/list.h"
+
 namespace zq {
 
 struct CsvRow;     // menu/csv.h
 struct ZqfRecord;  // formats/zqf.h
-struct CartProp;   // image/cart_types.h
-
-// A singly linked list that owns its nodes: `head` and `count` as every list
-// of the system has them; `nodes` keeps the nodes alive in insertion order.
-template <typename Node>
-struct ListHead {
-  Node* head = nullptr;
-  int32_t count = 0;
-  std::vector<std::unique_ptr<Node>> nodes;
-  Node* tail = nullptr;  // the last node, so that appending takes constant time
-};
-
-// Appends `node` at the end when `position` is -1 (the only position the
-// system uses; any other value inserts before the node of that index, or at
-// the end when there is none). Never fails; `count` goes up by one.
-template <typename Node>
-Node* ListInsert(ListHead<Node>& list, std::unique_ptr<Node> node, int position = -1) {
-  Node* raw = node.get();
-  Node** link = &list.head;
-  if (position < 0) {
-    if (list.tail) link = &list.tail->next;
-  } else {
-    for (int i = 0; *link && i < position; ++i) link = &(*link)->next;
-  }
-  raw->next = *link;
-  *link = raw;
-  if (!raw->next) list.tail = raw;
-  list.nodes.push_back(std::move(node));
-  ++list.count;
-  return raw;
-}
+struct CartProp;   // carts/cart_types.h
 
 // System types (the computer): 64 C64, 128 C128, 16 C16/Plus/4.
 enum SystemType : int32_t { kSystemC64 = 64, kSystemC128 = 128, kSystem264 = 16 };
@@ -59,6 +33,10 @@ enum CartMode : int32_t { kCart8K = 0, kCart16K = 1, kCartUltimax = 2, kCartOff 
 // entry's memory configuration (8KB 01, 16KB 00, Ultimax 10, OFF 11).
 inline constexpr uint32_t kConfigLinesMask = 0xC0;
 inline constexpr int kConfigLinesShift = 6;
+// Its flag bits below the lines.
+inline constexpr uint32_t kConfigFlag1 = 0x08;
+inline constexpr uint32_t kConfigFlag2 = 0x10;
+inline constexpr uint32_t kConfigFlag3 = 0x20;
 // Bits 7-6 of a config byte, shifted down (0 to 3).
 constexpr uint32_t ConfigLines(uint32_t config) { return (config & kConfigLinesMask) >> kConfigLinesShift; }
 // The two line bits of a memory configuration (OFF for an unknown one).
@@ -107,8 +85,8 @@ struct FPropNode {
   uint8_t flag2 = 0;
   uint8_t flag3 = 0;
   int32_t ultimax = 0;
-  // The bytes that go into the image: a view into fileData, into
-  // contentCopy, or into a package of zqfRecord.
+  // The bytes that go into the image: a view into fileData or into
+  // contentCopy (which holds a container file's first package).
   const uint8_t* content = nullptr;
   std::vector<uint8_t> contentCopy;
   uint32_t bufferSize = 0;
@@ -123,7 +101,7 @@ struct FPropNode {
   std::string name;
   uint8_t keyLabel = 0, keyAlt = 0, keyCode = 0;
   CsvRow* csvRow = nullptr;  // the row the entry came from (not owned)
-  std::shared_ptr<ZqfRecord> zqfRecord;
+  int32_t packageCount = 0;  // packages of a ZQF file (its first one is in contentCopy)
 };
 
 // The EasyFlash Ultimax vectors: where they lie in the loader code, and a copy.

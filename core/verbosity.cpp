@@ -5,6 +5,13 @@
 namespace zq {
 namespace {
 int g_verbosity = 0;
+bool g_outToErrors = false;
+}
+
+bool SetOutToErrors(bool toErrors) {
+  const bool was = g_outToErrors;
+  g_outToErrors = toErrors;
+  return was;
 }
 
 int Verbosity() { return g_verbosity; }
@@ -15,7 +22,7 @@ void Out(int level, const char* format, ...) {
   if (g_verbosity < level) return;
   va_list args;
   va_start(args, format);
-  std::vfprintf(stdout, format, args);
+  std::vfprintf(g_outToErrors ? stderr : stdout, format, args);
   va_end(args);
 }
 

@@ -17,6 +17,10 @@ void SetVerbosity(int level);
 // printf-style output gated on the verbosity level: printed when
 // Verbosity() >= level. Out goes to standard output, Err to the error stream.
 void Out(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// While set, Out writes to the error stream too: for a program whose
+// standard output carries a document (zq-report) and whose readers' messages
+// are diagnostics there. Returns the setting it replaced.
+bool SetOutToErrors(bool toErrors);
 void Err(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 }  // namespace zq

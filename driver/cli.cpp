@@ -1,12 +1,11 @@
 #include "driver/cli.h"
 
-#include <getopt.h>
-
 #include <iterator>
 
+#include "cli/command_line.h"
 #include "core/number.h"
 #include "core/verbosity.h"
-#include "image/cart_types.h"
+#include "carts/cart_types.h"
 #include "menu/control_codes.h"
 #include "menu/palette.h"
 #include "tools/file_tool.h"
@@ -18,42 +17,44 @@ namespace {
 constexpr const char* kVersion = "1.16";
 constexpr const char* kVersionFormat = "%sZQ-Builder v%s ";
 
-constexpr const char kShortOptions[] = "deD:f:F:R:hVvm:i:c:12567890s:H:!:";
-
 // Values of the options that have no short form.
 enum LongOnly : int { kOptU36 = 0x100, kOptFunctionRom, kOptC16, kOptC64, kOptC128 };
 
-// In this order: getopt_long's prefix matching depends on it.
-const struct option kLongOptions[] = {
-    {"dump2", no_argument, nullptr, 'e'},
-    {"dump", no_argument, nullptr, 'd'},
-    {"dumpDir", required_argument, nullptr, 'D'},
-    {"file-info", required_argument, nullptr, 'f'},
-    {"file-dump", required_argument, nullptr, 'F'},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {"verbose", no_argument, nullptr, 'v'},
-    {"menu-csv", required_argument, nullptr, 'm'},
-    {"image-file", required_argument, nullptr, 'i'},
-    {"crt-file", required_argument, nullptr, 'c'},
-    {"ZQ1", no_argument, nullptr, '1'},
-    {"ZQ2", no_argument, nullptr, '2'},
-    {"ZQ1.5", no_argument, nullptr, '5'},
-    {"UP64", no_argument, nullptr, '6'},
-    {"H64", no_argument, nullptr, '7'},
-    {"MD", no_argument, nullptr, '8'},
-    {"EF", no_argument, nullptr, '9'},
-    {"MegaBit", no_argument, nullptr, '0'},
-    {"U36", no_argument, nullptr, kOptU36},
-    {"F-ROM", no_argument, nullptr, kOptFunctionRom},
-    {"rom-size", required_argument, nullptr, 's'},
-    {"revision", required_argument, nullptr, 'R'},
-    {"c16", no_argument, nullptr, kOptC16},
-    {"c64", no_argument, nullptr, kOptC64},
-    {"c128", no_argument, nullptr, kOptC128},
-    {"palette", required_argument, nullptr, '!'},
-    {nullptr, 0, nullptr, 0},
+// In this order: getopt_long's prefix matching depends on it. The help text
+// is the builder's own (kUsage); -H is accepted by the short options and
+// then refused as unknown.
+constexpr CliOption kOptions[] = {
+    {.id = 'e', .longName = "dump2", .shortName = 'e'},
+    {.id = 'd', .longName = "dump", .shortName = 'd'},
+    {.id = 'D', .longName = "dumpDir", .shortName = 'D', .value = "path"},
+    {.id = 'f', .longName = "file-info", .shortName = 'f', .value = "file"},
+    {.id = 'F', .longName = "file-dump", .shortName = 'F', .value = "file"},
+    {.id = 'h', .longName = "help", .shortName = 'h'},
+    {.id = 'V', .longName = "version", .shortName = 'V'},
+    {.id = 'v', .longName = "verbose", .shortName = 'v'},
+    {.id = 'm', .longName = "menu-csv", .shortName = 'm', .value = "file"},
+    {.id = 'i', .longName = "image-file", .shortName = 'i', .value = "file"},
+    {.id = 'c', .longName = "crt-file", .shortName = 'c', .value = "file"},
+    {.id = '1', .longName = "ZQ1", .shortName = '1'},
+    {.id = '2', .longName = "ZQ2", .shortName = '2'},
+    {.id = '5', .longName = "ZQ1.5", .shortName = '5'},
+    {.id = '6', .longName = "UP64", .shortName = '6'},
+    {.id = '7', .longName = "H64", .shortName = '7'},
+    {.id = '8', .longName = "MD", .shortName = '8'},
+    {.id = '9', .longName = "EF", .shortName = '9'},
+    {.id = '0', .longName = "MegaBit", .shortName = '0'},
+    {.id = kOptU36, .longName = "U36"},
+    {.id = kOptFunctionRom, .longName = "F-ROM"},
+    {.id = 's', .longName = "rom-size", .shortName = 's', .value = "n"},
+    {.id = 'R', .longName = "revision", .shortName = 'R', .value = "n"},
+    {.id = kOptC16, .longName = "c16"},
+    {.id = kOptC64, .longName = "c64"},
+    {.id = kOptC128, .longName = "c128"},
+    {.id = '!', .longName = "palette", .shortName = '!', .value = "digits"},
+    {.id = 'H', .shortName = 'H', .value = "x"},
 };
+
+constexpr CliProgram kProgram = {.name = "zq-builder", .options = kOptions, .standardOptions = false};
 
 // The option that selects a cartridge type, and the type.
 struct CartOption {
@@ -127,7 +128,7 @@ struct Options {
   int32_t computer = kSystemC64;
   int32_t cartType = kCartZq1;
   bool functionRom = false;
-  std::optional<long> romSize;
+  std::optional<std::string> romSize;
   int32_t revision = 0;
   std::optional<std::string> menu, image, crt, dumpDir, palette;
   int fileToolMode = 0;  // 1 info, 2 convert
@@ -165,6 +166,41 @@ int End(int code, int& exitCode) {
 // The inspection tools end the program: 0 when they succeeded, else 1.
 int RunFileTool(const Options& options) {
   return FileTool(options.fileToolName, options.dumpDir, options.fileToolMode) == 0 ? 0 : 1;
+}
+
+// The -s value: a number and nothing else. Null after the message.
+std::optional<long> RomSizeOption(const std::string& text) {
+  const ParsedNumber n = ParseNumber(text);
+  bool whole = n.consumed > 0;
+  for (size_t i = n.consumed; whole && i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) > 0x20) whole = false;
+  if (!whole || n.value <= 0) {
+    Err(0, "error: ROM size '%s' is not a positive number (-s)\n", text.c_str());
+    return std::nullopt;
+  }
+  return n.value;
+}
+
+// The image can use whole banks only: a size that is none is refused. 0,
+// or 1 after the message.
+int CheckRomSize(uint32_t bytes, int32_t cartType) {
+  const CartTypeInfo& row = CartTypeRules(cartType);
+  if (bytes == 0 || row.bankSizeP == 0 || bytes % row.bankSizeP == 0) return 0;
+  Err(0, "error: a ROM size of %u bytes is not a whole number of the %s's %uK banks (-s)\n", bytes,
+      row.longName, static_cast<unsigned>(row.bankSizeP / 1024));
+  return 1;
+}
+
+// A revision the hardware does not have is refused. 0, or 1 after the
+// message.
+int CheckRevision(int32_t revision, int32_t cartType) {
+  const CartTypeInfo& row = CartTypeRules(cartType);
+  if (CartTypeHasRevision(row, revision)) return 0;
+  if (CartTypeHasRevision(row, 1))
+    Err(0, "error: the %s has no hardware revision %d; it has 0 and 1 (-R)\n", row.longName, revision);
+  else
+    Err(0, "error: the %s has no hardware revision %d; it has 0 only (-R)\n", row.longName, revision);
+  return 1;
 }
 
 int RunImageDump(const std::string& imageFile, const Options& options) {
@@ -253,11 +289,12 @@ int ParseCommandLine(FPropList& list, int argc, char** argv, int& exitCode) {
   if (argc < 2) return UnknownOptionPath(program, 0, exitCode);
 
   Options options;
-  optind = 0;  // a full restart of getopt, so that the parser can be run again
-  opterr = 1;  // getopt_long reports unknown options and missing arguments
+  CliParser cli;
+  CliBegin(cli, kProgram, argc, argv);  // getopt_long reports unknown options and missing values
   for (;;) {
-    int option = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr);
-    if (option == -1) break;
+    const int option = CliNext(cli);
+    if (option == kCliDone) break;
+    const char* optarg = cli.value;
     if (const CartOption* row = FindOption(kCartOptions, option)) {
       options.cartType = row->cartType;
       continue;
@@ -276,7 +313,7 @@ int ParseCommandLine(FPropList& list, int argc, char** argv, int& exitCode) {
         return End(0, exitCode);
       case 'v': RaiseVerbosity(); break;
       case kOptFunctionRom: options.functionRom = true; break;
-      case 's': options.romSize = NumberValue(optarg); break;
+      case 's': options.romSize = optarg; break;
       case 'R': options.revision = static_cast<int32_t>(NumberValue(optarg)); break;
       case 'm': options.menu = optarg; break;
       case 'i': options.image = optarg; break;
@@ -293,10 +330,15 @@ int ParseCommandLine(FPropList& list, int argc, char** argv, int& exitCode) {
         options.fileToolName = optarg;
         break;
       case '!': options.palette = optarg; break;
-      default:  // an unknown option, a missing argument ('?') or -H
+      default:  // an unknown option, a missing value (kCliUnknown) or -H
         return UnknownOptionPath(program, 1, exitCode);
     }
   }
+
+  // Words that are not options are ignored, but said so: a menu
+  // description given without -m would be silently replaced by menu.csv.
+  for (const std::string& word : CliOperands(cli))
+    Err(0, "warning: '%s' is not an option and is ignored; the menu description is given with -m\n", word.c_str());
 
   if (options.fileToolMode != 0) return End(RunFileTool(options), exitCode);
 
@@ -310,6 +352,13 @@ int ParseCommandLine(FPropList& list, int argc, char** argv, int& exitCode) {
 
   int32_t computer = options.computer, cartType = options.cartType;
   if (ResolveComputer(computer, cartType, options.functionRom) != 0) return End(1, exitCode);
+  std::optional<long> romSize;
+  if (options.romSize) {
+    romSize = RomSizeOption(*options.romSize);
+    if (!romSize) return End(1, exitCode);
+  }
+  if (CheckRomSize(RomSizeBytes(romSize), cartType) != 0 || CheckRevision(options.revision, cartType) != 0)
+    return End(1, exitCode);
   if (options.palette) SetPaletteColours(palette);
 
   FileNames names = DeriveFileNames(options.menu, options.image, options.crt);
@@ -320,7 +369,7 @@ int ParseCommandLine(FPropList& list, int argc, char** argv, int& exitCode) {
   list.cartType = cartType;
   list.revision = options.revision;
 
-  if (CartPropNew(list, RomSizeBytes(options.romSize)) != 0) {
+  if (CartPropNew(list, RomSizeBytes(romSize)) != 0) {
     Err(0, "error allocating cartridge property buffer.\n");
     return End(1, exitCode);
   }

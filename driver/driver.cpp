@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "driver/cli.h"
+#include "core/file_io.h"
 #include "core/fprop.h"
 #include "core/verbosity.h"
 #include "image/image_assembly.h"
@@ -11,6 +13,7 @@
 #include "menu/csv.h"
 #include "menu/menu_validate.h"
 #include "menu/palette.h"
+#include "tools/report.h"
 
 namespace zq {
 namespace {
@@ -21,6 +24,34 @@ int Fail(int rc, const char* format) __attribute__((format(printf, 2, 0)));
 int Fail(int rc, const char* format) {
   if (rc != kResultFatal) Err(0, format, rc);
   return 1;
+}
+
+// The report's warnings about the image just built, on the error stream at
+// every verbosity, each with the menu row of its entry. The image is read
+// back from its file (silently: the reader's traces are not the build's);
+// an image file that cannot be read back (a device) gives none.
+void PrintBuildWarnings(const FPropList& list) {
+  std::vector<uint8_t> bytes;
+  if (ReadWholeFile(list.imageFileName, bytes) != 0) return;
+  const int verbosity = Verbosity();
+  SetVerbosity(-1);
+  Report report;
+  const int rc = ReportReadBuf(list.imageFileName, std::move(bytes), report);
+  SetVerbosity(verbosity);
+  if (rc != 0) return;
+  // The report numbers the records of all pages in order: the entries and
+  // text lines of the list.
+  std::vector<const FPropNode*> rows;
+  for (const FPropNode* node = list.head; node; node = node->next)
+    if (node->csvRow) rows.push_back(node);
+  for (const ReportWarning& w : report.warnings) {
+    if (w.check == ReportCheck::kBankFull) continue;  // room left unused: the report shows it
+    const bool known = w.entry >= 0 && static_cast<size_t>(w.entry) < rows.size() && rows[w.entry]->csvRow->line > 0;
+    if (known)
+      Err(0, "%s: warning: %s\n", CsvRowPlace(list.csvFileName, *rows[w.entry]->csvRow).c_str(), w.message.c_str());
+    else
+      Err(0, "warning: %s\n", w.message.c_str());
+  }
 }
 
 // The build after the command line; returns the exit code.
@@ -52,6 +83,7 @@ int Build(FPropList& list) {
   }
 
   if (int rc = BuildMenuBlock(list); rc != 0) return Fail(rc, "error building menu block: %d\n");
+  PrintBuildWarnings(list);
   Out(1, "Image File ok.\n");
   return 0;
 }

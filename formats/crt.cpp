@@ -25,28 +25,28 @@ struct CrtKindInfo {
   bool classFromHwType;  // a C64 file with the board's hardware type reads as this kind
   uint16_t c128Version;
   CrtBoard c128Board;
-  CrtBoard plus4Board;
+  CrtBoard board264;
 };
 
 constexpr CrtBoard kC64Plain = CrtBoard::kGeneric;
 constexpr CrtBoard kC128Plain = CrtBoard::kC128Plain;
-constexpr CrtBoard kPlus4Plain = CrtBoard::kPlus4Plain;
+constexpr CrtBoard kPlain264 = CrtBoard::kPlain264;
 
 constexpr CrtKindInfo kCrtKinds[] = {
-    {kCrtOff, "off", 0, kC64Plain, false, 0x0100, kC128Plain, kPlus4Plain},
-    {kCrt8K, "8K", 1, kC64Plain, false, 0x0100, kC128Plain, kPlus4Plain},
-    {kCrt16K, "16K", 2, kC64Plain, false, 0x0100, kC128Plain, kPlus4Plain},
-    {kCrtUltimax, "UltiMax", 3, kC64Plain, false, 0x0100, kC128Plain, kPlus4Plain},
-    {kCrtZq1, nullptr, 2, CrtBoard::kZq1, false, 0x0100, kC128Plain, kPlus4Plain},
-    {kCrtZq15, nullptr, 2, CrtBoard::kZq15, false, 0x0100, kC128Plain, kPlus4Plain},
-    {kCrtZq2, nullptr, 2, CrtBoard::kZq2, false, 0x0100, kC128Plain, kPlus4Plain},
-    {kCrtMagicDesk, "MagicDesk", 1, CrtBoard::kMagicDesk, true, 0x0100, kC128Plain, kPlus4Plain},
-    {kCrtEasyFlash, "EasyFlash", 3, CrtBoard::kEasyFlash, true, 0x0100, kC128Plain, kPlus4Plain},
-    {kCrtHucky, "Hucky-64K", 1, CrtBoard::kHucky64, true, 0x0100, kC128Plain, kPlus4Plain},
-    {kCrtC128Plain, nullptr, kCrtC128Plain, kC64Plain, false, 0x0200, kC128Plain, kPlus4Plain},
-    {kCrtC128Type4, nullptr, kCrtC128Type4, kC64Plain, false, 0x0200, CrtBoard::kMagicDesk128, kPlus4Plain},
-    {kCrtPlus4Plain, nullptr, kCrtPlus4Plain, kC64Plain, false, 0x0100, kC128Plain, kPlus4Plain},
-    {kCrtPlus4MagicDesk, nullptr, kCrtPlus4MagicDesk, kC64Plain, false, 0x0100, kC128Plain,
+    {kCrtOff, "off", 0, kC64Plain, false, 0x0100, kC128Plain, kPlain264},
+    {kCrt8K, "8K", 1, kC64Plain, false, 0x0100, kC128Plain, kPlain264},
+    {kCrt16K, "16K", 2, kC64Plain, false, 0x0100, kC128Plain, kPlain264},
+    {kCrtUltimax, "UltiMax", 3, kC64Plain, false, 0x0100, kC128Plain, kPlain264},
+    {kCrtZq1, nullptr, 2, CrtBoard::kZq1, false, 0x0100, kC128Plain, kPlain264},
+    {kCrtZq15, nullptr, 2, CrtBoard::kZq15, false, 0x0100, kC128Plain, kPlain264},
+    {kCrtZq2, nullptr, 2, CrtBoard::kZq2, false, 0x0100, kC128Plain, kPlain264},
+    {kCrtMagicDesk, "MagicDesk", 1, CrtBoard::kMagicDesk, true, 0x0100, kC128Plain, kPlain264},
+    {kCrtEasyFlash, "EasyFlash", 3, CrtBoard::kEasyFlash, true, 0x0100, kC128Plain, kPlain264},
+    {kCrtHucky, "Hucky-64K", 1, CrtBoard::kHucky64, true, 0x0100, kC128Plain, kPlain264},
+    {kCrtC128Plain, nullptr, kCrtC128Plain, kC64Plain, false, 0x0200, kC128Plain, kPlain264},
+    {kCrtC128Type4, nullptr, kCrtC128Type4, kC64Plain, false, 0x0200, CrtBoard::kMagicDesk128, kPlain264},
+    {kCrt264Plain, nullptr, kCrt264Plain, kC64Plain, false, 0x0100, kC128Plain, kPlain264},
+    {kCrt264MagicDesk, nullptr, kCrt264MagicDesk, kC64Plain, false, 0x0100, kC128Plain,
      CrtBoard::kMagicCart264},
 };
 
@@ -56,18 +56,18 @@ CrtKindInfo FindKind(int32_t kind) {
   for (const CrtKindInfo& row : kCrtKinds) {
     if (row.kind == kind) return row;
   }
-  return {kind, nullptr, kind, kC64Plain, false, 0x0100, kC128Plain, kPlus4Plain};
+  return {kind, nullptr, kind, kC64Plain, false, 0x0100, kC128Plain, kPlain264};
 }
 
 // The board a header for `kind` on `system` names.
 CrtBoard BoardFor(const CrtKindInfo& info, int32_t system) {
-  if (system == kSystem264) return info.plus4Board;
+  if (system == kSystem264) return info.board264;
   if (system == kSystemC128) return info.c128Board;
   return info.c64Board;
 }
 
 CrtList ListOf(int32_t system) {
-  if (system == kSystem264) return CrtList::kPlus4;
+  if (system == kSystem264) return CrtList::k264;
   if (system == kSystemC128) return CrtList::kC128;
   return CrtList::kC64;
 }

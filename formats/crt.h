@@ -58,7 +58,7 @@ inline constexpr size_t kMaxChipData = 0xFFFF;
 enum CrtKind : int32_t {
   kCrtOff = 0, kCrt8K = 1, kCrt16K = 2, kCrtUltimax = 3, kCrtZq1 = 4, kCrtZq15 = 5, kCrtZq2 = 6,
   kCrtMagicDesk = 7, kCrtEasyFlash = 8, kCrtHucky = 9, kCrtC128Plain = 10, kCrtC128Type4 = 11,
-  kCrtPlus4Plain = 12, kCrtPlus4MagicDesk = 17
+  kCrt264Plain = 12, kCrt264MagicDesk = 17
 };
 
 // Chip types of a CHIP packet.

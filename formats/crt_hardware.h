@@ -10,7 +10,7 @@
 namespace zq {
 
 // The computer whose list a hardware-type number belongs to.
-enum class CrtList : uint8_t { kC64, kC128, kPlus4 };
+enum class CrtList : uint8_t { kC64, kC128, k264 };
 
 // The boards, by the name the project gives them.
 enum class CrtBoard : uint8_t {
@@ -24,8 +24,8 @@ enum class CrtBoard : uint8_t {
   kZq2,
   kC128Plain,     // C128: a function ROM without a bank register
   kMagicDesk128,  // C128: 16K banks in the external function ROM
-  kPlus4Plain,    // Plus/4: a function ROM without a bank register
-  kMagicCart264,  // Plus/4: 16K banks in cartridge 1 low
+  kPlain264,    // 264: a function ROM without a bank register
+  kMagicCart264,  // 264: 16K banks in cartridge 1 low
 };
 
 struct CrtBoardInfo {
@@ -50,8 +50,8 @@ inline constexpr CrtBoardInfo kCrtBoards[] = {
     {CrtBoard::kZq2, CrtList::kC64, 82, 1, false},
     {CrtBoard::kC128Plain, CrtList::kC128, 0, 0, false},
     {CrtBoard::kMagicDesk128, CrtList::kC128, 4, 0, false},
-    {CrtBoard::kPlus4Plain, CrtList::kPlus4, 0, 0, false},
-    {CrtBoard::kMagicCart264, CrtList::kPlus4, 1, 0, false},
+    {CrtBoard::kPlain264, CrtList::k264, 0, 0, false},
+    {CrtBoard::kMagicCart264, CrtList::k264, 1, 0, false},
 };
 
 // The row of `board` (every board has one).

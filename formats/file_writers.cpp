@@ -1,5 +1,7 @@
 #include "formats/file_writers.h"
 
+#include <cerrno>
+
 #include <algorithm>
 #include <array>
 #include <initializer_list>
@@ -24,17 +26,23 @@ Bytes DataOf(const ZqfChip& package) {
 int WriteParts(const std::string& path, std::initializer_list<Bytes> parts) {
   OutputFile file;
   if (file.Open(path) != 0) {
+    const int reason = errno;
     Err(0, "error creating output file: %s\n", path.c_str());
+    ErrSystemReason(path, "create", reason);
     return -2;
   }
   for (Bytes part : parts) {
     if (file.Write(part.data(), part.size()) != 0) {
+      const int reason = errno;
       Err(0, "error writing output file: %s\n", path.c_str());
+      ErrSystemReason(path, "write", reason);
       return -2;
     }
   }
   if (file.Commit() != 0) {
+    const int reason = errno;
     Err(0, "error writing output file: %s\n", path.c_str());
+    ErrSystemReason(path, "write", reason);
     return -2;
   }
   return 0;
@@ -85,7 +93,9 @@ int WriteBinFile(const ZqfRecord&, const ZqfChip& package, const std::string& pa
 int WriteCrtFile(const ZqfRecord& record, const ZqfChip& package, const std::string& path) {
   OutputFile file;
   if (file.Open(path) != 0) {
+    const int reason = errno;
     Err(0, "error creating output file: %s\n", path.c_str());
+    ErrSystemReason(path, "create", reason);
     return -2;
   }
   const Bytes data = DataOf(package);
@@ -108,7 +118,9 @@ int WriteCrtFile(const ZqfRecord& record, const ZqfChip& package, const std::str
     return -2;
   }
   if (CrtWriteStream(*header, file.Stream()) != 0 || file.Commit() != 0) {
+    const int reason = errno;
     Err(0, "error writing CRT file \n");
+    ErrSystemReason(path, "write", reason);
     return -2;
   }
   return 0;

@@ -12,7 +12,6 @@
 #include "formats/crt.h"
 #include "formats/p00.h"
 #include "formats/zqf.h"
-#include "image/cart_types.h"
 
 namespace zq {
 namespace {
@@ -23,10 +22,6 @@ constexpr int kAlways = INT_MIN;
 constexpr size_t kMinFileSize = 16;
 constexpr size_t kProbeSize = 64;  // bytes looked at to classify a file
 
-// Config byte (ZQ-reg) flag bits; bits 7-6 are the lines (driver/fprop.h).
-constexpr uint32_t kConfigFlag1 = 0x08;
-constexpr uint32_t kConfigFlag2 = 0x10;
-constexpr uint32_t kConfigFlag3 = 0x20;
 
 // The memory configuration of a CRT class (CrtKind 0-3).
 struct CrtClassMode {
@@ -40,51 +35,6 @@ constexpr CrtClassMode kCrtClassModes[] = {
 constexpr uint16_t kProgramLoadAddrs[] = {0x0801, 0x1C01, 0x8000, 0xE000};
 // Raw block sizes: ROM images without a load address.
 constexpr uint32_t kRawBlockSizes[] = {8192, 16384};
-
-// What the entry type does to the content and the defaults.
-enum SkipRule { kSkipNever, kSkipAlways, kSkipForPrgOrP00 };
-constexpr int32_t kKeep = -1;
-
-struct EntryRule {
-  int32_t entryType;
-  SkipRule skip;
-  uint16_t setLoadAddr;  // 0: keep
-  int32_t startDefault;  // kStartNone: none
-  bool basicStart;       // the start default follows the load address
-  int32_t loadDefault;   // kLoadNone: none
-  int32_t setCartMode;   // kKeep: keep
-};
-
-// ROM images given as PRG or P00 files carry a load address in front of the
-// ROM: it is dropped as for the one-file programs, or the ROM would sit two
-// bytes off in the cartridge.
-constexpr EntryRule kEntryRules[] = {
-    {kEntry8K, kSkipForPrgOrP00, 0, kStartReset, false, kLoadZqRam, kCart8K},
-    {kEntry16K, kSkipForPrgOrP00, 0, kStartReset, false, kLoadZqRam, kCart16K},
-    {kEntry32K, kSkipForPrgOrP00, 0, kStartNone, false, kLoadNone, kKeep},
-    {kEntryUltimax, kSkipForPrgOrP00, 0, kStartReset, false, kLoadZqRam, kCartUltimax},
-    {kEntryCrt, kSkipNever, 0, kStartNone, false, kLoadNone, kKeep},
-    {kEntryPrg, kSkipAlways, 0, kStartRun, false, kLoadNone, kKeep},
-    {kEntryBas, kSkipAlways, 0, kStartNone, true, kLoadNone, kKeep},
-    {kEntryBas2, kSkipAlways, 0x0801, kStartRun, false, kLoadNone, kKeep},
-    {kEntryBas3, kSkipAlways, 0x1001, kStartRun, false, kLoadNone, kKeep},
-    {kEntryBas7, kSkipAlways, 0x1C01, kStartRun, false, kLoadNone, kKeep},
-    {kEntryBin, kSkipAlways, 0, kStartBasic, false, kLoadNone, kKeep},
-    {kEntryBlk, kSkipForPrgOrP00, 0, kStartBasic, false, kLoadNone, kKeep},
-    {kEntryZqf, kSkipNever, 0, kStartNone, false, kLoadNone, kKeep},
-    {kEntryText, kSkipNever, 0, kStartNone, false, kLoadNone, kKeep},
-    {kEntryFromFile, kSkipNever, 0, kStartNone, false, kLoadNone, kKeep},
-};
-
-const EntryRule* FindEntryRule(int32_t entryType) {
-  for (const EntryRule& row : kEntryRules) {
-    if (row.entryType == entryType) return &row;
-  }
-  return nullptr;
-}
-
-// BASIC programs at these addresses are started with RUN.
-constexpr uint16_t kBasicStarts[] = {0x0801, 0x1001, 0x1C01};
 
 template <typename T, size_t N>
 bool Contains(const T (&table)[N], T value) {
@@ -138,7 +88,13 @@ int ClassifyZqf(std::FILE* f, FPropNode& node) {
   for (int32_t i = 0; i < node.helpCount; ++i) {
     if (!node.help[i].empty()) node.textSize += static_cast<int32_t>(node.help[i].size()) + 1;
   }
-  node.zqfRecord = std::move(record);
+  // The entry's content is the first package; the record goes with this read.
+  node.packageCount = static_cast<int32_t>(record->packages.size());
+  if (!record->packages.empty()) {
+    ZqfChip& first = record->packages.front();
+    first.data.resize(std::min<size_t>(first.dataSize, first.data.size()));
+    node.contentCopy = std::move(first.data);
+  }
   return 0;
 }
 
@@ -250,7 +206,7 @@ int FPropReadFile(const std::string& path, FPropNode& node) {
   return 0;
 }
 
-int FPropSetContent(const FPropList& list, FPropNode& node) {
+int FPropSetContent(FPropNode& node) {
   // 1. The content by file kind.
   switch (node.fileKind) {
     case kFileCrt: {
@@ -270,18 +226,14 @@ int FPropSetContent(const FPropList& list, FPropNode& node) {
       break;
     }
     case kFileZqf: {
-      const ZqfChip* package = nullptr;
-      int rc = node.zqfRecord ? ZqfGetContent(*node.zqfRecord, package, 0) : -2;
-      if (rc != 0) {
-        Out(kAlways, "error ZqfGetContent() :: RC=%d\n", rc);
+      if (node.packageCount == 0) {
+        Out(kAlways, "error ZqfGetContent() :: RC=%d\n", -2);
         node.content = nullptr;
         node.bufferSize = node.effectiveSize = 0;
         break;
       }
-      uint32_t size = std::min<uint32_t>(package->dataSize, static_cast<uint32_t>(package->data.size()));
-      node.content = size ? package->data.data() : nullptr;
-      node.bufferSize = node.effectiveSize = size;
-      node.loadMode = package->loadMode;
+      node.content = node.contentCopy.empty() ? nullptr : node.contentCopy.data();
+      node.bufferSize = node.effectiveSize = static_cast<uint32_t>(node.contentCopy.size());
       break;
     }
     case kFileP00: {
@@ -315,47 +267,6 @@ int FPropSetContent(const FPropList& list, FPropNode& node) {
     return -2;
   }
 
-  // 3. By entry type.
-  if (const EntryRule* rule = FindEntryRule(node.entryType)) {
-    bool skip = rule->skip == kSkipAlways ||
-                (rule->skip == kSkipForPrgOrP00 &&
-                 (node.fileKind == kFilePrg || node.fileKind == kFileP00));
-    if (skip) {
-      node.content += 2;
-      node.bufferSize -= 2;
-      node.effectiveSize -= 2;
-    }
-    if (rule->setLoadAddr != 0) node.loadAddr = rule->setLoadAddr;
-    if (node.startMode == kStartNone) {
-      if (rule->basicStart) {
-        node.startMode = Contains(kBasicStarts, node.loadAddr) ? kStartRun : kStartBasic;
-      } else {
-        node.startMode = rule->startDefault;
-      }
-    }
-    if (node.loadMode == kLoadNone) node.loadMode = rule->loadDefault;
-    if (rule->setCartMode != kKeep) node.cartMode = rule->setCartMode;
-  }
-
-  // 4. EXROM/GAME of the cartridge mode.
-  node.config = (node.config & ~kConfigLinesMask) | (LinesOfCartMode(node.cartMode) << kConfigLinesShift);
-
-  // 5. The cartridge type's rule (an override, not a default).
-  if (node.cartMode >= kCart8K && node.cartMode <= kCartOff &&
-      (CartTypeRules(list.cartType).romEntryModes & CartModeBit(node.cartMode))) {
-    node.loadMode = kLoadZqRom;
-  }
-
-  // 6. The entry flags.
-  if (node.flag1) node.config |= kConfigFlag1;
-  if (node.flag2) node.config |= kConfigFlag2;
-  if (node.flag3) node.config |= kConfigFlag3;
-
-  // 7.-9. The remaining defaults.
-  if (node.startMode == kStartNone) node.startMode = kStartBasic;
-  if (node.loadMode == kLoadNone) node.loadMode = kLoadC64Ram;
-  if (node.cartMode == kCartUltimax) node.ultimax = 1;
-  if (node.loadMode == kLoadZqRam || node.loadMode == kLoadZqXrom) node.config |= kConfigFlag3;
   return 0;
 }
 

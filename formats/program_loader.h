@@ -10,10 +10,10 @@ namespace zq {
 
 // Reads the file at `path` whole and classifies it into `node`: fileName,
 // fileSize, fileKind (P00, CRT, ZQF, PRG or raw block), loadAddr, cartMode;
-// for a CRT file crtKind; for a ZQF file the parsed record (zqfRecord, which
-// the node then owns) with its config byte, flags, system, start and load
-// settings, help lines and (when the entry has none) its name. Except for
-// ZQF files, the node gets the file's bytes as fileData.
+// for a CRT file crtKind; for a ZQF file its config byte, flags, system,
+// start and load settings, help lines, (when the entry has none) its name,
+// packageCount and the first package's bytes as contentCopy. Except for ZQF
+// files, the node gets the file's bytes as fileData.
 // Returns 0; -99 the file cannot be opened (no message); -3 too short or
 // malformed (shorter than 16 bytes, a P00 file shorter than 32 bytes or of
 // 64K or more, a P00 or CRT header rejected, a CRT file shorter than 96
@@ -23,18 +23,17 @@ namespace zq {
 // a failure keep their values; a buffer not read completely is dropped.
 [[nodiscard]] int FPropReadFile(const std::string& path, FPropNode& node);
 
-// Turns the loaded file into the entry's content (a view into fileData, into
-// the node's contentCopy, or into the first package of its zqfRecord), strips
-// the two load-address bytes where the entry type and file kind call for it,
-// fills the start, load and cartridge-mode defaults, applies the cartridge
-// type's load-mode rule (only `list.cartType` is read) and assembles the
-// config byte.
+// Turns the loaded file into the entry's content (a view into fileData or
+// into the node's contentCopy) with the start and load defaults its file
+// kind carries (a CRT file RESET and ZQ RAM, a P00 file RUN). The entry
+// type's and cartridge type's defaults follow in EntrySetContent
+// (menu/entry_rules.h).
 // Returns 0; -3 a CRT file that cannot be parsed (message on the error
 // stream; nothing is changed); -2 content shorter than 3 bytes (message on
-// standard output; the content, sizes and the file kind's defaults are set,
-// the later steps are not performed). A ZQF file without a package or a P00
-// file that cannot be parsed is reported on standard output and goes on
-// with an empty content (and so ends with -2).
-[[nodiscard]] int FPropSetContent(const FPropList& list, FPropNode& node);
+// standard output; the content, sizes and the file kind's defaults are set).
+// A ZQF file without a package or a P00 file that cannot be parsed is
+// reported on standard output and goes on with an empty content (and so
+// ends with -2).
+[[nodiscard]] int FPropSetContent(FPropNode& node);
 
 }  // namespace zq

@@ -24,7 +24,7 @@
 #include "fuzz_support.h"
 #include "tools/file_tool.h"
 #include "tools/image_dumper.h"
-#include "tools/image_reader.h"
+#include "image_format/image_reader.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ bool HasLoaderFile(const zqfuzz::Framed& framed) {
 }
 
 // The bytes of every CHIP packet of the CRT file at `path`, in file order.
-// The reader takes only the C64 signature: the C128 and Plus/4 ones are
+// The reader takes only the C64 signature: the C128 and 264 ones are
 // replaced by it in a copy.
 std::vector<uint8_t> CrtBytes(const std::string& path) {
   std::vector<uint8_t> file;

@@ -7,8 +7,8 @@
 
 #include "core/verbosity.h"
 #include "fuzz_support.h"
-#include "image/cart_types.h"
-#include "image/loader_code.h"
+#include "core/fprop.h"
+#include "image_format/loader_header.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zqfuzz::QuietStdout();

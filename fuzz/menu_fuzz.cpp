@@ -9,7 +9,7 @@
 #include "core/fprop.h"
 #include "core/verbosity.h"
 #include "fuzz_support.h"
-#include "image/cart_types.h"
+#include "carts/cart_types.h"
 #include "menu/csv.h"
 #include "menu/menu_validate.h"
 #include "menu/palette.h"

@@ -13,7 +13,7 @@
 #include "core/fprop.h"
 #include "core/verbosity.h"
 #include "formats/program_loader.h"
-#include "formats/zqf.h"
+#include "menu/entry_rules.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -31,13 +31,7 @@ bool ContentOwned(const zq::FPropNode& node) {
   const uint8_t* p = node.content;
   size_t n = node.bufferSize;
   if (Within(p, n, node.fileData.data(), node.fileData.size())) return true;
-  if (Within(p, n, node.contentCopy.data(), node.contentCopy.size())) return true;
-  if (node.zqfRecord) {
-    for (const zq::ZqfChip& chip : node.zqfRecord->packages) {
-      if (Within(p, n, chip.data.data(), chip.data.size())) return true;
-    }
-  }
-  return false;
+  return Within(p, n, node.contentCopy.data(), node.contentCopy.size());
 }
 
 }  // namespace
@@ -68,8 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zqfuzz::Check(node->fileKind >= zq::kFileCrt && node->fileKind <= zq::kFilePrg, "file kind out of range");
     zqfuzz::Check(node->fileKind == zq::kFileZqf || node->fileData.size() == file.size(),
                   "fileData is not the whole file");
-    zqfuzz::Check(node->fileKind != zq::kFileZqf || node->zqfRecord != nullptr, "a ZQF entry without its record");
-    rc = zq::FPropSetContent(*list, *node);
+    zqfuzz::Check(node->fileKind != zq::kFileZqf || node->packageCount > 0 || node->contentCopy.empty(),
+                  "a ZQF entry with content but no package");
+    rc = zq::EntrySetContent(list->cartType, *node);
     zqfuzz::Check(rc == 0 || rc == -2 || rc == -3, "FPropSetContent result outside its codes");
     if (node->bufferSize > 0) {
       zqfuzz::Check(ContentOwned(*node), "content outside the entry's buffers");

@@ -7,12 +7,13 @@
 #include <cstring>
 
 #include "core/verbosity.h"
-#include "image/bank_buffer.h"
-#include "image/bank_geometry.h"
-#include "image/cart_types.h"
-#include "formats/loader_layout.h"
-#include "image/menu_layout.h"
+#include "image_format/bank_buffer.h"
+#include "image_format/bank_geometry.h"
+#include "carts/cart_types.h"
+#include "image_format/loader_layout.h"
+#include "image_format/menu_layout.h"
 #include "image/menu_pages.h"
+#include "menu/csv.h"
 
 namespace zq {
 namespace {
@@ -72,6 +73,50 @@ void Report(const FPropList& list, const MenuBlockInfo& info) {
   Out(1, "Menu entries:       %d\n", info.entryCount);
   Out(1, "Menu programs:      %d\n", info.progCount);
   Out(1, "Menu size:          $%X\n", info.size);
+}
+
+// Says by how much an image is too big, which entry first did not fit, and
+// what would hold it: the type's full size when a smaller one was asked for,
+// else the larger types of the same computer.
+void ExplainTooBig(const FPropList& list, uint32_t usedBytes, uint32_t capacity) {
+  Err(0, "the image needs $%X bytes, $%X more than the %s holds\n", usedBytes, usedBytes - capacity,
+      CartTypeName(list.cartType));
+  ImagePos pos;
+  ImagePosInit(pos, *list.cprop);
+  for (const FPropNode* node = list.head; node; node = node->next) {
+    if (!node->csvRow || node->effectiveSize == 0) continue;
+    ImagePosSetPhysical(pos, static_cast<uint32_t>(node->imageOffset));
+    if (static_cast<uint64_t>(pos.logical) + node->effectiveSize <= capacity) continue;
+    if (node->csvRow->line > 0)
+      Err(0, "%s: the first entry that does not fit: %s\n", CsvRowPlace(list.csvFileName, *node->csvRow).c_str(),
+          node->name.c_str());
+    break;
+  }
+  const CartTypeInfo& own = CartTypeRules(list.cartType);
+  CartProp full;
+  if (list.cprop->romSizeSet != 0 && CartPropInit(full, 0, list.cartType) == 0 &&
+      ImageCapacity(full, list.cartType) >= usedBytes) {
+    const uint32_t bank = own.bankSizeP != 0 ? own.bankSizeP : 1;
+    const uint32_t logical = own.bankSizeL != 0 ? own.bankSizeL : bank;
+    const uint32_t banks = (usedBytes + logical - 1) / logical;
+    Err(0, "it fits in %u banks of the %s: -s %uK\n", banks, own.longName, banks * bank / 1024);
+    return;
+  }
+  std::string larger;
+  size_t count = 0;
+  const CartTypeInfo* table = CartTypeTable(count);
+  for (size_t i = 0; i < count; ++i) {
+    const CartTypeInfo& row = table[i];
+    if (row.system != list.systemType || row.code == list.cartType) continue;
+    CartProp other;
+    if (CartPropInit(other, 0, row.code) != 0 || ImageCapacity(other, row.code) < usedBytes) continue;
+    larger += larger.empty() ? "" : ", ";
+    larger += row.longName;
+  }
+  if (!larger.empty())
+    Err(0, "a larger cartridge type holds it: %s\n", larger.c_str());
+  else
+    Err(0, "no cartridge type of this computer holds it: leave entries out\n");
 }
 
 }  // namespace
@@ -139,6 +184,7 @@ int BuildMenuBlock(FPropList& list) {
   const uint32_t capacity = ImageCapacity(cprop, list.cartType);
   if (usedBytes > capacity) {
     Err(0, "** error: image file is too big, ROM size max: $%X\n", capacity);
+    ExplainTooBig(list, usedBytes, capacity);
     return -2;
   }
 

@@ -6,9 +6,10 @@
 
 #include "core/verbosity.h"
 #include "formats/program_loader.h"
+#include "menu/entry_rules.h"
 #include "image/assets/embedded.h"
-#include "image/bank_geometry.h"
-#include "formats/loader_layout.h"
+#include "image_format/bank_geometry.h"
+#include "image_format/loader_layout.h"
 
 namespace zq {
 namespace {
@@ -76,7 +77,7 @@ int ReadLoaderCodeWith(FPropList& list, Bytes embedded) {
   list.loaderNode = node;
   // The content is the loader ROM as it goes into the image: the embedded
   // loaders without their load address, a loader file as it is.
-  int rc = FPropSetContent(list, *node);
+  int rc = EntrySetContent(list.cartType, *node);
   if (rc != 0) return rc;
   return CartPropFromLoader(list);
 }
@@ -176,8 +177,8 @@ int ReadFbCodeWith(FPropList& list, Bytes browser, Bytes variant) {
   fb->flag1 = 0;
   list.browserNode = fb;
   list.browserNode2 = second ? second : fb;
-  int rc = FPropSetContent(list, *fb);
-  if (rc == 0 && second) rc = FPropSetContent(list, *second);
+  int rc = EntrySetContent(list.cartType, *fb);
+  if (rc == 0 && second) rc = EntrySetContent(list.cartType, *second);
   return rc;
 }
 

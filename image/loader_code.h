@@ -3,7 +3,8 @@
 
 #include "core/byte_order.h"
 #include "core/fprop.h"
-#include "image/cart_types.h"
+#include "carts/cart_types.h"
+#include "image_format/loader_header.h"
 
 namespace zq {
 
@@ -42,14 +43,5 @@ namespace zq {
 // invalid cart properties in c128 HEX file." (a block whose bank size
 // differs from the type's or whose window or hole does not fit the bank).
 [[nodiscard]] int CartPropFromLoader(FPropList& list);
-
-// Looks for a loader cartridge header at the start of `rom` (the ROM bytes,
-// the first one seen at $8000), trying the six header forms in order.
-// 0: found; the record's system, offsMagic and cartProp are set (ROM
-// offsets; cartProp 0 when the form has none or its pointer is 0).
-// 1: the bytes carry no header. -95: a header is malformed or its pointers
-// lie beyond the bytes given. On 1 and -95 the record is unchanged. Never
-// reads outside `rom`; borrows it for the call only.
-[[nodiscard]] int CartPropGetHeader(CartProp& record, Bytes rom);
 
 }  // namespace zq

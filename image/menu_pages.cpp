@@ -6,82 +6,40 @@
 #include <string>
 
 #include "core/verbosity.h"
-#include "image/cart_types.h"
-#include "image/page_header.h"
-#include "image/menu_layout.h"
+#include "carts/cart_types.h"
+#include "image_format/menu_layout.h"
 #include "image/program_placement.h"
+#include "image_format/entry_record.h"
+#include "image_format/page_header.h"
 #include "menu/csv.h"
+#include "menu/entry_rules.h"
 #include "menu/hotkeys.h"
+#include "menu/palette.h"
 
 namespace zq {
 namespace {
 
 namespace rec = entry_record;
+namespace ph = page_header;
 
 constexpr int32_t kDefaultEntriesPerPage = 42;
 constexpr uint32_t kMaxProgSize = 0xFFFF;  // the record's size field is one word
 
 const char* EntryName(const FPropNode& node) { return node.name.c_str(); }
 
+// Points at the menu row of a refused entry ("FILE:LINE: refused: ROW");
+// returns -8.
+int Refused(const FPropList& list, const FPropNode& node) {
+  if (node.csvRow && node.csvRow->line > 0)
+    Err(0, "%s: refused: %s\n", CsvRowPlace(list.csvFileName, *node.csvRow).c_str(), CsvRowText(*node.csvRow).c_str());
+  return -8;
+}
+
 // Help lines that go into the record: numbers 1 to helpCount with a text.
 template <typename F>
 void ForEachHelpLine(const FPropNode& node, F f) {
   for (int i = 0; i < static_cast<int>(node.help.size()) && i < node.helpCount; ++i)
     if (!node.help[i].empty()) f(node.help[i]);
-}
-
-// The CartMode and LoadMode rules of the cartridge type; the ConfREG value
-// in `value`. 0, or -8 after the rule's message.
-int ApplyConfReg(const FPropList& list, FPropNode& node, MutableBytes record, uint8_t& value) {
-  const ConfRegRules& r = CartTypeRules(list.cartType).confReg;
-  const int32_t wasMode = node.cartMode;
-  switch (r.cartMode) {
-    case CartModeRule::kAny:
-      break;
-    case CartModeRule::kOnly8kOrOff:
-      if (wasMode != kCart8K && wasMode != kCartOff) {
-        Err(0, r.cartModeRefused, EntryName(node));
-        return -8;
-      }
-      break;
-    case CartModeRule::k8kAsLoad:
-      if (wasMode == kCart8K) {
-        node.cartMode = kCartOff;
-        node.loadMode = kLoadC64Ram;
-        record[rec::kLoadMode] = kLoadC64Ram;
-      } else if (wasMode != kCartOff) {
-        Err(0, r.cartModeRefused, EntryName(node));
-        return -8;
-      }
-      break;
-  }
-  if (node.csvRow) {
-    switch (r.loadMode) {
-      case LoadModeRule::kAny:
-        break;
-      case LoadModeRule::kNoZqRamNoXrom:
-        if (node.loadMode == kLoadZqRam || node.loadMode == kLoadZqXrom) {
-          Err(0, node.loadMode == kLoadZqRam ? r.zqRamRefused : r.xromRefused, EntryName(node));
-          return -8;
-        }
-        break;
-      case LoadModeRule::kOnlyLoad:
-        if (node.loadMode > kLoadC64Ram) {
-          Err(0, r.onlyLoadRefused, node.loadMode, EntryName(node));
-          return -8;
-        }
-        break;
-    }
-  }
-  switch (r.value) {
-    case ConfRegValue::kConfig: value = static_cast<uint8_t>(node.config); break;
-    case ConfRegValue::kZero: value = 0; break;
-    case ConfRegValue::kOffValue: value = wasMode == kCart8K ? 0 : r.offValue; break;
-    case ConfRegValue::kExromGame: value = static_cast<uint8_t>(7 - ConfigLines(node.config)); break;
-    case ConfRegValue::kFixed: value = 0x3F; break;
-    case ConfRegValue::kWas8k: value = wasMode == kCart8K ? 0x3F : 0; break;
-  }
-  return 0;
 }
 
 // Entries without a hotkey get the first free key of the page.
@@ -119,14 +77,6 @@ void AssignHotkeys(const MenuPage& page) {
   });
 }
 
-// Copies `text` and its terminator to `out` at `at`, converted; returns the
-// offset behind the terminator.
-size_t PutText(MutableBytes out, size_t at, const std::string& text) {
-  std::copy(text.begin(), text.end(), out.begin() + at);
-  out[at + text.size()] = 0;
-  AsciiToPetscii(out.subspan(at, text.size() + 1));
-  return at + text.size() + 1;
-}
 
 // Per-value names of the listing line.
 constexpr const char* kModeBits[] = {" 16K", "  8K", "Ulti", "----"};
@@ -241,33 +191,52 @@ int MenuEntryCreate(const FPropList& list, FPropNode& node, MutableBytes record,
   if (node.effectiveSize != 0) ImagePosAdvance(pos, node.effectiveSize);
   if (node.effectiveSize > kMaxProgSize) {
     Err(0, "** error: program too big for a menu entry: %s, size=$%X\n", EntryName(node), node.effectiveSize);
-    return -8;
+    return Refused(list, node);
   }
 
-  MutableBytes r = record.first(size);
-  std::fill(r.begin(), r.end(), 0);
-  r[rec::kRecordSize] = static_cast<uint8_t>(size);
-  PutLe16(r, rec::kProgSize, static_cast<uint16_t>(node.effectiveSize));
-  PutLe16(r, rec::kLoadAddr, node.loadAddr);
-  r[rec::kStartMode] = static_cast<uint8_t>(node.startMode);
-  PutLe16(r, rec::kStartAddr, node.startAddr);
-  r[rec::kBank] = static_cast<uint8_t>(node.bank);
-  PutLe16(r, rec::kBankOffset, static_cast<uint16_t>(node.bankOffset));
-  r[rec::kHelpCount] = static_cast<uint8_t>(node.helpCount);
-  r[rec::kLoadMode] = static_cast<uint8_t>(node.loadMode);
-  r[rec::kSystem] = static_cast<uint8_t>(node.system);
-  r[rec::kKeyCode] = node.keyCode;
-  r[rec::kKeyAlt] = node.keyAlt;
-
   uint8_t confReg = 0;
-  if (ApplyConfReg(list, node, r, confReg) != 0) return -8;
-  r[rec::kConfig] = static_cast<uint8_t>(node.config);
+  if (EntryConfReg(list.cartType, node, confReg) != 0) return Refused(list, node);
   node.confReg = confReg;
-  r[rec::kConfReg] = confReg;
+  EntryRecordFields fields{
+      .size = static_cast<uint8_t>(size),
+      .confReg = confReg,
+      .progSize = static_cast<uint16_t>(node.effectiveSize),
+      .loadAddr = node.loadAddr,
+      .startMode = static_cast<uint8_t>(node.startMode),
+      .startAddr = node.startAddr,
+      .bank = static_cast<uint8_t>(node.bank),
+      .bankOffset = static_cast<uint16_t>(node.bankOffset),
+      .helpCount = static_cast<uint8_t>(node.helpCount),
+      .loadMode = static_cast<uint8_t>(node.loadMode),
+      .config = static_cast<uint8_t>(node.config),
+      .system = static_cast<uint8_t>(node.system),
+      .keyCode = node.keyCode,
+      .keyAlt = node.keyAlt,
+      .name = node.name,
+      .help = {},
+  };
+  ForEachHelpLine(node, [&fields](const std::string& line) { fields.help.push_back(line); });
+  return WriteEntryRecord(fields, record) ? 0 : -8;
+}
 
-  size_t at = PutText(r, rec::kName, node.name);
-  ForEachHelpLine(node, [&](const std::string& line) { at = PutText(r, at, line); });
-  return 0;
+PageHeaderFields PageHeaderOf(const FPropList& list, const MenuPage& page, uint16_t pageCount,
+                              bool hasBrowser) {
+  PageHeaderFields fields{.entries = page.entries,
+                          .number = page.number,
+                          .pageCount = pageCount,
+                          .size = page.size,
+                          .hasBrowser = hasBrowser,
+                          .zqFamily = static_cast<uint8_t>(list.cprop ? list.cprop->zqFamily : 0),
+                          .cartType = static_cast<uint8_t>(list.cartType),
+                          .hasHelpLines = static_cast<uint8_t>(list.hasHelpLines),
+                          .shortName = CartTypeShortName(list.cartType)};
+  const std::span<const HeaderColour> menu = MenuHeaderColours();
+  for (size_t i = 0; i < fields.menuColours.size() && i < menu.size(); ++i)
+    fields.menuColours[i] = menu[i].variable ? static_cast<uint8_t>(Colour(menu[i].id)) : menu[i].fixed;
+  const std::span<const ColourId> screen = ScreenHeaderColours();
+  for (size_t i = 0; i < fields.screenColours.size() && i < screen.size(); ++i)
+    fields.screenColours[i] = static_cast<uint8_t>(Colour(screen[i]));
+  return fields;
 }
 
 int MenuBlockEncode(FPropList& list, MenuBlockInfo& info) {
@@ -297,8 +266,8 @@ int MenuBlockEncode(FPropList& list, MenuBlockInfo& info) {
   for (MenuPage* page = info.pages; page; page = page->next, ++pageIndex) {
     w = page->offset;
     if (w + page_header::kSize + kPageEndSize > data.size()) return -9;
-    const PageHeaderFields fields{page->entries, page->number, info.pageCount, page->size, browserLength > 0};
-    WritePageHeader(list, fields, data.subspan(w, page_header::kSize));
+    WritePageHeader(PageHeaderOf(list, *page, info.pageCount, browserLength > 0),
+                    data.subspan(w, page_header::kSize));
     w += page_header::kSize;
     if (browserLength > 0) {
       // Every page carries the same browser record, whatever the rules
@@ -322,6 +291,11 @@ int MenuBlockEncode(FPropList& list, MenuBlockInfo& info) {
       next = PlaceProgram(list, *node, next);
       if (next != pos.physical) ImagePosSetPhysical(pos, next);
       if (MenuEntryCreate(list, *node, recordAt(*node), pos) != 0) return -9;
+      // An entry the menu would refuse to start is refused here.
+      if (node->entryType != kEntryText && EntryStartable(list, *node) != 0) {
+        (void)Refused(list, *node);
+        return -9;
+      }
       next = pos.physical;
       w += data[w];
     }
@@ -335,16 +309,6 @@ int MenuBlockEncode(FPropList& list, MenuBlockInfo& info) {
   info.logicalEnd = pos.logical;
   info.size = static_cast<uint32_t>(w);
   return 0;
-}
-
-void AsciiToPetscii(MutableBytes text) {
-  for (uint8_t& c : text) {
-    if (c == 0) break;
-    if (c >= 0x5B && c <= 0x7E)
-      c ^= 0x20;
-    else if (c >= 0x41 && c <= 0x5A)
-      c |= 0x80;
-  }
 }
 
 void ListImageItem(const FPropList& list, const char* label, const char* name, uint32_t imageOffset,

@@ -9,7 +9,9 @@
 
 #include "core/byte_order.h"
 #include "core/fprop.h"
-#include "image/bank_buffer.h"
+#include "image_format/bank_buffer.h"
+#include "image_format/entry_record.h"
+#include "image_format/page_header.h"
 
 namespace zq {
 
@@ -71,12 +73,13 @@ FPropNode* MenuBrowser(const FPropList& list, uint32_t& length);
 // from list.programOffset on, and sets info.size, imageEnd and logicalEnd.
 // Needs list.menuOffset, browserOffset and programOffset.
 // 0; -8 no memory for the block ("error allocating menu block"); -9 an
-// entry was refused.
+// entry was refused (by the ConfREG rule, its size, or because the menu
+// cannot start it, EntryStartable), with its menu row named.
 [[nodiscard]] int MenuBlockEncode(FPropList& list, MenuBlockInfo& info);
 
-// Converts a NUL-terminated text (or the whole span) to PETSCII in place:
-// $5B-$7E are XORed with $20, $41-$5A get bit 7; other bytes stay.
-void AsciiToPetscii(MutableBytes text);
+// The fields of the page header of `page` (of `pageCount` pages): the
+// build's cartridge type, colours and help-line flag.
+PageHeaderFields PageHeaderOf(const FPropList& list, const MenuPage& page, uint16_t pageCount, bool hasBrowser);
 
 // One line of the image-item listing (verbosity 3 and up). `label` and
 // `name` and `text` may be null; `loadAddr` -1 means none.

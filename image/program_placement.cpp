@@ -2,7 +2,7 @@
 // the cartridge can show them in its window.
 #include "image/program_placement.h"
 
-#include "image/cart_types.h"
+#include "carts/cart_types.h"
 
 namespace zq {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "formats/crt_hardware.h"
 #include "core/cart_type.h"
-#include "formats/loader_layout.h"
+#include "image_format/loader_layout.h"
 
 namespace zq::machine {
 

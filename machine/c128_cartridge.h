@@ -46,7 +46,7 @@ struct C128CartInfo {
   C128Cart id;
   const char* name;     // as CartState::model gives it
   const char* option;   // the runner's --cart value
-  int32_t cartType;     // the loader's cartridge type (image/cart_types.h)
+  int32_t cartType;     // the loader's cartridge type (carts/cart_types.h)
   CrtBoard board;       // the board type of its CRT file
   bool internal;        // the internal socket U36
 };

@@ -372,7 +372,7 @@ class TedFunctionRomCart final : public Cartridge {
   const uint8_t* Romh() const override { return rom_.Hi(0); }
   CartState State() const override {
     CartState s;
-    s.hardwareType = CrtHardwareType(CrtBoard::kPlus4Plain);
+    s.hardwareType = CrtHardwareType(CrtBoard::kPlain264);
     s.model = "function ROM";
     return s;
   }
@@ -436,8 +436,8 @@ constexpr CartModel kModels[] = {
     {CrtList::kC64, CrtHardwareType(CrtBoard::kZq1), "ZQ-1", CreateZq},
     {CrtList::kC64, CrtHardwareType(CrtBoard::kZq15), "ZQ-1.5", CreateZq},
     {CrtList::kC64, CrtHardwareType(CrtBoard::kZq2), "ZQ-2", CreateZq},
-    {CrtList::kPlus4, CrtHardwareType(CrtBoard::kPlus4Plain), "function ROM", CreateTedFunctionRom},
-    {CrtList::kPlus4, CrtHardwareType(CrtBoard::kMagicCart264), "MagicDesk 264", CreateTedMagicCart},
+    {CrtList::k264, CrtHardwareType(CrtBoard::kPlain264), "function ROM", CreateTedFunctionRom},
+    {CrtList::k264, CrtHardwareType(CrtBoard::kMagicCart264), "MagicDesk 264", CreateTedMagicCart},
 };
 
 }  // namespace

@@ -155,7 +155,7 @@ bool InSystemRom(const Machine& m, uint16_t pc) {
 // A parsed CRT header of the 264 into the machine.
 int Attach(Machine& m, const CrtHeader& crt, TedSlot slot) {
   std::unique_ptr<Cartridge> cart;
-  if (int rc = CartCreate(crt, cart, CrtList::kPlus4); rc != 0) return rc;
+  if (int rc = CartCreate(crt, cart, CrtList::k264); rc != 0) return rc;
   if (crt.hardwareType == CrtHardwareType(CrtBoard::kMagicCart264)) slot = TedSlot::kCartridge1;
   m.cart = std::move(cart);
   m.plus4.slot = slot;
@@ -223,7 +223,7 @@ int MachineAttachTedImage(Machine& m, Bytes image, TedImage kind, TedSlot slot) 
   };
   if (kind == TedImage::kFunctionRom) {
     if (image.size() > 2 * k16K) return kCartBadChip;
-    crt.hardwareType = CrtHardwareType(CrtBoard::kPlus4Plain);
+    crt.hardwareType = CrtHardwareType(CrtBoard::kPlain264);
     chip(image.first(std::min(image.size(), k16K)), 0, 0x8000);
     if (image.size() > k16K) chip(image.subspan(k16K), 0, 0xC000);
   } else {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "core/file_io.h"
 #include "core/fprop.h"
 #include "core/number.h"
@@ -25,12 +26,6 @@
 namespace zq::machine {
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: zq-machine [FILE.crt] [--c128] [--cart BOARD] [--internal ROM.bin]\n"
-    "                  [--plus4] [--ram 16|32|64] [--slot function|c1|c2] [--magicdesk]\n"
-    "                  [--disk D.d64] [--disk9 D.d64] [--disk10 D.d64] [--disk11 D.d64]\n"
-    "                  [--keys K1,K2,...] [--cycles N] [--wait N] [--follow] [--roms DIR]\n";
 
 // The largest image the C128's internal socket takes (32K); a larger file is
 // refused before it is read.
@@ -164,26 +159,31 @@ bool RunUntil(Machine& m, uint64_t end, bool follow, MachineEvent& event) {
 }  // namespace
 
 int MachineRunnerMain(int argc, char** argv) {
-  static const option kOptions[] = {
-      {"keys", required_argument, nullptr, 'k'},
-      {"cycles", required_argument, nullptr, 'c'},
-      {"wait", required_argument, nullptr, 'w'},
-      {"disk", required_argument, nullptr, kDiskOption + 8},
-      {"disk8", required_argument, nullptr, kDiskOption + 8},
-      {"disk9", required_argument, nullptr, kDiskOption + 9},
-      {"disk10", required_argument, nullptr, kDiskOption + 10},
-      {"disk11", required_argument, nullptr, kDiskOption + 11},
-      {"follow", no_argument, nullptr, 'f'},
-      {"c128", no_argument, nullptr, '8'},
-      {"cart", required_argument, nullptr, 'b'},
-      {"internal", required_argument, nullptr, 'i'},
-      {"plus4", no_argument, nullptr, kPlus4Option},
-      {"ram", required_argument, nullptr, kRamOption},
-      {"slot", required_argument, nullptr, kSlotOption},
-      {"magicdesk", no_argument, nullptr, kMagicDeskOption},
-      {"roms", required_argument, nullptr, kRomsOption},
-      {"help", no_argument, nullptr, 'h'},
-      {nullptr, 0, nullptr, 0},
+  static constexpr CliOption kOptions[] = {
+      {.id = 'k', .longName = "keys", .value = "K1,K2,...", .help = "type these keys (LSHIFT+A holds both)"},
+      {.id = 'c', .longName = "cycles", .value = "N", .help = "run N cycles in all (10000000)"},
+      {.id = 'w', .longName = "wait", .value = "N", .help = "wait N cycles before the first key (3000000)"},
+      {.id = kDiskOption + 8, .longName = "disk", .value = "D.d64", .help = "a disk image in drive 8"},
+      {.id = kDiskOption + 8, .longName = "disk8", .value = "D.d64", .help = "the same"},
+      {.id = kDiskOption + 9, .longName = "disk9", .value = "D.d64", .help = "a disk image in drive 9"},
+      {.id = kDiskOption + 10, .longName = "disk10", .value = "D.d64", .help = "a disk image in drive 10"},
+      {.id = kDiskOption + 11, .longName = "disk11", .value = "D.d64", .help = "a disk image in drive 11"},
+      {.id = 'f', .longName = "follow", .help = "go on through the hand-overs the ROM's code holds"},
+      {.id = '8', .longName = "c128", .help = "the machine is a C128"},
+      {.id = 'b', .longName = "cart", .value = "BOARD", .help = "the C128 board of the CRT file"},
+      {.id = 'i', .longName = "internal", .value = "ROM.bin", .help = "a raw image in the C128's internal socket"},
+      {.id = kPlus4Option, .longName = "plus4", .help = "the machine is a 264; a raw image is its function ROM"},
+      {.id = kRamOption, .longName = "ram", .value = "16|32|64", .help = "the 264's RAM in kilobytes"},
+      {.id = kSlotOption, .longName = "slot", .value = "function|c1|c2", .help = "where the 264's image goes"},
+      {.id = kMagicDeskOption, .longName = "magicdesk", .help = "the 264's raw image is MagicDesk 264's"},
+      {.id = kRomsOption, .longName = "roms", .value = "DIR", .help = "the computers' own ROM images in DIR"},
+  };
+  static constexpr CliProgram kProgram = {
+      .name = "zq-machine",
+      .operands = "[FILE.crt]",
+      .summary = "Boots a cartridge on the headless C64, C128 or 264 and prints its screen.",
+      .version = "1.16",
+      .options = kOptions,
   };
   unsigned long cycles = kRunnerDefaultCycles;
   unsigned long wait = kRunnerDefaultWait;
@@ -191,11 +191,13 @@ int MachineRunnerMain(int argc, char** argv) {
   Target target;
   bool follow = false;
   std::vector<std::pair<int, std::string>> disks;  // device, image file
-  optind = 1;
-  opterr = 0;
+  CliParser cli;
+  CliBegin(cli, kProgram, argc, argv);
   for (;;) {
-    const int opt = getopt_long(argc, argv, "", kOptions, nullptr);
-    if (opt == -1) break;
+    const int opt = CliNext(cli);
+    if (opt == kCliDone) break;
+    if (opt == kCliStop) return cli.exitCode;  // help, version or a wrong option (reported)
+    const char* optarg = cli.value;
     switch (opt) {
       case 'k':
         keyLists.emplace_back(optarg);
@@ -254,23 +256,14 @@ int MachineRunnerMain(int argc, char** argv) {
           return 1;
         }
         break;
-      case 'h':
-        Out(0, "%s", kUsage);
-        return 0;
       default:
-        if (opt >= kDiskOption + kFirstDrive && opt <= kDiskOption + kLastDrive) {
-          disks.emplace_back(opt - kDiskOption, optarg);
-          break;
-        }
-        Err(0, "%s", kUsage);
-        return 1;
+        disks.emplace_back(opt - kDiskOption, optarg);  // only the disk options are left
+        break;
     }
   }
-  if (optind < argc - 1) {
-    Err(0, "%s", kUsage);
-    return 1;
-  }
-  const char* path = optind < argc ? argv[optind] : nullptr;
+  const std::vector<std::string> operands = CliOperands(cli);
+  if (operands.size() > 1) return CliUsageError(kProgram, "give at most one file");
+  const char* path = operands.empty() ? nullptr : operands.front().c_str();
 
   std::unique_ptr<Machine> m;
   if (MakeMachine(path, target, m) != 0) return 1;

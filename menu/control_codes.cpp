@@ -69,4 +69,18 @@ int TestCtrlCharEncoder() {
   return 0;
 }
 
+std::string CtrlCharDecode(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    const CtrlCode* row = nullptr;
+    for (const CtrlCode& r : kCtrlCodes)
+      if (!row && r.code == static_cast<uint8_t>(c)) row = &r;
+    if (row)
+      out += row->name;
+    else
+      out += c;
+  }
+  return out;
+}
+
 }  // namespace zq

@@ -26,6 +26,10 @@ std::span<const CtrlCode> CtrlCodeTable();
 // Returns 0.
 int CtrlCharEncode(std::string& text);
 
+// The other way: every byte of `text` that is a control code becomes the
+// first name of its row ("{clear}"); CtrlCharEncode gives the text back.
+std::string CtrlCharDecode(std::string_view text);
+
 // Replaces the first occurrence of `name` in `text` (exact byte comparison)
 // by the single byte `code`. Returns 0 when a replacement was made, 1 when
 // the name does not occur, 2 when `name` is empty, 3 when `text` is empty.

@@ -1,5 +1,8 @@
 #include "menu/csv.h"
 
+#include <cerrno>
+
+#include "core/file_io.h"
 #include "core/verbosity.h"
 
 namespace zq {
@@ -31,7 +34,9 @@ std::string_view NextPiece(std::string_view data, size_t& pos) {
 int CsvReadFile(const std::string& name, std::unique_ptr<CsvList>& out) {
   std::FILE* stream = std::fopen(name.c_str(), "rb");
   if (!stream) {
+    const int reason = errno;
     Err(0, "** file not found: %s\n", name.c_str());
+    ErrSystemReason(name, "open the menu description", reason);
     return -3;
   }
   int rc = CsvParse(stream, out);
@@ -81,6 +86,7 @@ int CsvParseBuf(std::span<const uint8_t> data, std::unique_ptr<CsvList>& out) {
       break;
     }
     if (rc == 0) {
+      row->line = lineNumber;
       rc = CsvAddNode(*list, std::move(row));
       if (rc != 0) Out(0, "!! CsvAddNode() :: rc=%d\n", rc);
     }
@@ -213,6 +219,33 @@ int CsvRowDump(const CsvRow& row) {
   Out(0, "count of fields: %d\n", row.fieldCount);
   for (size_t i = 0; i < row.fields.size(); ++i) Out(0, "[%02d] = <%s>\n", static_cast<int>(i), row.fields[i].c_str());
   return 0;
+}
+
+std::string CsvRowPlace(const std::string& fileName, const CsvRow& row) {
+  return fileName + ":" + std::to_string(row.line);
+}
+
+std::string CsvField(const std::string& text) {
+  const bool blankEnd = !text.empty() && (static_cast<unsigned char>(text.front()) <= 0x20 ||
+                                          static_cast<unsigned char>(text.back()) <= 0x20);
+  // Inside an unquoted field a double quote is an ordinary character; only
+  // a leading one opens quotes.
+  if (!blankEnd && text.find(';') == std::string::npos && (text.empty() || text.front() != '"')) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string CsvRowText(const CsvRow& row) {
+  std::string text;
+  for (size_t i = 0; i < row.fields.size(); ++i) {
+    if (i) text += ';';
+    text += CsvField(row.fields[i]);
+  }
+  return text;
 }
 
 }  // namespace zq

@@ -72,6 +72,16 @@ int CsvReadField(std::string_view& cursor, std::string& out);
 size_t SkipBlanks(std::string_view& cursor);
 
 // Debug dumps on standard output. Return 0.
+// "FILE:LINE" of a row, for messages that point at it.
+std::string CsvRowPlace(const std::string& fileName, const CsvRow& row);
+// A field as a menu description holds it: in double quotes (inner quotes
+// doubled) when it holds ";", begins with '"' or begins or ends with a
+// blank, else as it is; the reader gives the text back (but for a quoted
+// text that ends in '"', whose last quote the reader drops).
+std::string CsvField(const std::string& text);
+// The row's fields joined by ";" again, each as CsvField writes it.
+std::string CsvRowText(const CsvRow& row);
+
 int CsvListDump(const CsvList& list);
 int CsvRowDump(const CsvRow& row);
 

@@ -84,4 +84,18 @@ int KeyFreeList(std::string& out) {
   return 0;
 }
 
+std::string KeyNameOf(uint8_t keyCode, uint8_t keyAlt) {
+  if (keyCode == 0 && keyAlt == 0) return "";
+  for (char c : KeyAlphabet()) {
+    const uint8_t character = static_cast<uint8_t>(c);
+    HotKey key;
+    if (KeyFromChar(key, character) != 0) continue;  // every character of the alphabet encodes
+    if (key.code != keyCode || key.alt != keyAlt) continue;
+    for (const KeyName& row : KeyNameTable())
+      if (row.character == character) return row.name;
+    return std::string(1, c);
+  }
+  return "";
+}
+
 }  // namespace zq

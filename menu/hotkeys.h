@@ -37,6 +37,12 @@ std::span<const KeyName> KeyNameTable();
 // or -9 after printing "error: no valid key: %s ...\n" (every verbosity).
 [[nodiscard]] int KeyFromName(HotKey& out, std::string_view name);
 
+// The name of the key an entry record carries (its key code and second
+// code): the key character ("A", "1") or its name ("Pound", "ArrowUp"), as
+// a menu description writes it in braces; empty when both codes are 0 or
+// name no key of the alphabet.
+std::string KeyNameOf(uint8_t keyCode, uint8_t keyAlt);
+
 // Writes the 62 keys of the alphabet without its lower-case letters, in
 // alphabet order. Returns 0.
 int KeyFreeList(std::string& out);

@@ -1,24 +1,19 @@
 #include "menu/menu_validate.h"
 
+#include <array>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "core/number.h"
 #include "core/verbosity.h"
 #include "formats/program_loader.h"
-#include "image/cart_types.h"
 #include "menu/control_codes.h"
 #include "menu/hotkeys.h"
 #include "menu/palette.h"
 
 namespace zq {
 namespace {
-
-constexpr uint32_t Kind(int32_t fileKind) { return 1u << fileKind; }
-constexpr uint32_t kRawFiles = Kind(kFileBlk) | Kind(kFileP00) | Kind(kFilePrg);
-constexpr uint32_t kCartFiles = Kind(kFileCrt) | Kind(kFileZqf);
-constexpr uint32_t kProgramFiles = Kind(kFileP00) | Kind(kFilePrg);
-constexpr uint32_t kAllFiles = kRawFiles | kCartFiles;
-constexpr uint32_t Except(uint32_t kinds) { return kAllFiles & ~kinds; }
 
 // Column 2, in matching order.
 constexpr EntryTypeKeyword kEntryTypeKeywords[] = {
@@ -53,55 +48,6 @@ constexpr StartKeyword kStartKeywords[] = {
     {"SYS128", kStartSys, kLoadNone, true, true},
 };
 
-constexpr char kMsgCartridge[] = "error: invalid filetype for cartridge: '%s'\n";
-constexpr char kMsgOneFiler[] = "error: invalid filetype for one-filer: '%s'\n";
-
-constexpr EntryRule kEntryRules[] = {
-    {kEntry8K, kRawFiles, EntryCheck::kLoadAt8000, 0,
-     "error: load address must be $8000: %s, load-address=%04X\n"},
-    {kEntry8K, kCartFiles, EntryCheck::kCartMode, kCart8K, kMsgCartridge},
-    {kEntry16K, kRawFiles, EntryCheck::kLoadAt8000, 0,
-     "error: load address must be $8000: %s, load-address=%04X\n"},
-    {kEntry16K, kCartFiles, EntryCheck::kCartMode, kCart16K, kMsgCartridge},
-    {kEntry32K, kRawFiles, EntryCheck::kLoadAt8000OrC000, 0,
-     "error: load address must be $8000 or $C000: %s, load-address=%04X\n"},
-    {kEntry32K, kCartFiles, EntryCheck::kRefuse, 0, kMsgCartridge},
-    {kEntryUltimax, kRawFiles, EntryCheck::kNone, 0, nullptr},
-    {kEntryUltimax, kCartFiles, EntryCheck::kCartMode, kCartUltimax, kMsgCartridge},
-    {kEntryCrt, Kind(kFileCrt), EntryCheck::kCrtMode, 0, nullptr},
-    {kEntryCrt, Except(Kind(kFileCrt)), EntryCheck::kRefuse, 0,
-     "error: invalid type in CSV file (filetype is CRT)\n"},
-    {kEntryPrg, kProgramFiles, EntryCheck::kOneFiler, 0,
-     "error: type PRG need 0x0801, 0x10801 or 0x1c01 as load address: %s (load=%4X)\n"},
-    {kEntryPrg, Except(kProgramFiles), EntryCheck::kRefuse, 0, kMsgOneFiler},
-    {kEntryBas, kProgramFiles, EntryCheck::kOneFiler, 0, nullptr},
-    {kEntryBas, Except(kProgramFiles), EntryCheck::kRefuse, 0, kMsgOneFiler},
-    {kEntryBas2, kProgramFiles, EntryCheck::kOneFiler, kSystemC64, nullptr},
-    {kEntryBas2, Except(kProgramFiles), EntryCheck::kRefuse, 0, kMsgOneFiler},
-    {kEntryBas3, kProgramFiles, EntryCheck::kOneFiler, kSystem264, nullptr},
-    {kEntryBas3, Except(kProgramFiles), EntryCheck::kRefuse, 0, kMsgOneFiler},
-    {kEntryBas7, kProgramFiles, EntryCheck::kOneFiler, kSystemC128, nullptr},
-    {kEntryBas7, Except(kProgramFiles), EntryCheck::kRefuse, 0, kMsgOneFiler},
-    {kEntryBin, kProgramFiles, EntryCheck::kNone, 0, nullptr},
-    {kEntryBin, Except(kProgramFiles), EntryCheck::kRefuse, 0, "error: invalid filetype for binary file: %s\n"},
-    {kEntryBlk, Kind(kFilePrg) | Kind(kFileBlk), EntryCheck::kNone, 0, nullptr},
-    {kEntryBlk, Except(Kind(kFilePrg) | Kind(kFileBlk)), EntryCheck::kRefuse, 0,
-     "error: invalid filetype for file load: %s\n"},
-    {kEntryZqf, Kind(kFileZqf), EntryCheck::kZqfModule, 0, nullptr},
-    {kEntryZqf, Except(Kind(kFileZqf)), EntryCheck::kRefuse, 0,
-     "error: invalid type in CSV file (filetype is ZQF)\n"},
-    {kEntryText, kAllFiles, EntryCheck::kNone, 0, nullptr},
-};
-
-constexpr LoadAddrSystem kLoadAddrSystems[] = {
-    {0x0801, kSystemC64},
-    {0x1C01, kSystemC128},
-    {0x1001, kSystem264},
-};
-
-// The sizes an Ultimax content may have: 16K, 8K, 4K or 2K.
-constexpr uint32_t kUltimaxSizes[] = {0x800, 0x1000, 0x2000, 0x4000};
-
 // Messages for the codes of the system-variable line parser.
 struct SysVarMessage {
   int code;
@@ -135,7 +81,36 @@ int RowError(const CsvRow& row, int code, const char* message) {
   return code;
 }
 
-int ParseSysVarRow(const CsvRow& row) {
+// The largest colour value of a computer: the VIC's 16 colours; the TED's
+// colour bytes (luminance in bits 6-4, hue in bits 3-0, bit 7 the flash of
+// a character colour), of which the page header keeps one byte.
+struct ColourRange {
+  int32_t system;
+  uint16_t max;
+  const char* computer;
+};
+constexpr ColourRange kColourRanges[] = {
+    {kSystemC64, 15, "C64"}, {kSystemC128, 15, "C128"}, {kSystem264, 255, "C16/Plus/4"}};
+
+// A colour the row set beyond what the computer shows is refused: the menu
+// would show another colour. -2 after the message, else 0.
+int CheckColours(const std::array<uint16_t, kColourCount>& before, int32_t system) {
+  const ColourRange* range = &kColourRanges[0];
+  for (const ColourRange& r : kColourRanges)
+    if (r.system == system) range = &r;
+  for (const SysVarName& var : SysVarTable()) {
+    const uint16_t value = Colour(var.id);
+    if (value == before[var.id] || value <= range->max) continue;
+    Err(0, "error: colour %s=%u is out of range: the %s's colours are 0 to %u\n", var.name,
+        static_cast<unsigned>(value), range->computer, static_cast<unsigned>(range->max));
+    return -2;
+  }
+  return 0;
+}
+
+int ParseSysVarRow(const CsvRow& row, int32_t system) {
+  std::array<uint16_t, kColourCount> before{};
+  for (int id = 0; id < kColourCount; ++id) before[id] = Colour(static_cast<ColourId>(id));
   for (size_t i = 0; i < row.fields.size(); ++i) {
     std::string_view cursor = row.fields[i];
     if (i == 0) cursor.remove_prefix(1);  // the "="
@@ -147,13 +122,20 @@ int ParseSysVarRow(const CsvRow& row) {
     Err(0, format, kSysVarContext, rc);
     return -2;
   }
+  if (CheckColours(before, system) != 0) return -2;
   return kRowNothing;
 }
 
 int ParseHelpLine(const CsvRow& row, FPropList& list, FPropNode* previous) {
   if (!previous)
     return RowError(row, -2, "error in CSV-file: help lines must appear after a valid menu entry\n");
-  if (previous->helpCount < 0 || previous->helpCount >= kHelpLinesMax) return kRowNothing;
+  if (previous->helpCount < 0) return kRowNothing;
+  // The menu shows three help lines: a fourth would be lost without a word.
+  if (previous->helpCount >= kHelpLinesMax) {
+    Err(0, "error: the entry \"%s\" has more than %d help lines; the menu shows %d\n", previous->name.c_str(),
+        static_cast<int>(kHelpLinesMax), static_cast<int>(kHelpLinesMax));
+    return -2;
+  }
   const std::string text = row.fields[0].substr(1, kHelpLineMax);
   previous->help[static_cast<size_t>(previous->helpCount)] = text;
   ++previous->helpCount;
@@ -166,6 +148,15 @@ int ParseTextLine(CsvRow& row, FPropNode& node) {
   const std::string text = row.fields[0].substr(1, kTextLineMax);
   std::string encoded = text;
   (void)CtrlCharEncode(encoded);  // always 0
+  // A name in braces that is no control code would show as "[name]".
+  const size_t open = encoded.find('{');
+  if (open != std::string::npos) {
+    const size_t close = encoded.find('}', open);
+    if (close != std::string::npos) {
+      Err(0, "error: unknown control code %s in a text line\n", encoded.substr(open, close - open + 1).c_str());
+      return -2;
+    }
+  }
   Err(5, "### -- TEXT line: %s\n", text.c_str());
   node.name = encoded;
   node.hasName = true;
@@ -190,6 +181,17 @@ const EntryTypeKeyword* FindEntryType(std::string_view text, uint16_t& blkAddr) 
   return nullptr;
 }
 
+// The number after a SYS keyword: present, from 1 to $FFFF, nothing but
+// blanks behind it (a bare "SYS" or "SYS C000" would start at $0000).
+bool ValidSysAddress(std::string_view column, std::string_view keyword) {
+  const std::string_view rest = column.substr(keyword.size());
+  const ParsedNumber n = ParseNumber(rest);
+  if (n.consumed == 0 || n.value < 1 || n.value > 0xFFFF) return false;
+  for (char c : rest.substr(n.consumed))
+    if (static_cast<unsigned char>(c) > 0x20) return false;
+  return true;
+}
+
 const StartKeyword* FindStartKeyword(std::string_view text, uint16_t& sysAddr) {
   for (const StartKeyword& k : kStartKeywords) {
     if (!MatchKeyword(text, k.keyword)) continue;
@@ -199,62 +201,17 @@ const StartKeyword* FindStartKeyword(std::string_view text, uint16_t& sysAddr) {
   return nullptr;
 }
 
-const EntryRule* FindEntryRule(int32_t entryType, int32_t fileKind) {
-  if (fileKind < 0 || fileKind > kFilePrg) return nullptr;
-  for (const EntryRule& rule : kEntryRules)
-    if (rule.entryType == entryType && (rule.fileKinds & Kind(fileKind))) return &rule;
-  return nullptr;
-}
-
-// Applies the rule's check; false when it fails.
-bool ApplyRule(const EntryRule& rule, FPropNode& node) {
-  switch (rule.check) {
-    case EntryCheck::kNone:
-      return true;
-    case EntryCheck::kRefuse:
-      return false;
-    case EntryCheck::kLoadAt8000:
-      if (node.loadAddr != 0 && node.loadAddr != 0x8000) return false;
-      node.loadAddr = 0x8000;
-      return true;
-    case EntryCheck::kLoadAt8000OrC000:
-      if (node.loadAddr != 0x8000 && node.loadAddr != 0xC000) return false;
-      node.loadAddr = 0x8000;
-      return true;
-    case EntryCheck::kCartMode:
-      return node.cartMode == rule.value;
-    case EntryCheck::kCrtMode:
-      Out(4, "CSV file type: %s\n", CartModeName(node.cartMode));
-      return true;
-    case EntryCheck::kZqfModule:
-      Out(4, "ZQF file type: %s\n", CartModeName(node.cartMode));
-      if (node.system == kSystemC128) node.c128Mode = 1;
-      return true;
-    case EntryCheck::kOneFiler: {
-      int32_t system = rule.value;
-      for (const LoadAddrSystem& s : kLoadAddrSystems)
-        if (system == 0 && s.loadAddr == node.loadAddr) system = s.system;
-      if (system == 0) return rule.message == nullptr;  // "BAS" keeps its system
-      node.system = system;
-      if (system == kSystemC128) node.c128Mode = 1;
-      return true;
-    }
-  }
-  return false;
-}
-
-bool IsUltimaxSize(uint32_t size) {
-  for (uint32_t s : kUltimaxSizes)
-    if (s == size) return true;
-  return false;
+// Points at the row a refusal came from: "FILE:LINE: refused: ROW" on the
+// error stream. Returns `rc`.
+int Refused(const FPropList& list, const CsvRow& row, int rc) {
+  Err(0, "%s: refused: %s\n", CsvRowPlace(list.csvFileName, row).c_str(), CsvRowText(row).c_str());
+  return rc;
 }
 
 }  // namespace
 
 std::span<const EntryTypeKeyword> EntryTypeKeywordTable() { return kEntryTypeKeywords; }
 std::span<const StartKeyword> StartKeywordTable() { return kStartKeywords; }
-std::span<const EntryRule> EntryRuleTable() { return kEntryRules; }
-std::span<const LoadAddrSystem> LoadAddrSystemTable() { return kLoadAddrSystems; }
 
 int MenuValidate(CsvList& csvList, FPropList& list) {
   std::unique_ptr<FPropNode> node;  // filled by the rows until it is appended
@@ -266,17 +223,24 @@ int MenuValidate(CsvList& csvList, FPropList& list) {
       return -9;
     }
     int rc = MenuParseRow(*row, index, list, *node, previous);
-    if (rc < 0) return rc;
+    if (rc < 0) return Refused(list, *row, rc);
     if (rc == 0) {
       const std::string& file = row->fields[2];
+      errno = 0;
       rc = FPropReadFile(file, *node);
+      const int reason = errno;
       if (rc != 0) {
         Err(0, "error accessing file: <%s>   (rc=%d)\n", file.c_str(), rc);
         if (Verbosity() >= 3) CsvRowDump(*row);
+        if (rc == -99)
+          Err(0, "%s: cannot open %s: %s\n", CsvRowPlace(list.csvFileName, *row).c_str(), file.c_str(),
+              std::strerror(reason != 0 ? reason : ENOENT));
+        else
+          (void)Refused(list, *row, rc);
         return -6;
       }
       rc = MenuVerifyEntry(list, *row, *node);
-      if (rc != 0) return rc;
+      if (rc != 0) return Refused(list, *row, rc);
       // Help lines that come with the file (a ZQF module) count like "?"
       // rows: the page header must announce them, or the menu shows none.
       if (node->helpCount > 0) list.hasHelpLines = 1;
@@ -300,7 +264,7 @@ int MenuParseRow(CsvRow& row, int index, FPropList& list, FPropNode& node, FProp
   const std::string& first = row.fields[0];
   const char lead = first.empty() ? '\0' : first[0];
   if (lead == '#') return kRowNothing;
-  if (lead == '=') return ParseSysVarRow(row);
+  if (lead == '=') return ParseSysVarRow(row, list.systemType);
   if (row.fields.size() == 1 && lead == '?' && list.lastEntry) return ParseHelpLine(row, list, previous);
   if (row.fields.size() == 1 && lead == '!') return ParseTextLine(row, node);
   if (row.fields.size() != 3 && row.fields.size() != 4)
@@ -328,6 +292,10 @@ int MenuParseRow(CsvRow& row, int index, FPropList& list, FPropNode& node, FProp
     const StartKeyword* start = FindStartKeyword(row.fields[3], sysAddr);
     if (!start)
       return RowError(row, -5, "error in CSV-file: column 4 must one of: READY, RESET, RUN, ROM, ROMX or SYS\n");
+    if (start->address && !ValidSysAddress(row.fields[3], start->keyword)) {
+      Err(0, "error: SYS needs an address from 1 to $FFFF: %s\n", row.fields[3].c_str());
+      return -5;
+    }
     startMode = start->startMode;
     loadMode = start->loadMode;
     if (start->c128Mode) node.c128Mode = 1;
@@ -386,52 +354,6 @@ int MenuParseName(CsvRow& row, FPropList& list, FPropNode& node) {
   node.name = column1.substr(nameStart);
   node.hasName = true;
   node.textSize = static_cast<int32_t>(node.name.size()) + 1;
-  return 0;
-}
-
-int MenuVerifyEntry(FPropList& list, CsvRow& row, FPropNode& node) {
-  const char* file = row.fields.size() > 2 ? row.fields[2].c_str() : "";
-  if (node.sysAddr != 0) node.startAddr = node.sysAddr;
-  if (node.blkAddr != 0) node.loadAddr = node.blkAddr;
-
-  if (node.entryType == kEntryFromFile) {
-    if (node.fileKind == kFileZqf) {
-      node.entryType = kEntryZqf;
-    } else if (node.fileKind == kFileCrt) {
-      node.entryType = kEntryCrt;
-    } else {
-      Err(0, "error: filetype 'Unknown' only allowed for CRT and ZQF file type: %s\n", file);
-      return -5;
-    }
-  }
-
-  const EntryRule* rule = FindEntryRule(node.entryType, node.fileKind);
-  if (!rule) return -5;  // no entry type or file kind outside the tables reaches here
-  if (!ApplyRule(*rule, node)) {
-    if (rule->message) Err(0, rule->message, file, static_cast<unsigned>(node.loadAddr));
-    return -5;
-  }
-
-  if (node.system == kSystemC128 && !node.c128Mode) node.system = kSystemC64;
-  node.csvRow = &row;
-
-  // An entry whose content cannot be made (a CRT whose chips do not parse,
-  // fewer than 3 bytes) would go into the image empty: FPropSetContent has
-  // said why, and the entry is refused with the file named.
-  if (FPropSetContent(list, node) != 0) {
-    Err(0, "error: no program content in file: %s\n", file);
-    return -5;
-  }
-
-  if (node.cartMode == kCart8K || node.cartMode == kCart16K) {
-    node.loadAddr = 0x8000;
-  } else if (node.cartMode == kCartUltimax) {
-    if (!IsUltimaxSize(node.bufferSize)) {
-      Err(0, "error: ultimax size must be 16K, 8K, 4K or 2K: %s   (size=%4X)\n", file, node.bufferSize);
-      return -5;
-    }
-    node.loadAddr = 0x8000;
-  }
   return 0;
 }
 

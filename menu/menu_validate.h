@@ -13,6 +13,7 @@
 
 #include "core/fprop.h"
 #include "menu/csv.h"
+#include "menu/entry_rules.h"
 
 namespace zq {
 
@@ -50,41 +51,9 @@ struct StartKeyword {
   bool address;  // a number follows: sysAddr
 };
 
-// What MenuVerifyEntry checks for one entry type and file kind.
-enum class EntryCheck {
-  kNone,
-  kRefuse,            // the file kind is not allowed
-  kLoadAt8000,        // loadAddr 0 or $8000; becomes $8000
-  kLoadAt8000OrC000,  // loadAddr $8000 or $C000; becomes $8000
-  kCartMode,          // cartMode must be `value`
-  kCrtMode,           // trace the CRT file's cartridge mode
-  kZqfModule,         // trace the ZQF cartridge mode; a C128 module starts in C128 mode
-  kOneFiler,          // the system: `value`, or 0 by the load address
-};
-
-// One row per entry type and group of file kinds; every pair of entry type
-// (0 to 13) and file kind is in exactly one row. `message` is printed on the
-// error stream when the check fails, with column 3 and the load address as
-// its arguments; a kOneFiler row without message keeps the system instead.
-struct EntryRule {
-  int32_t entryType;
-  uint32_t fileKinds;  // bit (1 << FileKind) per allowed kind
-  EntryCheck check;
-  int32_t value;
-  const char* message;
-};
-
-// The load addresses that decide the system of a "PRG" or "BAS" entry.
-struct LoadAddrSystem {
-  uint16_t loadAddr;
-  int32_t system;
-};
-
 // The tables in their matching order.
 std::span<const EntryTypeKeyword> EntryTypeKeywordTable();
 std::span<const StartKeyword> StartKeywordTable();
-std::span<const EntryRule> EntryRuleTable();
-std::span<const LoadAddrSystem> LoadAddrSystemTable();
 
 // Walks the rows of `csvList` in order and appends an FPropNode for every
 // program entry (its file loaded and checked) and text line to `list`; also
@@ -110,13 +79,6 @@ std::span<const LoadAddrSystem> LoadAddrSystemTable();
 // chooses the file browser and makes no entry), or -9 (a hotkey error,
 // reported on the error stream).
 [[nodiscard]] int MenuParseName(CsvRow& row, FPropList& list, FPropNode& node);
-
-// Checks a program entry whose file FPropReadFile has loaded against its
-// entry type, decides its system, gives it its content (FPropSetContent)
-// and applies the Ultimax size rule. Returns 0, or -5 after printing the
-// failure on the error stream (also when the content cannot be made, which
-// FPropSetContent reports).
-[[nodiscard]] int MenuVerifyEntry(FPropList& list, CsvRow& row, FPropNode& node);
 
 // True when `text` begins with `keyword` (any letter case) and the character
 // after it is the end of the text or a character up to 0x20.

@@ -32,6 +32,15 @@ constexpr bool ColourTableInIdOrder() {
 }
 static_assert(ColourTableInIdOrder());
 
+// The page header's colours: the colour variables, then the seven fixed
+// entries; the screen's five.
+constexpr HeaderColour kMenuHeaderColours[] = {
+    {true, kColKeyA, 0},   {true, kColKeyP, 0},   {true, kColStat, 0},   {true, kColEntry, 0},
+    {true, kColHelp, 0},   {true, kColPageA, 0},  {true, kColPageP, 0},  {false, kColKeyA, 15},
+    {false, kColKeyA, 14}, {false, kColKeyA, 4},  {false, kColKeyA, 5},  {false, kColKeyA, 13},
+    {false, kColKeyA, 15}, {false, kColKeyA, 14}};
+constexpr ColourId kScreenHeaderColours[] = {kColBorder, kColBack, kColBack1, kColBack2, kColBack3};
+
 constexpr SysVarName kSysVars[] = {
     {"colBack", kColBack},   {"colBack2", kColBack2}, {"colBack3", kColBack3}, {"colBorder", kColBorder},
     {"colStat", kColStat},   {"colEntry", kColEntry}, {"colHelp", kColHelp},   {"colKeyA", kColKeyA},
@@ -67,6 +76,8 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 
 std::span<const ColourInfo> ColourTable() { return kColours; }
 std::span<const SysVarName> SysVarTable() { return kSysVars; }
+std::span<const HeaderColour> MenuHeaderColours() { return kMenuHeaderColours; }
+std::span<const ColourId> ScreenHeaderColours() { return kScreenHeaderColours; }
 
 uint16_t Colour(ColourId id) { return id >= 0 && id < kColourCount ? g_colours[id] : 0; }
 

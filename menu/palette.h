@@ -35,6 +35,18 @@ struct SysVarName {
   ColourId id;
 };
 
+// One colour byte of a page header, in the header's order: a colour
+// variable, or a fixed value.
+struct HeaderColour {
+  bool variable;
+  ColourId id;    // when `variable`
+  uint8_t fixed;  // otherwise
+};
+// The menu colours (14 bytes) and the screen colours (5 bytes) of every page
+// header, in their stored order.
+std::span<const HeaderColour> MenuHeaderColours();
+std::span<const ColourId> ScreenHeaderColours();
+
 // The colour table, indexed by ColourId.
 std::span<const ColourInfo> ColourTable();
 // The SysVar table in its look-up order (colBack1 is not in it).

@@ -12,26 +12,25 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "core/file_io.h"
 #include "core/fprop.h"
 #include "core/number.h"
 #include "core/verbosity.h"
 #include "formats/crt.h"
-#include "image/menu_layout.h"
+#include "image_format/menu_layout.h"
 #include "machine/machine.h"
 #include "machine/rom_set.h"
 #include "preview/charset.h"
 #include "preview/menu_run.h"
 #include "preview/png_file.h"
 #include "preview/screen_shot.h"
-#include "tools/image_reader.h"
+#include "image_format/image_reader.h"
 
 namespace zq::preview {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: zq-preview FILE.crt [--page N] [--png DIR] [--text] [--ansi] [--chargen FILE] [--roms DIR]\n";
 
 // The computers a CRT file can be made for: the machine boots each.
 struct PreviewModel {
@@ -61,22 +60,33 @@ struct Options {
   std::optional<std::string> roms;
 };
 
-// 0 run; 1 usage error (reported); 2 help shown.
+enum PreviewOption : int { kPage = 1, kPng, kText, kAnsi, kChargen, kRoms };
+
+constexpr CliOption kOptions[] = {
+    {.id = kPage, .longName = "page", .value = "N", .help = "write page N only"},
+    {.id = kPng, .longName = "png", .value = "DIR", .help = "one PNG file per page in DIR (made when missing)"},
+    {.id = kText, .longName = "text", .help = "the pages as UTF-8 text"},
+    {.id = kAnsi, .longName = "ansi", .help = "the pages in colour for a terminal"},
+    {.id = kChargen, .longName = "chargen", .value = "FILE", .help = "draw with the glyphs of a character ROM image"},
+    {.id = kRoms, .longName = "roms", .value = "DIR", .help = "boot on the computers' own ROM images in DIR"},
+};
+
+constexpr CliProgram kProgram = {
+    .name = "zq-preview",
+    .operands = "FILE.crt",
+    .summary = "Shows the menu pages of a cartridge image: on a terminal, as text or as PNG files.",
+    .version = "1.16",
+    .options = kOptions,
+};
+
+// 0 run; 1 usage error (reported); 2 help or version shown.
 int ParseOptions(int argc, char** argv, Options& o) {
-  static const option kOptions[] = {
-      {"page", required_argument, nullptr, 'p'},  {"png", required_argument, nullptr, 'g'},
-      {"text", no_argument, nullptr, 't'},        {"ansi", no_argument, nullptr, 'a'},
-      {"chargen", required_argument, nullptr, 'c'}, {"roms", required_argument, nullptr, 'r'},
-      {"help", no_argument, nullptr, 'h'},
-      {nullptr, 0, nullptr, 0},
-  };
-  optind = 1;
-  opterr = 0;
-  for (;;) {
-    const int opt = getopt_long(argc, argv, "", kOptions, nullptr);
-    if (opt == -1) break;
+  CliParser cli;
+  CliBegin(cli, kProgram, argc, argv);
+  for (int opt; (opt = CliNext(cli)) != kCliDone;) {
+    const char* optarg = cli.value;
     switch (opt) {
-      case 'p': {
+      case kPage: {
         const std::string_view text(optarg);
         const ParsedNumber n = ParseNumber(text);
         if (n.consumed == 0 || n.consumed != text.size() || n.value < 1 || n.value > 255) {
@@ -86,24 +96,21 @@ int ParseOptions(int argc, char** argv, Options& o) {
         o.page = static_cast<int>(n.value);
         break;
       }
-      case 'g': o.pngDir = optarg; break;
-      case 't': o.text = true; break;
-      case 'a': o.ansi = true; break;
-      case 'c': o.chargen = optarg; break;
-      case 'r': o.roms = optarg; break;
-      case 'h': Out(0, "%s", kUsage); return 2;
-      default: Err(0, "%s", kUsage); return 1;
+      case kPng: o.pngDir = optarg; break;
+      case kText: o.text = true; break;
+      case kAnsi: o.ansi = true; break;
+      case kChargen: o.chargen = optarg; break;
+      case kRoms: o.roms = optarg; break;
+      default: return cli.exitCode == 0 ? 2 : 1;  // kCliStop
     }
   }
-  if (optind != argc - 1) {
-    Err(0, "%s", kUsage);
-    return 1;
-  }
-  o.path = argv[optind];
-  if (!o.text && !o.ansi && !o.pngDir) (isatty(STDOUT_FILENO) ? o.ansi : o.text) = true;
+  const std::vector<std::string> operands = CliOperands(cli);
+  if (operands.size() != 1) return CliUsageError(kProgram, "give exactly one CRT file");
+  o.path = operands.front();
+  // On a terminal the pages come in colour, unless NO_COLOR asks for none.
+  if (!o.text && !o.ansi && !o.pngDir) (isatty(STDOUT_FILENO) && !CliNoColour() ? o.ansi : o.text) = true;
   return 0;
 }
-
 // 0, or 1 with the message printed.
 int LoadChargen(const std::string& path, Chargen& chargen) {
   size_t size = 0;

@@ -1,7 +1,7 @@
 # Facts that live in one place, checked as a test with cmake -P:
 #   bank geometry  the window and hole taken from CPU addresses and the step
 #                  over the hole and the bank tail are written only in
-#                  image/bank_geometry.cpp
+#                  image_format/bank_geometry.cpp
 #   CRT boards     the hardware-type numbers are written only in the table
 #                  of formats/crt_hardware.h: no source compares or sets a
 #                  hardware type or a revision with a number of its own
@@ -13,7 +13,7 @@
 #
 #   SOURCE_DIR  the project root
 
-set(source_folders core driver menu formats image tools machine)
+set(source_folders core carts driver menu formats image_format image tools machine)
 set(sources "")
 foreach(folder ${source_folders})
   file(GLOB_RECURSE found ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
@@ -53,12 +53,12 @@ endfunction()
 
 # The bank geometry.
 set(field "[A-Za-z_.>-]*")
-only_in(image/bank_geometry.cpp "bankUB *- *${field}bankLB" "the bank window" "${sources}")
-only_in(image/bank_geometry.cpp "gap0_UB *- *${field}gap0_LB" "the hole's size" "${sources}")
-only_in(image/bank_geometry.cpp "gap0_[LU]B *- *${field}bankLB" "the hole's place" "${sources}")
-only_in(image/bank_geometry.cpp "prop::kBank|prop::kGap0" "reading the property block's window" "${sources}")
-only_in(image/bank_geometry.cpp "gapEnd *- " "the step over the hole" "${sources}")
-only_in(image/bank_geometry.cpp "bankSizeP *- *${field}[Oo]ff" "the step over the bank tail" "${sources}")
+only_in(image_format/bank_geometry.cpp "bankUB *- *${field}bankLB" "the bank window" "${sources}")
+only_in(image_format/bank_geometry.cpp "gap0_UB *- *${field}gap0_LB" "the hole's size" "${sources}")
+only_in(image_format/bank_geometry.cpp "gap0_[LU]B *- *${field}bankLB" "the hole's place" "${sources}")
+only_in(image_format/bank_geometry.cpp "prop::kBank|prop::kGap0" "reading the property block's window" "${sources}")
+only_in(image_format/bank_geometry.cpp "gapEnd *- " "the step over the hole" "${sources}")
+only_in(image_format/bank_geometry.cpp "bankSizeP *- *${field}[Oo]ff" "the step over the bank tail" "${sources}")
 
 # The CRT boards.
 only_in(formats/crt_hardware.h "CrtBoardInfo kCrtBoards" "the table of CRT boards" "${sources}")

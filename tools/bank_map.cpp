@@ -1,15 +1,21 @@
 #include "tools/bank_map.h"
 
+#include <cerrno>
+
 #include <png.h>
 
 #include <algorithm>
 #include <csetjmp>
+#include <climits>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <iterator>
 #include <new>
 
 #include "core/file_io.h"
 #include "core/verbosity.h"
+#include "tools/map_font.h"
 
 namespace zq {
 namespace {
@@ -75,6 +81,21 @@ int EncodeRows(png_structp png, png_infop info, uint32_t width, uint32_t height,
   return 0;
 }
 
+// Writes `text` in the font's cells from (x, y), cut at the picture's edge;
+// characters outside $20-$7E as "?". Nothing without the font.
+void DrawText(BankMapPicture& p, const MapFont& font, uint32_t x, uint32_t y, const std::string& text) {
+  if (!font.loaded) return;
+  for (char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    const size_t glyph = u >= 0x20 && u <= 0x7E ? u - 0x20 : '?' - 0x20;
+    for (uint32_t row = 0; row < kBankMapGlyph; ++row)
+      for (uint32_t col = 0; col < kBankMapGlyph; ++col)
+        if ((font.cells[glyph][row] & (0x80 >> col)) && x + col < p.width && y + row < p.height)
+          Put(p, x + col, y + row, kBankMapText);
+    x += kBankMapGlyph;
+  }
+}
+
 }  // namespace
 
 Rgb BankMapItemColour(const ReportItem& item) {
@@ -97,19 +118,51 @@ Rgb BankMapPicture::At(uint32_t x, uint32_t y) const {
   return {rgb[at], rgb[at + 1], rgb[at + 2]};
 }
 
+std::vector<BankMapLegendLine> BankMapLegend(const Report& r) {
+  auto colourOf = [](ReportItemKind kind) {
+    ReportItem item;
+    item.kind = kind;
+    return BankMapItemColour(item);
+  };
+  std::vector<BankMapLegendLine> lines = {{colourOf(ReportItemKind::kLoader), "loader"}};
+  bool vectors = false, browser = false;
+  for (const ReportItem& item : r.items) {
+    vectors = vectors || item.kind == ReportItemKind::kVectors;
+    browser = browser || item.kind == ReportItemKind::kBrowser;
+  }
+  if (vectors) lines.push_back({colourOf(ReportItemKind::kVectors), "Ultimax vectors"});
+  lines.push_back({colourOf(ReportItemKind::kMenu), "menu"});
+  if (browser) lines.push_back({colourOf(ReportItemKind::kBrowser), "file browser"});
+  lines.push_back({kBankMapFree, "free"});
+  lines.push_back({kBankMapUnusable, "unusable"});
+  for (const ReportItem& item : r.items) {
+    if (item.kind != ReportItemKind::kProgram) continue;
+    std::string name;
+    for (const ReportEntry& e : r.entries)
+      if (e.index == item.entry) name = e.name;
+    lines.push_back({BankMapItemColour(item), std::to_string(item.entry) + " " + name});
+  }
+  return lines;
+}
+
 void BankMapDraw(const Report& r, BankMapPicture& out) {
   const uint32_t banks = static_cast<uint32_t>(r.banks.size());
+  const std::vector<BankMapLegendLine> legend = BankMapLegend(r);
+  const uint32_t legendTop = BankMapBarTop(banks) + kBankMapMargin - kBankMapGap;
   BankMapPicture p;
-  p.width = kBankMapBarWidth + 2 * kBankMapMargin;
-  p.height = 2 * kBankMapMargin + (banks == 0 ? 0 : banks * kBankMapBarHeight + (banks - 1) * kBankMapGap);
+  p.width = BankMapBarLeft() + kBankMapBarWidth + kBankMapMargin;
+  p.height = legendTop + static_cast<uint32_t>(legend.size()) * kBankMapLegendLine + kBankMapMargin;
   p.rgb.assign(static_cast<size_t>(p.width) * p.height * 3, 0);
   for (uint32_t y = 0; y < p.height; ++y)
     for (uint32_t x = 0; x < p.width; ++x) Put(p, x, y, kBankMapBackground);
+  MapFont font;
+  (void)MapFontLoad(MapFontPath(), font);  // without it the map has no text
 
   // The owner of every pixel of every bar: the first item that stores a
   // byte there (items painted last to first, so the first one stays).
   const uint32_t bankSize = r.bankSize != 0 ? r.bankSize : (r.banks.empty() ? 1 : r.banks.front().size);
   std::vector<int32_t> owner(static_cast<size_t>(banks) * kBankMapBarWidth, -1);
+  std::vector<uint32_t> firstPixel(r.items.size(), UINT32_MAX);  // bar pixel index, over all bars
   for (size_t i = r.items.size(); i-- > 0;) {
     for (const ImageRun& run : r.items[i].runs) {
       uint64_t from = run.offset;
@@ -123,13 +176,29 @@ void BankMapDraw(const Report& r, BankMapPicture& out) {
         const uint64_t x1 = (stop - base - 1) * kBankMapBarWidth / bankSize;
         for (uint64_t x = x0; x <= x1 && x < kBankMapBarWidth; ++x)
           owner[static_cast<size_t>(b) * kBankMapBarWidth + x] = static_cast<int32_t>(i);
+        firstPixel[i] = std::min<uint32_t>(firstPixel[i], static_cast<uint32_t>(b * kBankMapBarWidth + x0));
         from = stop;
       }
     }
   }
+  // Small items take kBankMapMinWidth pixels from their first one on, so
+  // that every item shows; they give way only to each other.
+  std::vector<uint32_t> shown(r.items.size(), 0);
+  for (int32_t who : owner)
+    if (who >= 0) ++shown[static_cast<size_t>(who)];
+  for (size_t i = 0; i < r.items.size(); ++i) {
+    if (firstPixel[i] == UINT32_MAX || shown[i] >= kBankMapMinWidth) continue;
+    const uint32_t bar = firstPixel[i] / kBankMapBarWidth;
+    for (uint32_t x = firstPixel[i] % kBankMapBarWidth, n = 0; x < kBankMapBarWidth && n < kBankMapMinWidth; ++x, ++n) {
+      int32_t& pixel = owner[static_cast<size_t>(bar) * kBankMapBarWidth + x];
+      if (pixel >= 0 && pixel != static_cast<int32_t>(i) && shown[static_cast<size_t>(pixel)] < kBankMapMinWidth)
+        break;
+      pixel = static_cast<int32_t>(i);
+    }
+  }
 
   for (uint32_t b = 0; b < banks; ++b) {
-    const uint32_t top = kBankMapMargin + b * (kBankMapBarHeight + kBankMapGap);
+    const uint32_t top = BankMapBarTop(b);
     for (uint32_t x = 0; x < kBankMapBarWidth; ++x) {
       const int32_t who = owner[static_cast<size_t>(b) * kBankMapBarWidth + x];
       Rgb colour;
@@ -140,8 +209,36 @@ void BankMapDraw(const Report& r, BankMapPicture& out) {
         const uint64_t hi = std::max(uint64_t{x + 1} * bankSize / kBankMapBarWidth, lo + 1);
         colour = AnyUsable(r, r.banks[b], lo, hi) ? kBankMapFree : kBankMapUnusable;
       }
-      for (uint32_t y = top; y < top + kBankMapBarHeight; ++y) Put(p, kBankMapMargin + x, y, colour);
+      for (uint32_t y = top; y < top + kBankMapBarHeight; ++y) Put(p, BankMapBarLeft() + x, y, colour);
     }
+    // The bank number, right-aligned before the bar.
+    const std::string number = std::to_string(r.banks[b].bank);
+    const uint32_t width = static_cast<uint32_t>(number.size()) * kBankMapGlyph;
+    DrawText(p, font, BankMapBarLeft() - 4 - width, top + (kBankMapBarHeight - kBankMapGlyph) / 2, number);
+  }
+
+  // The scale: ticks at every quarter of a bank, the offsets at both ends
+  // and in the middle.
+  const uint32_t tickTop = kBankMapMargin + kBankMapScaleHeight - 4;
+  for (uint32_t q = 0; q <= 4; ++q) {
+    const uint32_t x = BankMapBarLeft() + std::min(q * kBankMapBarWidth / 4, kBankMapBarWidth - 1);
+    for (uint32_t y = tickTop; y < tickTop + 3; ++y) Put(p, x, y, kBankMapText);
+  }
+  char label[16];
+  std::snprintf(label, sizeof label, "$%04X", 0u);
+  DrawText(p, font, BankMapBarLeft(), kBankMapMargin, label);
+  std::snprintf(label, sizeof label, "$%04X", bankSize / 2);
+  DrawText(p, font, BankMapBarLeft() + kBankMapBarWidth / 2 - 20, kBankMapMargin, label);
+  std::snprintf(label, sizeof label, "$%04X", bankSize);
+  const uint32_t labelWidth = static_cast<uint32_t>(std::strlen(label)) * kBankMapGlyph;
+  DrawText(p, font, BankMapBarLeft() + kBankMapBarWidth - labelWidth, kBankMapMargin, label);
+
+  // The legend.
+  for (size_t i = 0; i < legend.size(); ++i) {
+    const uint32_t top = legendTop + static_cast<uint32_t>(i) * kBankMapLegendLine;
+    for (uint32_t y = top; y < top + kBankMapGlyph; ++y)
+      for (uint32_t x = BankMapBarLeft(); x < BankMapBarLeft() + kBankMapGlyph; ++x) Put(p, x, y, legend[i].colour);
+    DrawText(p, font, BankMapBarLeft() + 2 * kBankMapGlyph, top, legend[i].name);
   }
   out = std::move(p);
 }
@@ -188,7 +285,9 @@ int BankMapWrite(const Report& report, const std::string& path) {
     return -1;
   }
   if (WriteWholeFile(path, png) != 0) {
+    const int reason = errno;
     Err(0, "error writing bank map: %s\n", path.c_str());
+    ErrSystemReason(path, "write", reason);
     return -2;
   }
   return 0;

@@ -9,9 +9,9 @@
 #include "formats/file_writers.h"
 #include "formats/p00.h"
 #include "formats/zqf.h"
-#include "image/cart_types.h"
-#include "image/menu_layout.h"
-#include "tools/image_reader.h"
+#include "carts/cart_types.h"
+#include "image_format/menu_layout.h"
+#include "image_format/image_reader.h"
 #include "tools/tool_paths.h"
 #include "tools/value_names.h"
 
@@ -196,6 +196,7 @@ int FileTool(const std::string& fileName, const std::optional<std::string>& dump
   Out(0, "####### File %s Tool #######\n\n", toolMode == kModeInfo ? "Info" : "Dump");
   Out(0, "File Name:          %s \n", fileName.c_str());
   if (dir) Out(0, "Dump Path:          %s \n", dir->c_str());
+  if (dir && toolMode != kModeInfo && MakeDumpFolder(*dir) != 0) return -14;
 
   int result = 0;
   int rc = ImageOpen(*reader);

@@ -11,7 +11,8 @@ struct ImageReader;
 // Shows what `fileName` holds; in dump mode (toolMode other than 1) a ZQF
 // file is also converted, package by package, into P00 and PRG files (load
 // mode C64 RAM) or BIN and CRT files (any other), in `dumpDir` when it is
-// present and not empty. Returns 0, or non-zero when a failure was reported:
+// present and not empty (a missing one is made, MakeDumpFolder; -14 when it
+// cannot be). Returns 0, or non-zero when a failure was reported:
 // the file cannot be opened or read, an image or file whose contents cannot
 // be parsed, an output file that could not be written (the program then ends
 // with exit code 1). A file of no known kind is an

@@ -4,11 +4,14 @@
 #include <new>
 #include <vector>
 
+#include "core/file_io.h"
 #include "core/fprop.h"
 #include "core/verbosity.h"
+#include "formats/crt.h"
 #include "formats/zqf.h"
-#include "image/menu_layout.h"
-#include "tools/image_reader.h"
+#include "image_format/menu_layout.h"
+#include "image_format/image_reader.h"
+#include "tools/dump_menu.h"
 #include "tools/tool_paths.h"
 
 namespace zq {
@@ -40,7 +43,7 @@ std::string Format02(int value) {
 
 }  // namespace
 
-int ImageDumpEntry(ImageReader& reader, const ImageEntry& entry) {
+int ImageDumpEntry(ImageReader& reader, const ImageEntry& entry, std::string* written) {
   if (EntryByte(entry, entry_record::kLoadMode) == 0) return 0;
 
   const std::string baseName = ImageBaseName(reader.fileName);
@@ -131,6 +134,7 @@ int ImageDumpEntry(ImageReader& reader, const ImageEntry& entry) {
     Out(0, "** error writing ZQF File. RC=%d\n", rc);
     return -13;
   }
+  if (written) *written = path;
   return 0;
 }
 
@@ -142,7 +146,12 @@ int ImageDump(const std::string& imageFile, const std::optional<std::string>& du
   Out(3, "Image File:   %s \n", imageFile.c_str());
   if (dumpDir) Out(3, "Dest. Path:   %s \n", dumpDir->c_str());
 
-  int rc = ImageRead(*reader);
+  // A CRT file is read back as the raw image it holds; a raw image (or what
+  // cannot be read at all) goes to the reader as a file.
+  std::vector<uint8_t> bytes;
+  int rc = ReadWholeFile(imageFile, bytes) == 0 && CrtSignatureSystem(bytes) != 0
+               ? ImageReadAny(*reader, std::move(bytes))
+               : ImageRead(*reader);
   if (rc == kResultFatal) return rc;  // reported; the program ends at once
   if (rc != 0) {
     Err(0, "** error invalid image file: %s\n", imageFile.c_str());
@@ -152,13 +161,25 @@ int ImageDump(const std::string& imageFile, const std::optional<std::string>& du
 
   for (const ImageEntry* e = reader->head; e; e = e->next) (void)ImagePrintEntry(*e);
 
+  // A dump folder that is missing is made; one that cannot be is said so
+  // once, with the reason, before any file.
+  if (dumpDir && !dumpDir->empty() && MakeDumpFolder(*dumpDir) != 0) return -14;
+
   Out(3, "== writing ZQF files ===========\n");
   int result = 0;
+  std::vector<std::string> files;
   for (const ImageEntry* e = reader->head; e; e = e->next) {
     // A failing entry has printed its message; the others are still written.
-    rc = ImageDumpEntry(*reader, *e);
+    std::string path;
+    rc = ImageDumpEntry(*reader, *e, &path);
     if (rc != 0 && result == 0) result = rc;
+    if (e->index >= 0) {
+      if (files.size() <= static_cast<size_t>(e->index)) files.resize(static_cast<size_t>(e->index) + 1);
+      files[static_cast<size_t>(e->index)] = path;
+    }
   }
+  rc = DumpMenuWrite(*reader, files, DirectoryPrefix(dumpDir ? *dumpDir : std::string()) + "menu.csv");
+  if (rc < 0 && result == 0) result = rc;
   reader->data.clear();
   return result;
 }

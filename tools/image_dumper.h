@@ -10,12 +10,17 @@ namespace zq {
 struct ImageReader;
 struct ImageEntry;
 
-// Reads `imageFile`, prints every entry and writes the ZQF files into
-// `dumpDir` (absent or empty: the current directory); namingMode 2 puts the
-// entry name into the file names, any other value numbers them only.
+// Reads `imageFile` (a raw image, or a CRT file of the builder read back
+// into one), prints every entry and writes the ZQF files into `dumpDir`
+// (absent or empty: the current directory), which it creates when it is
+// missing; namingMode 2 puts the entry name into the file names, any other
+// value numbers them only. Then it writes menu.csv beside them
+// (tools/dump_menu.h), the menu description that builds the image again.
 // Returns 0 when every program entry was written; -2 no memory for the
 // reader; the result of ImageRead when the image cannot be read (nothing is
-// written then; kResultFatal without the invalid-image line); otherwise the code
+// written then; kResultFatal without the invalid-image line); -14 the dump
+// folder cannot be created (reported with the system's reason; nothing is
+// written); otherwise the code
 // of the first entry that could not be dumped (the other entries are still
 // written). Every failure has been reported when it returns; the driver turns
 // non-zero into exit code 1.
@@ -28,6 +33,7 @@ struct ImageEntry;
 // program runs past the end of the image; -12 the package cannot be added;
 // -13 the file cannot be written.
 // No file, or the old file unchanged, remains after a failure.
-[[nodiscard]] int ImageDumpEntry(ImageReader& reader, const ImageEntry& entry);
+// `written` (may be null) gets the path of the file written, else stays.
+[[nodiscard]] int ImageDumpEntry(ImageReader& reader, const ImageEntry& entry, std::string* written = nullptr);
 
 }  // namespace zq

@@ -11,9 +11,9 @@
 #include "core/fprop.h"
 #include "core/verbosity.h"
 #include "formats/crt.h"
-#include "image/cart_types.h"
-#include "formats/loader_layout.h"
-#include "image/menu_layout.h"
+#include "carts/cart_types.h"
+#include "image_format/loader_layout.h"
+#include "image_format/menu_layout.h"
 #include "menu/control_codes.h"
 #include "menu/hotkeys.h"
 #include "menu/menu_validate.h"
@@ -433,19 +433,7 @@ std::string ReportText(std::string_view petscii) {
   return out;
 }
 
-std::string ReportHotkeyName(uint8_t keyCode, uint8_t keyAlt) {
-  if (keyCode == 0 && keyAlt == 0) return "";
-  for (char c : KeyAlphabet()) {
-    const uint8_t character = static_cast<uint8_t>(c);
-    HotKey key;
-    if (KeyFromChar(key, character) != 0) continue;  // every character of the alphabet encodes
-    if (key.code != keyCode || key.alt != keyAlt) continue;
-    for (const KeyName& row : KeyNameTable())
-      if (row.character == character) return row.name;
-    return std::string(1, c);
-  }
-  return "";
-}
+std::string ReportHotkeyName(uint8_t keyCode, uint8_t keyAlt) { return KeyNameOf(keyCode, keyAlt); }
 
 int ReportFromReader(const ImageReader& reader, Report& out) {
   try {
@@ -500,20 +488,11 @@ void ReportCheckAll(Report& report) {
 
 int ReportReadBuf(const std::string& fileName, std::vector<uint8_t> bytes, Report& out) {
   const uint32_t fileSize = static_cast<uint32_t>(std::min<size_t>(bytes.size(), UINT32_MAX));
-  const bool fromCrt = CrtSignatureSystem(bytes) != 0;
-  if (fromCrt) {
-    std::vector<uint8_t> image;
-    const int rc = ImageFromCrtBuf(bytes, image);
-    if (rc == -9) return -2;
-    if (rc != 0) {
-      Err(0, "error reading CRT file: %s\n", fileName.c_str());
-      return -1;
-    }
-    bytes = std::move(image);
-  }
   std::unique_ptr<ImageReader> reader = ImageReaderNew(fileName, std::nullopt, 0);
   if (!reader) return -2;
-  int rc = ImageReadBuf(*reader, std::move(bytes));
+  bool fromCrt = false;
+  int rc = ImageReadAny(*reader, std::move(bytes), &fromCrt);
+  if (rc == -9) return -2;
   if (rc != 0) return rc;
   rc = ReportFromReader(*reader, out);
   if (rc != 0) return rc;

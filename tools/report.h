@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/byte_order.h"
-#include "tools/image_reader.h"
+#include "image_format/image_reader.h"
 
 namespace zq {
 

@@ -1,11 +1,11 @@
 #include "tools/report_cli.h"
 
-#include <getopt.h>
-
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "core/file_io.h"
 #include "core/verbosity.h"
 #include "tools/bank_map.h"
@@ -14,19 +14,20 @@
 namespace zq {
 namespace {
 
-constexpr char kUsage[] =
-    "usage: zq-report IMAGE.bin|IMAGE.crt [--json] [--bank-map FILE.png] [--strict]\n"
-    "  --json            print the report as one JSON document\n"
-    "  --bank-map FILE   draw the banks into a PNG file\n"
-    "  --strict          end with exit code 2 when there is any warning\n"
-    "  -h, --help        print this help\n";
+enum ReportOption : int { kJson = 1, kBankMap, kStrict };
 
-constexpr option kOptions[] = {
-    {"json", no_argument, nullptr, 'j'},
-    {"bank-map", required_argument, nullptr, 'b'},
-    {"strict", no_argument, nullptr, 's'},
-    {"help", no_argument, nullptr, 'h'},
-    {nullptr, 0, nullptr, 0},
+constexpr CliOption kOptions[] = {
+    {.id = kJson, .longName = "json", .help = "print the report as one JSON document"},
+    {.id = kBankMap, .longName = "bank-map", .value = "FILE.png", .help = "draw the banks into a PNG file"},
+    {.id = kStrict, .longName = "strict", .help = "end with exit code 2 when there is any warning"},
+};
+
+constexpr CliProgram kProgram = {
+    .name = "zq-report",
+    .operands = "IMAGE.bin|IMAGE.crt",
+    .summary = "Reports what a built cartridge image holds and checks it.",
+    .version = "1.16",
+    .options = kOptions,
 };
 
 struct Options {
@@ -36,27 +37,24 @@ struct Options {
   bool strict = false;
 };
 
-// 0 parsed; 1 help printed; -1 a usage error (reported).
+// 0 parsed; 1 help or version printed; -1 a usage error (reported).
 int Parse(int argc, char** argv, Options& out) {
-  optind = 0;  // a full restart of getopt, so that the parser can be run again
-  opterr = 1;
-  for (;;) {
-    const int option = getopt_long(argc, argv, "h", kOptions, nullptr);
-    if (option == -1) break;
-    switch (option) {
-      case 'j': out.json = true; break;
-      case 'b': out.bankMap = optarg; break;
-      case 's': out.strict = true; break;
-      case 'h': std::fputs(kUsage, stdout); return 1;
-      default: std::fputs(kUsage, stderr); return -1;
+  CliParser cli;
+  CliBegin(cli, kProgram, argc, argv);
+  for (int id; (id = CliNext(cli)) != kCliDone;) {
+    switch (id) {
+      case kJson: out.json = true; break;
+      case kBankMap: out.bankMap = cli.value; break;
+      case kStrict: out.strict = true; break;
+      default: return cli.exitCode == 0 ? 1 : -1;  // kCliStop
     }
   }
-  if (argc - optind != 1) {
-    Err(0, "zq-report: give exactly one image file\n");
-    std::fputs(kUsage, stderr);
+  const std::vector<std::string> operands = CliOperands(cli);
+  if (operands.size() != 1) {
+    (void)CliUsageError(kProgram, "give exactly one image file");
     return -1;
   }
-  out.image = argv[optind];
+  out.image = operands.front();
   return 0;
 }
 
@@ -72,12 +70,20 @@ int ReportMain(int argc, char** argv) {
   if (parsed != 0) return parsed > 0 ? kReportOk : kReportFailed;
 
   std::vector<uint8_t> bytes;
+  errno = 0;
   if (ReadWholeFile(options.image, bytes) != 0) {
+    const int reason = errno;
     Err(0, "error opening image file: %s\n", options.image.c_str());
+    ErrSystemReason(options.image, "read", reason);
     return kReportFailed;
   }
+  // What the image reader says is a diagnostic: the standard output
+  // carries only the report.
   Report report;
-  if (ReportReadBuf(options.image, std::move(bytes), report) != 0) return kReportFailed;
+  const bool was = SetOutToErrors(true);
+  const int rc = ReportReadBuf(options.image, std::move(bytes), report);
+  (void)SetOutToErrors(was);
+  if (rc != 0) return kReportFailed;
 
   for (const ReportWarning& w : report.warnings) Err(0, "warning: %s\n", w.message.c_str());
   if (!Print(options.json ? ReportJson(report) : ReportTable(report))) {

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/fprop.h"
-#include "image/cart_types.h"
+#include "carts/cart_types.h"
 #include "tools/bank_map.h"
 #include "tools/report.h"
 #include "tools/value_names.h"

@@ -1,5 +1,10 @@
 #include "tools/tool_paths.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "core/verbosity.h"
+
 namespace zq {
 namespace {
 
@@ -28,6 +33,14 @@ std::string SafeNamePart(std::string_view name) {
   for (char& c : safe)
     if (IsSeparator(c)) c = '-';
   return safe;
+}
+
+int MakeDumpFolder(const std::string& dir) {
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (!error) return 0;
+  Err(0, "%s: cannot create the dump folder: %s\n", dir.c_str(), error.message().c_str());
+  return -14;
 }
 
 }  // namespace zq

@@ -17,6 +17,11 @@ std::string DirectoryPrefix(std::string_view dir);
 // is no ".". Never fails.
 std::string ImageBaseName(std::string_view fileName);
 
+// Makes the folder the tools write into (-D), with the folders above it,
+// when it is missing. 0 (also when it exists); -14 after "DIR: cannot
+// create the dump folder: REASON" on the error stream.
+[[nodiscard]] int MakeDumpFolder(const std::string& dir);
+
 // A copy of `name` (taken from a file being read) fit to be used inside a
 // file name: every "/" and backslash becomes "-", and a name that is "." or
 // ".." becomes "_" or "__". Never fails.

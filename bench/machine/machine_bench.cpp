@@ -7,9 +7,21 @@
 #include <cstdio>
 #include <memory>
 
+#include "cli/command_line.h"
 #include "machine/machine.h"
 
-int main() {
+int main(int argc, char** argv) {
+  // No options but the helper's own: --help and --version.
+  static constexpr zq::CliProgram kProgram = {
+      .name = "zq-machine-bench",
+      .summary = "Runs the C64 machine for 200 million cycles and prints its speed.",
+      .version = "1.16",
+      .options = {},
+  };
+  zq::CliParser cli;
+  zq::CliBegin(cli, kProgram, argc, argv);
+  if (zq::CliNext(cli) == zq::kCliStop) return cli.exitCode;
+  if (!zq::CliOperands(cli).empty()) return zq::CliUsageError(kProgram, "takes no file");
   using namespace zq::machine;
   std::unique_ptr<Machine> m;
   if (MachineNew(m) != 0) return 1;

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/number.h"
 #include "core/verbosity.h"
-#include "image/cart_types.h"
+#include "carts/cart_types.h"
 #include "menu/palette.h"
 
 namespace {
@@ -181,8 +184,9 @@ TEST(ParseCommandLine, BuildSettings) {
     const char* bin;
     const char* crt;
   } cases[] = {
-      {{"stray"}, 64, 1, 0, 0, "menu.csv", "menu.bin", "menu.crt"},
-      {{"-2", "--c128", "-R", "$12"}, 128, 22, 18, 0, "menu.csv", "menu.bin", "menu.crt"},
+      {{"--c64"}, 64, 1, 0, 0, "menu.csv", "menu.bin", "menu.crt"},
+      {{"-2", "--c128", "-R", "$0"}, 128, 22, 0, 0, "menu.csv", "menu.bin", "menu.crt"},
+      {{"-0", "-R", "$01"}, 128, 10, 1, 0, "menu.csv", "menu.bin", "menu.crt"},
       {{"--c16", "-8", "-s", "512"}, 16, 38, 0, 524288, "menu.csv", "menu.bin", "menu.crt"},
       {{"--c16", "--F-ROM"}, 16, 12, 0, 0, "menu.csv", "menu.bin", "menu.crt"},
       {{"-0"}, 128, 10, 0, 0, "menu.csv", "menu.bin", "menu.crt"},
@@ -192,7 +196,8 @@ TEST(ParseCommandLine, BuildSettings) {
       {{"-m", "a.b/menu", "-c", "x.crt"}, 64, 1, 0, 0, "a.b/menu.csv", "a.b/menu.bin", "x.crt"},
       {{"--ZQ1.5", "-s", "$10"}, 64, 3, 0, 16384, "menu.csv", "menu.bin", "menu.crt"},
       {{"--ZQ1"}, 64, 1, 0, 0, "menu.csv", "menu.bin", "menu.crt"},
-      {{"--UP64", "-R", "0x1F"}, 64, 6, 31, 0, "menu.csv", "menu.bin", "menu.crt"},
+      {{"--UP64", "-R", "0x0"}, 64, 6, 0, 0, "menu.csv", "menu.bin", "menu.crt"},
+      {{"--MegaBit", "-R", "0x1", "-s", "0x8000"}, 128, 10, 1, 0x8000, "menu.csv", "menu.bin", "menu.crt"},
   };
   for (const auto& c : cases) {
     string what = testing::PrintToString(c.args);
@@ -212,6 +217,58 @@ TEST(ParseCommandLine, BuildSettings) {
   }
 }
 
+// The options the table names for each type (a dumped menu's comment gives
+// them) choose that type.
+TEST(ParseCommandLine, EachTypesOptionsChooseIt) {
+  size_t count = 0;
+  const zq::CartTypeInfo* table = zq::CartTypeTable(count);
+  for (size_t i = 0; i < count; ++i) {
+    std::vector<string> args;
+    std::string word;
+    for (char c : std::string(table[i].options) + " ") {
+      if (c != ' ') {
+        word += c;
+      } else if (!word.empty()) {
+        args.push_back(word);
+        word.clear();
+      }
+    }
+    Parsed p = Parse(args);
+    ASSERT_EQ(p.rc, 0) << table[i].options << p.err;
+    EXPECT_EQ(p.list->cartType, table[i].code) << table[i].options;
+    EXPECT_EQ(p.list->systemType, table[i].system) << table[i].options;
+  }
+}
+
+// Every option the bash completion offers is one the builder takes.
+TEST(ParseCommandLine, TheCompletionOffersOptionsThatExist) {
+  std::ifstream in(std::string(ZQ_SOURCE_DIR) + "/packaging/zq-builder.bash-completion");
+  ASSERT_TRUE(in);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<string> offered;
+  for (size_t at = text.find("local "); at != std::string::npos; at = text.find("local ", at + 1)) {
+    const size_t open = text.find('"', at), close = text.find('"', open + 1);
+    if (open == std::string::npos || close == std::string::npos) break;
+    std::istringstream words(text.substr(open + 1, close - open - 1));
+    for (string w; words >> w;) offered.push_back(w);
+  }
+  ASSERT_GT(offered.size(), 20u);
+  for (const string& option : offered) {
+    Parsed p = Parse({option, "1"});
+    EXPECT_EQ(p.err.find("Try `"), std::string::npos) << option << ": " << p.err;
+  }
+}
+
+TEST(ParseCommandLine, WordsThatAreNotOptionsAreNamed) {
+  Parsed p = Parse({"games.csv", "-2", "extra"});
+  ASSERT_EQ(p.rc, 0) << p.err;
+  EXPECT_EQ(p.err,
+            "warning: 'games.csv' is not an option and is ignored; the menu description is given with -m\n"
+            "warning: 'extra' is not an option and is ignored; the menu description is given with -m\n");
+  EXPECT_EQ(p.list->csvFileName, "menu.csv");
+  EXPECT_EQ(p.list->cartType, 2);
+}
+
 TEST(ParseCommandLine, VerbosityAndPalette) {
   Parsed p = Parse({"-v", "--verbose", "-vv", "--c128", "-2", "-!", "0102030405060708a9"});
   ASSERT_EQ(p.rc, 0) << p.err;
@@ -229,6 +286,7 @@ TEST(ParseCommandLine, EndsTheProgram) {
   } cases[] = {
       {{"-V", "-x"}, 0}, {{"-h"}, 0}, {{"-x", "-V"}, 1}, {{"-H", "1"}, 1}, {{"-m"}, 1},
       {{"--c64", "--F-ROM"}, 1}, {{"--c16"}, 1}, {{"--c128"}, 1}, {{"-!", "00"}, 1},
+      {{"-s", "abc"}, 1}, {{"-2", "-s", "100"}, 1}, {{"-R", "7"}, 1},
   };
   for (const auto& c : cases) {
     Parsed p = Parse(c.args);

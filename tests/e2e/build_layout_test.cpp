@@ -28,12 +28,7 @@ uint32_t LoaderSize(EmbeddedProgram program) {
   return static_cast<uint32_t>(zq::EmbeddedCode(program).size() - 2);
 }
 
-// `value` in upper-case hexadecimal digits.
-std::string Hex(uint32_t value) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%X", value);
-  return buf;
-}
+using zqtest::Hex;
 
 struct Build {
   zqtest::TempDir dir;
@@ -136,7 +131,13 @@ TEST(BuildLayout, MegaBitImageMayFillEveryUsableByte) {
       EXPECT_TRUE(b.FF(0x7F00, 0x8000));
     } else {
       EXPECT_EQ(b.run.exitCode, 1);
-      EXPECT_EQ(b.run.err, "** error: image file is too big, ROM size max: $7E00\nerror building menu block: -2\n");
+      // One byte over: it says so, names the entry and the size that holds it.
+      EXPECT_EQ(b.run.err,
+                "** error: image file is too big, ROM size max: $7E00\n"
+                "the image needs $7E01 bytes, $1 more than the MegaBit-128 holds\n"
+                "menu.csv:2: the first entry that does not fit: Gamma\n"
+                "it fits in 2 banks of the MegaBit-128: -s 64K\n"
+                "error building menu block: -2\n");
     }
   }
 }
@@ -297,6 +298,11 @@ TEST_P(BuildRefusal, LeavesTheEarlierOutput) {
 }
 
 const std::vector<uint8_t> k60K = zqtest::Prg(0x0801, Pattern(0xF000, 7));
+// The ZQ-1 loader in front of the menu; the types of the C64 that hold a
+// small image (UniProm-64 holds none).
+const uint32_t kZq1Front = LoaderSize(EmbeddedProgram::kLoaderZq1);
+const std::string kLargerThanUniProm =
+    "a larger cartridge type holds it: ZQ-1, ZQ-2, ZQ-1.5, Hucky-64K, MagicDesk, EasyFlash\n";
 
 // `count` text lines as long as a field holds (160 characters, "!" and 159
 // of text): 181-byte records.
@@ -310,17 +316,28 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BuildRefusal,
     testing::Values(
         RefusalCase{"TooBigForZq1", "A;PRG;p.prg\nB;PRG;p.prg\nC;PRG;p.prg\n", {{"p.prg", k60K}}, {"-1"},
-                    "** error: image file is too big, ROM size max: $20000\nerror building menu block: -2\n",
+                    "** error: image file is too big, ROM size max: $20000\n"
+                    "the image needs $" + Hex(kZq1Front + 137 + 3 * 0xF000) + " bytes, $" +
+                        Hex(kZq1Front + 137 + 3 * 0xF000 - 0x20000) + " more than the ZQ-1 holds\n" +
+                        "menu.csv:4: the first entry that does not fit: C\n"
+                        "a larger cartridge type holds it: ZQ-2, ZQ-1.5, MagicDesk, EasyFlash\n"
+                        "error building menu block: -2\n",
                     "    (free:128K:-----  64K:-----)\n"},
         RefusalCase{"UniPromHasNoRoom", "A;PRG;p.prg\n", {{"p.prg", zqtest::Prg(0x0801, Pattern(100, 1))}}, {"-6"},
-                    "** error: image file is too big, ROM size max: $0\nerror building menu block: -2\n", ""},
+                    "** error: image file is too big, ROM size max: $0\nthe image needs $" + Hex(kZq1Front + 91 + 100) +
+                        " bytes, $" + Hex(kZq1Front + 91 + 100) + " more than the UniProm-64 holds\n" +
+                        "menu.csv:2: the first entry that does not fit: A\n" + kLargerThanUniProm +
+                        "error building menu block: -2\n",
+                    ""},
         RefusalCase{"ProgramPast64K", "Big;BLK;big.bin\n", {{"big.bin", Pattern(70000, 8)}}, {"-2"},
                     "** error: program too big for a menu entry: Big, size=$11170\n"
-                    "error building menu block: -9\n",
+                    "menu.csv:2: refused: Big;BLK;big.bin\nerror building menu block: -9\n",
                     ""},
         // The ZQ-1 loader and one empty page of 68 bytes.
         RefusalCase{"UniPromEmptyMenu", "", {}, {"-6"},
-                    "** error: image file is too big, ROM size max: $0\nerror building menu block: -2\n",
+                    "** error: image file is too big, ROM size max: $0\nthe image needs $" + Hex(kZq1Front + 68) +
+                        " bytes, $" + Hex(kZq1Front + 68) + " more than the UniProm-64 holds\n" + kLargerThanUniProm +
+                        "error building menu block: -2\n",
                     "Image size:         $" + Hex(LoaderSize(EmbeddedProgram::kLoaderZq1) + 68) + " \n"},
         // The ZQ-1 loader, 9 pages of 68 bytes and 350 records of 181.
         RefusalCase{"FrontPast64K", LongTextLines(350), {}, {"-1"},
@@ -336,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ""},
         RefusalCase{"RefusedByTheCartridge", "Game;16K;r16.bin\n", {{"r16.bin", Pattern(0x4000, 9)}}, {"-8"},
                     "Only Cartridge Type '8K' is allowed for Magic-Desk!  entry: Game\n"
-                    "error building menu block: -9\n",
+                    "menu.csv:2: refused: Game;16K;r16.bin\nerror building menu block: -9\n",
                     ""}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 

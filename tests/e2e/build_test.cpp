@@ -55,7 +55,7 @@ void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
 
 const char* const kC64 = "C64 CARTRIDGE   ";
 const char* const kC128 = "C128 CARTRIDGE  ";
-const char* const kPlus4 = "PLUS4 CARTRIDGE ";
+const char* const k264 = "PLUS4 CARTRIDGE ";
 const std::vector<Part> kTwo8K = {{0, 0x2000, 0x8000}, {0x2000, 0x2000, 0xA000}};
 const std::vector<Part> kOne8K = {{0, 0x2000, 0x8000}};
 const std::vector<Part> kOne16K = {{0, 0x4000, 0x8000}};
@@ -98,7 +98,7 @@ const TypeCase kTypes[] = {
      &kColoursC128, 0x8000, 1, kTwo16K, kC128, 0x200, CrtBoard::kC128Plain, 1, 1, 0, {}, false,
      "writing U36 imagefile: banks=1\n"},
     {"FRom264", {"--c16", "--F-ROM"}, 12, 0, EmbeddedProgram::kLoaderFRom264, 0x1001, 0x10, 0, "264", "F-ROM 264",
-     "fu-rom", 0, &kColours264, 0x8000, 1, kTwo16K, kPlus4, 0x200, CrtBoard::kPlus4Plain, 0, 0, 0, {}, false,
+     "fu-rom", 0, &kColours264, 0x8000, 1, kTwo16K, k264, 0x200, CrtBoard::kPlain264, 0, 0, 0, {}, false,
      "writing plus/4 function ROM: banks=1\n"},
     {"Zq2C128", {"-2", "--c128"}, 22, 0, EmbeddedProgram::kLoaderZq2_128, 0x1C01, 0x80, 0xC8, "c128", "ZQ-2 128",
      "zq-2 128", 1, &kColoursC128, 0x4000, 32, kOne16K, kC128, 0x200, CrtBoard::kMagicDesk128, 1, 1, 0, {}, false,
@@ -107,7 +107,7 @@ const TypeCase kTypes[] = {
      "MagicDesk 128", "md-128", 0, &kColoursC128, 0x4000, 64, kOne16K, kC128, 0x200, CrtBoard::kMagicDesk128, 1, 1,
      0, {}, false, ""},
     {"MagicDesk264", {"-8", "--c16"}, 38, 0, EmbeddedProgram::kLoaderMagicDesk264, 0x1001, 0x10, 0x3F, "264",
-     "MagicDesk 264", "md-264", 0, &kColours264, 0x4000, 128, kOne16K, kPlus4, 0x200, CrtBoard::kMagicCart264, 0, 0,
+     "MagicDesk 264", "md-264", 0, &kColours264, 0x4000, 128, kOne16K, k264, 0x200, CrtBoard::kMagicCart264, 0, 0,
      0, {}, false, "writing MD-264 imagefile: banks=128\n"},
 };
 
@@ -292,10 +292,11 @@ TEST(BuildTrace, ReportDetailsAndImageItems) {
   const std::vector<uint8_t> body(1000, 0x07);
   zqtest::WriteFile(dir.File("p.prg"), zqtest::Prg(0x1C01, body));
   zqtest::WriteText(dir.File("menu.csv"), "Name;Type;File;Start\n!Some text\nGamma;PRG;p.prg;RUN\n");
-  zqtest::RunResult run = zqtest::RunBuilder({"-0", "-R", "2", "-s", "256", "-vvvv"}, dir.Path());
+  zqtest::RunResult run = zqtest::RunBuilder({"-0", "-R", "1", "-s", "256", "-vvvv"}, dir.Path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
-  zq::Bytes loader = zq::EmbeddedCode(EmbeddedProgram::kLoaderMegaBit128).subspan(2);
+  // Revision 1: its own loader, 32K banks usable from $8000 to $FEFF.
+  zq::Bytes loader = zq::EmbeddedCode(EmbeddedProgram::kLoaderMegaBit128R1).subspan(2);
   const unsigned loaderSize = static_cast<unsigned>(loader.size());
   const unsigned menu = 67 + (22 + 9) + (22 + 5) + 1;
   const unsigned program = loaderSize + menu, imageSize = program + 1000;
@@ -306,15 +307,15 @@ TEST(BuildTrace, ReportDetailsAndImageItems) {
       "\n"
       "System Type:        c128\n"
       "Cartridge Type:     MegaBit-128\n"
-      "HW revision:        2\n"
+      "HW revision:        1\n"
       "Image File:         menu.bin\n"
       "Bank count max:     32\n"
       "Bank count eff.:    8\n"
       "Bank size physical: $8000\n"
-      "Bank size logical:  $7E00\n"
+      "Bank size logical:  $7F00\n"
       "ROM size max:       $100000\n"
       "ROM size set:       $40000\n"
-      "ROM size effective: $3F000\n"
+      "ROM size effective: $3F000\n"  // from the table's logical bank size, before the loader's block
       "Menu pages:         1\n"
       "Menu entries:       2\n"
       "Menu programs:      1\n" +

@@ -96,6 +96,17 @@ TEST(CommandLine, TextsAndRefusals) {
       {{"-!", "0102030405060708"}, "", "error: color palette must have 18 hex digits.\n", 1},
       {{"--palette=0102030405060708A9FF"}, "", "error: color palette must have 18 hex digits.\n", 1},
       {{"-!", "010203040506070xA9"}, "", "error: color palette must have 24 hex digits.\n", 1},
+      // A ROM size that is no number or no whole number of banks, and a
+      // revision the hardware does not have, are refused before the banner.
+      {{"-s", "abc"}, "", "error: ROM size 'abc' is not a positive number (-s)\n", 1},
+      {{"-s", "0"}, "", "error: ROM size '0' is not a positive number (-s)\n", 1},
+      {{"-s", "$10x"}, "", "error: ROM size '$10x' is not a positive number (-s)\n", 1},
+      {{"-2", "-s", "100"}, "",
+       "error: a ROM size of 102400 bytes is not a whole number of the ZQ-2's 16K banks (-s)\n", 1},
+      {{"-0", "-s", "48"}, "",
+       "error: a ROM size of 49152 bytes is not a whole number of the MegaBit-128's 32K banks (-s)\n", 1},
+      {{"-R", "7"}, "", "error: the ZQ-1 has no hardware revision 7; it has 0 only (-R)\n", 1},
+      {{"-0", "-R", "2"}, "", "error: the MegaBit-128 has no hardware revision 2; it has 0 and 1 (-R)\n", 1},
       // The palette is checked before the computer.
       {{"--c16", "-!", "00"}, "", "error: color palette must have 18 hex digits.\n", 1},
   };
@@ -107,10 +118,14 @@ TEST(CommandLine, TextsAndRefusals) {
 TEST(CommandLine, BuildsStartAfterTheBanner) {
   const std::string start = kBanner + "\n";
   auto missing = [](const std::string& name) {
-    return "** file not found: " + name + "\nCSV-Parser error: -3\n";
+    return "** file not found: " + name + "\n" + name +
+           ": cannot open the menu description: No such file or directory\nCSV-Parser error: -3\n";
   };
   const CliCase cases[] = {
-      {{"stray"}, start, missing("menu.csv"), 1},
+      {{"stray"}, start,
+       "warning: 'stray' is not an option and is ignored; the menu description is given with -m\n" +
+           missing("menu.csv"),
+       1},
       {{"--c16", "-8"}, start, missing("menu.csv"), 1},
       {{"--c16", "--F-ROM"}, start, missing("menu.csv"), 1},
       {{"--c128", "-2"}, start, missing("menu.csv"), 1},
@@ -119,7 +134,7 @@ TEST(CommandLine, BuildsStartAfterTheBanner) {
       {{"-!", "0102030405060708a9", "-9"}, start, missing("menu.csv"), 1},
       {{"-m", "games"}, start, missing("games.csv"), 1},
       {{"--menu-csv=a.b/menu"}, start, missing("a.b/menu.csv"), 1},
-      {{"-m", "dir/list.txt", "-s", "$10", "-R", "1"}, start, missing("dir/list.txt"), 1},
+      {{"-m", "dir/list.txt", "-s", "$10", "-R", "0"}, start, missing("dir/list.txt"), 1},
       {{"-vvvv"}, kBanner + "--- CSV-File Parser \n", missing("menu.csv"), 1},
   };
   for (const CliCase& c : cases) Check(c);
@@ -134,6 +149,9 @@ class BuildDir {
     zqtest::WriteFile(dir_.File("gamma.prg"), zqtest::Prg(0x0801, body));
     std::filesystem::create_directories(std::filesystem::path(dir_.File(csvName)).parent_path());
     zqtest::WriteText(dir_.File(csvName), "name;type;file;start\n{G}Gamma;PRG;gamma.prg;RUN\n");
+    // The same for the 264, whose menu starts only its own programs.
+    zqtest::WriteFile(dir_.File("gamma264.prg"), zqtest::Prg(0x1001, body));
+    zqtest::WriteText(dir_.File("menu264.csv"), "name;type;file;start\n{G}Gamma;PRG;gamma264.prg;RUN\n");
   }
   const TempDir& Dir() const { return dir_; }
   zqtest::RunResult Run(const std::vector<std::string>& args) const { return RunBuilder(args, dir_.Path()); }
@@ -151,7 +169,7 @@ bool EndsWith(const std::string& text, const std::string& suffix) {
 
 TEST(Build, DriverLinesByVerbosity) {
   BuildDir build;
-  zqtest::RunResult quiet = build.Run({"stray"});
+  zqtest::RunResult quiet = build.Run({"--c64"});
   EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
   EXPECT_EQ(quiet.err, "");
   EXPECT_TRUE(StartsWith(quiet.out, kBanner + "\n")) << quiet.out;
@@ -186,9 +204,9 @@ TEST(Build, PaletteLinePerComputerAndOption) {
   } cases[] = {
       {{"--c128", "-2"}, "KyA=01 KyP=0C PgA=0F PgP=0C Sta=0D Etr=0D Hlp=07 Brd=0D Bck=0B"},
       {{"-0"}, "KyA=01 KyP=0C PgA=0F PgP=0C Sta=0D Etr=0D Hlp=07 Brd=0D Bck=0B"},
-      {{"--c16", "-8"}, "KyA=00 KyP=46 PgA=2E PgP=46 Sta=46 Etr=46 Hlp=48 Brd=EE Bck=F1"},
+      {{"--c16", "-8", "-m", "menu264.csv"}, "KyA=00 KyP=46 PgA=2E PgP=46 Sta=46 Etr=46 Hlp=48 Brd=EE Bck=F1"},
       {{"-!", "0102030405060708a9"}, "KyA=01 KyP=02 PgA=03 PgP=04 Sta=05 Etr=06 Hlp=07 Brd=08 Bck=A9"},
-      {{"--c16", "--F-ROM", "--palette=FFEEDDCCBBAA998877"},
+      {{"--c16", "--F-ROM", "--palette=FFEEDDCCBBAA998877", "-m", "menu264.csv"},
        "KyA=FF KyP=EE PgA=DD PgP=CC Sta=BB Etr=AA Hlp=99 Brd=88 Bck=77"},
   };
   for (const auto& c : cases) {

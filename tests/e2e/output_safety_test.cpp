@@ -12,10 +12,16 @@
 #include <gtest/gtest.h>
 
 #include "core/file_io.h"
+#include "image/assets/embedded.h"
 #include "support/test_support.h"
 #include "tools/image_fixture.h"
 
 namespace {
+
+using zqtest::Hex;
+
+// The embedded ZQ-1 loader's ROM: what the image holds in front of the menu.
+const uint32_t kZq1Loader = static_cast<uint32_t>(zq::EmbeddedCode(zq::EmbeddedProgram::kLoaderZq1).size() - 2);
 
 using zqtest::FileExists;
 using zqtest::ReadFile;
@@ -225,15 +231,21 @@ const std::vector<FailedBuild>& FailedBuilds() {
        "error creating CHIP package\nerror building menu block: -2\n"},
       // The CRT file is written last, as one stream.
       {"crt on a full device", {"-c", "/dev/full"},
-       "error writing CRT file \nerror building menu block: -2\n"},
+       "error writing CRT file \n/dev/full: cannot write: No space left on device\nerror building menu block: -2\n"},
       // The raw image is created first, then the CRT file.
       {"crt in a missing directory", {"-c", "missing/menu.crt"},
-       "error creating output file: missing/menu.crt\nerror building menu block: -2\n"},
+       "error creating output file: missing/menu.crt\nmissing/menu.crt: cannot create: No such file or directory\n"
+       "error building menu block: -2\n"},
       {"image in a missing directory", {"-i", "missing/menu.bin"},
-       "error creating output file: missing/menu.bin\nerror building menu block: -2\n"},
+       "error creating output file: missing/menu.bin\nmissing/menu.bin: cannot create: No such file or directory\n"
+       "error building menu block: -2\n"},
       // The image is too big for a 16K ROM: nothing is opened at all.
       {"image too big", {"-s", "16", "-m", "big.csv"},
-       "** error: image file is too big, ROM size max: $4000\nerror building menu block: -2\n"},
+       "** error: image file is too big, ROM size max: $4000\n"
+       "the image needs $" + Hex(kZq1Loader + 93 + 0x5000) + " bytes, $" + Hex(kZq1Loader + 93 + 0x5000 - 0x4000) +
+           " more than the ZQ-1 holds\n" +
+           "big.csv:2: the first entry that does not fit: Big\nit fits in 2 banks of the ZQ-1: -s 32K\n"
+           "error building menu block: -2\n"},
   };
   return cases;
 }
@@ -282,7 +294,8 @@ TEST(OutputSafety, FailedValidationKeepsTheEarlierFiles) {
 
   zqtest::RunResult r = zqtest::RunBuilder({"-1"}, dir.Path());
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err, "error accessing file: <a.prg>   (rc=-99)\nCSV-File Parser error: -6\n");
+  EXPECT_EQ(r.err, "error accessing file: <a.prg>   (rc=-99)\nmenu.csv:2: cannot open a.prg: No such file or directory\n"
+            "CSV-File Parser error: -6\n");
   EXPECT_EQ(ReadFile(dir.File("menu.bin")), image);
   EXPECT_EQ(ReadFile(dir.File("menu.crt")), crt);
   EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"menu.bin", "menu.crt", "menu.csv"}));
@@ -305,13 +318,14 @@ TEST(OutputSafety, FailedDumpWriteIsReported) {
        "==== ZQ-Builder v1.16 ====\n\n----- Image Dumper -----\n"
        "+++ Writing ZQF file: out/menu_00.zqf --- (entry: Alpha)\n"
        "** error writing ZQF File. RC=-9\n"
-       "+++ Writing ZQF file: out/menu_01.zqf --- (entry: Beta)\n",
-       "", {"menu_01.zqf"}},
+       "+++ Writing ZQF file: out/menu_01.zqf --- (entry: Beta)\n"
+       "+++ Writing menu description: out/menu.csv\n",
+       "", {"menu.csv", "menu_01.zqf"}},
       {"file dump", {"-F", "game.zqf", "-D", "out"}, "GAME_00.p00",
        "####### File Dump Tool #######\n\nFile Name:          game.zqf \nDump Path:          out \n"
        "File Type:          ZQF File\n\nZQF module name:    'GAME'\n"
        "writing file:       'out/GAME_00.p00'\n",
-       "error writing output file: out/GAME_00.p00\n", {}},
+       "error writing output file: out/GAME_00.p00\nout/GAME_00.p00: cannot write: No space left on device\n", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -85,12 +85,14 @@ TEST_F(ToolsE2eTest, DumpedEntriesBuildTheSameImageAgain) {
                    "\n----- Image Dumper -----\n"
                    "+++ Writing ZQF file: out/menu_00.zqf --- (entry: Gamma)\n"
                    "+++ Writing ZQF file: out/menu_02.zqf --- (entry: Rom Game)\n"
-                   "+++ Writing ZQF file: out/menu_03.zqf --- (entry: Delta)\n");
+                   "+++ Writing ZQF file: out/menu_03.zqf --- (entry: Delta)\n"
+                   "+++ Writing menu description: out/menu.csv\n");
   r = zqtest::RunBuilder({"-e", "-D", "named/"}, dir.Path());
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-  EXPECT_EQ(Listing(Path("out")), (std::set<std::string>{"menu_00.zqf", "menu_02.zqf", "menu_03.zqf"}));
+  EXPECT_EQ(Listing(Path("out")),
+            (std::set<std::string>{"menu.csv", "menu_00.zqf", "menu_02.zqf", "menu_03.zqf"}));
   EXPECT_EQ(Listing(Path("named")),
-            (std::set<std::string>{"menu_00-Gamma.zqf", "menu_02-Rom_Game.zqf", "menu_03-Delta.zqf"}));
+            (std::set<std::string>{"menu.csv", "menu_00-Gamma.zqf", "menu_02-Rom_Game.zqf", "menu_03-Delta.zqf"}));
 
   // Each file holds what the entry record and the program bytes say.
   struct Expect {
@@ -178,7 +180,7 @@ TEST_F(ToolsE2eTest, EntryNamesCannotLeadTheDumpOutOfItsDirectory) {
   std::filesystem::create_directories(Path("a/b"));
   zqtest::RunResult r = zqtest::RunBuilder({"-e", "-D", "a/b", "-i", "menu.bin"}, dir.Path());
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-  EXPECT_EQ(Listing(Path("a/b")), (std::set<std::string>{"menu_00-..-..-evil.zqf", "menu_01-__.zqf"}));
+  EXPECT_EQ(Listing(Path("a/b")), (std::set<std::string>{"menu.csv", "menu_00-..-..-evil.zqf", "menu_01-__.zqf"}));
   EXPECT_EQ(Listing(Path("a")), (std::set<std::string>{"b"}));
   EXPECT_EQ(Listing(dir.Path()), (std::set<std::string>{"a", "delta.prg", "gamma.prg", "menu.bin", "menu.crt",
                                                          "menu.csv", "rom8k.bin"}));
@@ -241,10 +243,12 @@ TEST_F(ToolsE2eTest, ToolsEndWithExitCodeOneAfterAReportedFailure) {
       {{"-d", "-i", "zero.bin"}, 1},
       {{"-d", "-i", "missing.bin"}, 1},
       {{"-d", "-i", "good.bin"}, 0},
-      {{"-d", "-i", "good.bin", "-D", "missing"}, 1},  // the ZQF file cannot be written
+      {{"-d", "-i", "good.bin", "-D", "made"}, 0},      // the folder is made
+      {{"-d", "-i", "good.bin", "-D", "good.csv/x"}, 1},  // the folder cannot be made
       {{"-d", "-i", "tiny.bin"}, 1},                   // an entry that cannot be dumped
       {{"-F", "good.zqf"}, 0},
-      {{"-F", "good.zqf", "-D", "missing"}, 1},        // the P00 file cannot be written
+      {{"-F", "good.zqf", "-D", "made2"}, 0},           // the folder is made
+      {{"-F", "good.zqf", "-D", "good.csv/x"}, 1},      // the folder cannot be made
   };
   for (const Case& c : cases) {
     zqtest::RunResult r = zqtest::RunBuilder(c.args, dir.Path());

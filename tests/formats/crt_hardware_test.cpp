@@ -40,9 +40,9 @@ TEST_F(CrtHardware, NumbersOfTheReference) {
   // The C128 list.
   ExpectNumber(CrtBoard::kC128Plain, CrtList::kC128, 0, 0);
   ExpectNumber(CrtBoard::kMagicDesk128, CrtList::kC128, 4, 0);
-  // The Plus/4 list.
-  ExpectNumber(CrtBoard::kPlus4Plain, CrtList::kPlus4, 0, 0);
-  ExpectNumber(CrtBoard::kMagicCart264, CrtList::kPlus4, 1, 0);
+  // The 264 list.
+  ExpectNumber(CrtBoard::kPlain264, CrtList::k264, 0, 0);
+  ExpectNumber(CrtBoard::kMagicCart264, CrtList::k264, 1, 0);
 
   // Every board of the table is checked above, and a file's list, number
   // and revision name one board.

@@ -30,7 +30,7 @@ uint32_t Be32At(const std::vector<uint8_t>& b, size_t o) {
 // here each kind and system names the board its header is made for.
 constexpr CrtBoard kPlain = CrtBoard::kGeneric;
 constexpr CrtBoard kPlain128 = CrtBoard::kC128Plain;
-constexpr CrtBoard kPlain264 = CrtBoard::kPlus4Plain;
+constexpr CrtBoard kPlain264 = CrtBoard::kPlain264;
 
 TEST(Crt, CreateHeaderForEveryKindAndSystem) {
   struct Case {

@@ -108,6 +108,10 @@ TEST(FileWriters, FailuresLeaveTheEarlierFile) {
   const std::vector<uint8_t> before = {'o', 'l', 'd'};
   const ZqfChip small = Package(Seq(10), 0x0801);
   const std::string missing = dir.File("no/such/dir/x");
+  // Each failure gives the system's reason.
+  const std::string cannotCreate =
+      "error creating output file: " + missing + "\n" + missing + ": cannot create: No such file or directory\n";
+  const std::string full = "/dev/full: cannot write: No space left on device\n";
   struct Case {
     const char* what;
     Writer write;
@@ -116,13 +120,13 @@ TEST(FileWriters, FailuresLeaveTheEarlierFile) {
     int rc;
     std::string err;
   } cases[] = {
-      {"PRG cannot create", WritePrgFile, small, missing, -2, "error creating output file: " + missing + "\n"},
-      {"P00 cannot create", WriteP00File, small, missing, -2, "error creating output file: " + missing + "\n"},
-      {"BIN cannot create", WriteBinFile, small, missing, -2, "error creating output file: " + missing + "\n"},
-      {"CRT cannot create", WriteCrtFile, small, missing, -2, "error creating output file: " + missing + "\n"},
-      {"PRG full device", WritePrgFile, small, "/dev/full", -2, "error writing output file: /dev/full\n"},
-      {"BIN full device", WriteBinFile, small, "/dev/full", -2, "error writing output file: /dev/full\n"},
-      {"CRT full device", WriteCrtFile, small, "/dev/full", -2, "error writing CRT file \n"},
+      {"PRG cannot create", WritePrgFile, small, missing, -2, cannotCreate},
+      {"P00 cannot create", WriteP00File, small, missing, -2, cannotCreate},
+      {"BIN cannot create", WriteBinFile, small, missing, -2, cannotCreate},
+      {"CRT cannot create", WriteCrtFile, small, missing, -2, cannotCreate},
+      {"PRG full device", WritePrgFile, small, "/dev/full", -2, "error writing output file: /dev/full\n" + full},
+      {"BIN full device", WriteBinFile, small, "/dev/full", -2, "error writing output file: /dev/full\n" + full},
+      {"CRT full device", WriteCrtFile, small, "/dev/full", -2, "error writing CRT file \n" + full},
       {"CRT of 70000 bytes", WriteCrtFile, Package(Seq(70000), 0), existing, -2,
        "error creating CHIP package: 70000 bytes do not fit in a CRT packet (65535 at most)\n"},
   };

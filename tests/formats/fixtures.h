@@ -170,10 +170,26 @@ std::vector<uint8_t> StreamBytes(Write write, int& rc) {
   return bytes;
 }
 
+// 0, 1, 2 ... from `first`, as bytes.
+inline std::vector<uint8_t> Seq(size_t n, uint8_t first = 0) {
+  std::vector<uint8_t> v(n);
+  for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(first + i);
+  return v;
+}
+
 inline std::vector<uint8_t> Concat(std::vector<std::vector<uint8_t>> parts) {
   std::vector<uint8_t> out;
   for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
   return out;
+}
+
+// A ZQF module of one package with the given config byte and data.
+inline std::vector<uint8_t> ZqfWith(uint8_t config, const std::vector<uint8_t>& data, uint8_t loadMode = 1,
+                             uint16_t loadAddr = 0x0801) {
+  return Concat({ZqfHeaderBytes({.packageCount = 1, .startMode = 3, .startAddr = 0x1234,
+                                 .helpCount = 2, .config = config, .hardwareType = 128,
+                                 .texts = {"MODULE", "help one", "", "unused"}}),
+                 ZqfChipBytes(0, 1, loadAddr, loadMode, data)});
 }
 
 }  // namespace zq::fixtures

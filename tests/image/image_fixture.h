@@ -12,7 +12,7 @@
 
 #include "core/byte_order.h"
 #include "core/fprop.h"
-#include "image/cart_types.h"
+#include "carts/cart_types.h"
 #include "image/loader_code.h"
 #include "menu/csv.h"
 #include "menu/palette.h"

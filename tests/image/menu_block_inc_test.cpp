@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "image/menu_layout.h"
+#include "image_format/menu_layout.h"
 #include "support/test_support.h"
 
 namespace zq {

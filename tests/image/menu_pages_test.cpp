@@ -8,7 +8,7 @@
 
 #include "core/verbosity.h"
 #include "image/image_fixture.h"
-#include "image/menu_layout.h"
+#include "image_format/menu_layout.h"
 #include "image/menu_pages.h"
 
 namespace zq {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "image/image_fixture.h"
-#include "image/menu_layout.h"
+#include "image_format/menu_layout.h"
 #include "image/menu_pages.h"
-#include "image/page_header.h"
+#include "image_format/page_header.h"
 #include "menu/palette.h"
 
 namespace zq {
@@ -48,7 +48,7 @@ TEST(PageHeader, FieldByField) {
   ASSERT_EQ(MenuPagesNew(build.List(), info), 0);
   std::vector<uint8_t> header(ph::kSize, 0xEE);
   const MenuPage& page = *info.pages->next;
-  WritePageHeader(build.List(), {page.entries, page.number, info.pageCount, page.size, true}, header);
+  WritePageHeader(PageHeaderOf(build.List(), page, info.pageCount, true), header);
 
   std::vector<uint8_t> expected = {67, 1, 0xAA, 0x55, 4, 1, 1, 2, 1,
                                    // KyA KyP Sta Etr Hlp PgA PgP, then the fixed seven

@@ -1,5 +1,7 @@
 #include "browser_fixture.h"
 
+#include <algorithm>
+
 #include "machine/drive.h"
 #include "machine/rom_points.h"
 #include "machine/screen.h"
@@ -59,7 +61,9 @@ bool Waiting(const MachineEvent& event) { return event.kind == EventKind::kBreak
 
 std::unique_ptr<Machine> StartBrowser(const TempDir& dir, const BrowserForm& form,
                                       const std::vector<std::pair<int, std::vector<uint8_t>>>& disks, uint32_t ram) {
-  const std::string csv = std::string(form.browserRow) + "\nEntry;PRG;entry.prg;RUN\n";
+  // The entry is one the menu can start: a BASIC 3.5 program on the 264.
+  const bool on264 = std::find(form.options.begin(), form.options.end(), "--c16") != form.options.end();
+  const std::string csv = std::string(form.browserRow) + (on264 ? "\nEntry;BAS3;entry.prg;RUN\n" : "\nEntry;PRG;entry.prg;RUN\n");
   const BuiltMenu menu = BuildMenu(dir, form.options, csv, {{"entry.prg", MenuProgram()}});
   if (menu.crt.empty()) return nullptr;
   auto m = form.model == zq::machine::Model::kC64 ? BootMenu(menu.crt, zq::machine::TedSlot::kFunction, ram)

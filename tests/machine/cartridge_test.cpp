@@ -99,7 +99,7 @@ TEST(CartModels, RegisteredByTypeNumber) {
     if (board.list != CrtList::kC128) lists.insert({board.list, board.hardwareType});
   EXPECT_EQ(types, lists);
   EXPECT_EQ(FindCartModel(5), nullptr);
-  EXPECT_EQ(FindCartModel(CrtHardwareType(CrtBoard::kMagicDesk), CrtList::kPlus4), nullptr);
+  EXPECT_EQ(FindCartModel(CrtHardwareType(CrtBoard::kMagicDesk), CrtList::k264), nullptr);
   EXPECT_EQ(FindCartModel(CrtHardwareType(CrtBoard::kMagicCart264), CrtList::kC128), nullptr);
 }
 

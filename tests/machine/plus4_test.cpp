@@ -28,7 +28,7 @@ namespace zq::machine {
 namespace {
 
 constexpr uint16_t kReady = 0x867E;
-constexpr uint16_t kPlainBoard = CrtHardwareType(CrtBoard::kPlus4Plain);
+constexpr uint16_t kPlainBoard = CrtHardwareType(CrtBoard::kPlain264);
 constexpr uint16_t kMagicBoard = CrtHardwareType(CrtBoard::kMagicCart264);
 
 std::unique_ptr<Machine> Bare264(uint32_t ram = 0x10000) {

@@ -348,11 +348,10 @@ TEST(Runner, UsageAndSetupErrors) {
   zqtest::TempDir dir;
   const std::string crt = dir.File("ok.crt");
   zqtest::WriteFile(crt, zqtest::MakeCrt(0, 0, 1, 0, {{0, 0x8000, zqtest::Rom(0xEA)}}));
-  const std::string usage =
-      "usage: zq-machine [FILE.crt] [--c128] [--cart BOARD] [--internal ROM.bin]\n"
-      "                  [--plus4] [--ram 16|32|64] [--slot function|c1|c2] [--magicdesk]\n"
-      "                  [--disk D.d64] [--disk9 D.d64] [--disk10 D.d64] [--disk11 D.d64]\n"
-      "                  [--keys K1,K2,...] [--cycles N] [--wait N] [--follow] [--roms DIR]\n";
+  // Wrong options are named, with the pointer to --help.
+  auto usage = [](const std::string& what) {
+    return "zq-machine: " + what + "\nTry 'zq-machine --help' for more information.\n";
+  };
   // A ROM folder with an image no computer has: refused by name, and the
   // images the C64 needs are missing.
   const std::string roms = dir.File("roms");
@@ -372,26 +371,26 @@ TEST(Runner, UsageAndSetupErrors) {
     std::string err;
   };
   const std::vector<Case> cases = {
-      {{crt, crt}, usage},
+      {{crt, crt}, usage("give at most one file")},
       {{crt, "--roms", dir.File("none")}, "zq-machine: cannot read the ROM folder " + dir.File("none") + "\n"},
       {{crt, "--roms", roms},
        "zq-machine: unknown ROM image refused: " + roms + "/kernal.bin (SHA-256 " +
            zq::machine::RomSha256(std::vector<uint8_t>(0x2000, 0x60)) +
            ")\nzq-machine: the ROM folder " + roms +
            " lacks C64 KERNAL 901227-03, C64 BASIC 901226-01, C64 character ROM 901225-01\n"},
-      {{crt, "--bogus"}, usage},
+      {{crt, "--bogus"}, usage("unknown option '--bogus'")},
       {{crt, "--keys", "A,NOPE"}, "zq-machine: unknown key \"NOPE\"\n"},
       {{crt, "--keys", "LSHIFT+"}, "zq-machine: unknown key \"\"\n"},
       {{crt, "--keys", "A,,B"}, "zq-machine: unknown key \"\"\n"},
-      {{crt, "--follow=1"}, usage},
+      {{crt, "--follow=1"}, usage("option '--follow' takes no value")},
       {{crt, "--cycles", "12x"}, "zq-machine: bad number \"12x\"\n"},
       {{crt, "--wait", "0"}, "zq-machine: bad number \"0\"\n"},
       {{dir.File("missing.crt")}, "zq-machine: cannot attach " + dir.File("missing.crt") + " (rc=-99)\n"},
       // Endless input is refused before it is read.
       {{"/dev/zero"}, "zq-machine: /dev/zero: larger than any cartridge (2101312 bytes at most)\n"},
       {{crt, "--disk", "/dev/zero"}, "zq-machine: /dev/zero: larger than any D64 disk image (175531 bytes at most)\n"},
-      {{crt, "--disk"}, usage},
-      {{crt, "--disk12", badDisk}, usage},
+      {{crt, "--disk"}, usage("option '--disk' needs a value")},
+      {{crt, "--disk12", badDisk}, usage("unknown option '--disk12'")},
       {{crt, "--disk10", dir.File("none.d64")},
        "zq-machine: cannot attach disk " + dir.File("none.d64") + " to drive 10 (rc=-99)\n"},
       {{crt, "--disk", badDisk}, "zq-machine: cannot attach disk " + badDisk + " to drive 8 (rc=-30)\n"},
@@ -412,9 +411,18 @@ TEST(Runner, UsageAndSetupErrors) {
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.out, "");
   }
+  // The help describes every option; the version line.
   const RunnerOutput help = RunRunner({"--help"});
   EXPECT_EQ(help.rc, 0);
-  EXPECT_EQ(help.out, usage);
+  EXPECT_EQ(help.out.rfind("usage: zq-machine [OPTION]... [FILE.crt]\n", 0), 0u) << help.out;
+  for (const char* option : {"--keys K1,K2,...", "--cycles N", "--wait N", "--disk D.d64", "--disk9 D.d64",
+                             "--follow", "--c128", "--cart BOARD", "--internal ROM.bin", "--plus4",
+                             "--ram 16|32|64", "--slot function|c1|c2", "--magicdesk", "--roms DIR", "--help",
+                             "--version"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  const RunnerOutput version = RunRunner({"-V"});
+  EXPECT_EQ(version.rc, 0);
+  EXPECT_EQ(version.out, "zq-machine 1.16\n");
 }
 
 }  // namespace

@@ -133,7 +133,9 @@ TEST(CsvFile, ReadsFileAndReportsMissingOne) {
   testing::internal::CaptureStderr();
   std::unique_ptr<zq::CsvList> none;
   EXPECT_EQ(zq::CsvReadFile(dir.File("absent.csv"), none), -3);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "** file not found: " + dir.File("absent.csv") + "\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "** file not found: " + dir.File("absent.csv") + "\n" + dir.File("absent.csv") +
+                ": cannot open the menu description: No such file or directory\n");
 
   // A directory opens but cannot be read: that is no empty menu.
   testing::internal::CaptureStderr();

@@ -228,7 +228,7 @@ class MenuValidateTest : public testing::Test {
     const std::vector<uint8_t> body(100, 0xEA);
     zqtest::WriteFile(dir_.File("c64.prg"), zqtest::Prg(0x0801, body));
     zqtest::WriteFile(dir_.File("c128.prg"), zqtest::Prg(0x1C01, body));
-    zqtest::WriteFile(dir_.File("plus4.prg"), zqtest::Prg(0x1001, body));
+    zqtest::WriteFile(dir_.File("264.prg"), zqtest::Prg(0x1001, body));
     zqtest::WriteFile(dir_.File("at2000.prg"), zqtest::Prg(0x2000, body));
     zqtest::WriteFile(dir_.File("atC000.prg"), zqtest::Prg(0xC000, zqtest::Filled(0x4000, 1)));
     zqtest::WriteFile(dir_.File("rom8k.bin"), zqtest::Filled(0x2000, 0xAA));
@@ -268,7 +268,7 @@ struct EntryCase {
 
 const EntryCase kEntryCases[] = {
     {"PRG at $0801 on a C64", 64, "A;PRG;@/c64.prg", zq::kEntryPrg, 64, 0, 0x0801},
-    {"PRG at $1001 on a C64", 64, "A;PRG;@/plus4.prg", zq::kEntryPrg, 16, 0, 0x1001},
+    {"PRG at $1001 on a C64", 64, "A;PRG;@/264.prg", zq::kEntryPrg, 16, 0, 0x1001},
     {"PRG at $0801 on a C128", 128, "A;PRG;@/c64.prg", zq::kEntryPrg, 64, 0, 0x0801},
     {"PRG at $1C01 on a C128", 128, "A;PRG;@/c128.prg", zq::kEntryPrg, 128, 1, 0x1C01},
     {"BAS elsewhere keeps the system", 64, "A;BAS;@/at2000.prg", zq::kEntryBas, 64, 0, 0x2000},
@@ -341,7 +341,6 @@ TEST_F(MenuValidateTest, HelpLinesTextLinesAndBrowserRows) {
       "F1;---;none\n"
       "?" + std::string(45, 'h') + "\n"
       "?third\n"
-      "?fourth is ignored\n"
       "!{clear}Text\n"
       "Beta;BAS2;@/c64.prg\n"
       "?beta help\n");
@@ -379,6 +378,7 @@ TEST_F(MenuValidateTest, ErrorCodes) {
       {"missing file", "h\nA;PRG;@/absent.prg\n", -6},
       {"file refused by its type", "h\nA;8K;@/c64.prg\n", -5},
       {"entry without content", "h\nA;8K;@/empty8k.crt\n", -5},
+      {"a fourth help line", "h\nA;PRG;@/c64.prg\n?1\n?2\n?3\n?4\n", -2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

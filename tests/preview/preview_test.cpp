@@ -208,10 +208,10 @@ TEST(PreviewTool, FailuresEndWithExitCode1AndTheirMessage) {
        "zq-preview: short.bin: a character ROM image has 4096 bytes, this file 4095\n"},
       {{"menu.crt", "--chargen", "none.bin"}, "zq-preview: cannot open the character ROM image none.bin\n"},
       {{"menu.crt", "--page", "0"}, "zq-preview: bad page number \"0\"\n"},
-      {{"menu.crt", "--png"},
-       "usage: zq-preview FILE.crt [--page N] [--png DIR] [--text] [--ansi] [--chargen FILE] [--roms DIR]\n"},
       {{"menu.crt", "menu.crt"},
-       "usage: zq-preview FILE.crt [--page N] [--png DIR] [--text] [--ansi] [--chargen FILE] [--roms DIR]\n"},
+       "zq-preview: give exactly one CRT file\nTry 'zq-preview --help' for more information.\n"},
+      {{"menu.crt", "--pages", "2"},
+       "zq-preview: unknown option '--pages'\nTry 'zq-preview --help' for more information.\n"},
       {{"menu.crt", "--png", "menu.crt"}, "zq-preview: cannot create the directory menu.crt\n"},
       // Endless or too large input is refused before it is read; a FIFO
       // with no writer reads as empty.
@@ -233,6 +233,18 @@ TEST(PreviewTool, FailuresEndWithExitCode1AndTheirMessage) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
   }
+}
+
+TEST(PreviewCommandLine, HelpDescribesEveryOptionAndVersion) {
+  zqtest::TempDir dir;
+  const RunResult help = zqtest::RunPreview({"--help"}, dir.Path());
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("usage: zq-preview [OPTION]... FILE.crt\n", 0), 0u) << help.out;
+  for (const char* option : {"--page N", "--png DIR", "--text", "--ansi", "--chargen FILE", "--roms DIR"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  const RunResult version = zqtest::RunPreview({"-V"}, dir.Path());
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "zq-preview 1.16\n");
 }
 
 // The text zq-preview writes for the two pages of a menu of 43 entries

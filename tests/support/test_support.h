@@ -73,5 +73,7 @@ Captured CaptureOutput(Operation&& operation) {
 std::vector<uint8_t> Prg(uint16_t loadAddr, const std::vector<uint8_t>& body);
 std::vector<uint8_t> Bytes(const std::string& text);  // the characters as bytes
 std::vector<uint8_t> Filled(size_t size, uint8_t value);
+// `value` in upper-case hexadecimal digits, as the messages give it.
+std::string Hex(uint32_t value);
 
 }  // namespace zqtest

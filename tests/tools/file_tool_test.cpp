@@ -290,13 +290,25 @@ TEST_F(FileToolTest, DumpKeepsModuleNamesInsideTheDirectory) {
 
 TEST_F(FileToolTest, DumpStopsAtTheFirstFileThatCannotBeWritten) {
   const std::string file = Write("game.zqf", ZqfBytes(Zqf{.name = "GAME", .data = Pattern(20, 1)}));
-  Captured r = RunTool(file, dir.File("missing"), 2);
+  // The P00 file's name is taken by a folder: it cannot be written.
+  const std::string path = dir.File("out") + "/GAME_00.p00";
+  std::filesystem::create_directories(path);
+  Captured r = RunTool(file, dir.File("out"), 2);
   EXPECT_NE(r.rc, 0);
-  const std::string path = dir.File("missing") + "/GAME_00.p00";
-  EXPECT_EQ(r.out, Banner(file, "Dump") + "Dump Path:          " + dir.File("missing") + " \n" +
+  EXPECT_EQ(r.out, Banner(file, "Dump") + "Dump Path:          " + dir.File("out") + " \n" +
                        "File Type:          ZQF File\n\n" + "ZQF module name:    'GAME'\n" +
                        "writing file:       '" + path + "'\n");
-  EXPECT_EQ(r.err, "error creating output file: " + path + "\n");
+  EXPECT_EQ(r.err, "error creating output file: " + path + "\n" + path + ": cannot create: Is a directory\n");
+}
+
+TEST_F(FileToolTest, DumpMakesItsFolderOrSaysWhyNot) {
+  const std::string file = Write("game.zqf", ZqfBytes(Zqf{.name = "GAME", .data = Pattern(20, 1)}));
+  Captured r = RunTool(file, dir.File("new/folder"), 2);
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_TRUE(zqtest::FileExists(dir.File("new/folder/GAME_00.p00")));
+  r = RunTool(file, file + "/below", 2);
+  EXPECT_EQ(r.rc, -14);
+  EXPECT_EQ(r.err, file + "/below: cannot create the dump folder: Not a directory\n");
 }
 
 }  // namespace

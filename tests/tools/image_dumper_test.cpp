@@ -60,9 +60,10 @@ TEST_F(ImageDumperTest, NumberedDumpWritesOneZqfFilePerProgram) {
     EXPECT_EQ(c.rc, 0) << c.out << c.err;
     EXPECT_EQ(c.out, "\n----- Image Dumper -----\n"
                      "+++ Writing ZQF file: " + out + "/menu_00.zqf --- (entry: Alpha)\n"
-                     "+++ Writing ZQF file: " + out + "/menu_02.zqf --- (entry: Beta)\n");
+                     "+++ Writing ZQF file: " + out + "/menu_02.zqf --- (entry: Beta)\n"
+                     "+++ Writing menu description: " + out + "/menu.csv\n");
     EXPECT_EQ(c.err, "");
-    EXPECT_EQ(Listing(out), (std::set<std::string>{"menu_00.zqf", "menu_02.zqf"}));
+    EXPECT_EQ(Listing(out), (std::set<std::string>{"menu.csv", "menu_00.zqf", "menu_02.zqf"}));
     // Help lines come back in ASCII, as the menu description had them.
     EXPECT_EQ(zqtest::ReadFile(out + "/menu_00.zqf"),
               ZqfBytes(Zqf{.name = "Alpha", .help = {"Press Fire", "up/down [x]"}, .config = 0x40, .data = alpha.program}));
@@ -87,10 +88,14 @@ TEST_F(ImageDumperTest, NamedDumpKeepsEveryFileInsideTheDirectory) {
                                           "my.menu_02-a-b-c.zqf", "my.menu_03-__.zqf", "my.menu_04-___.zqf"};
   std::string expected = "\n----- Image Dumper -----\n";
   for (const std::string& n : names) expected += "+++ Writing ZQF file: " + out + "/" + n + " \n";
+  expected += "+++ Writing menu description: " + out + "/menu.csv\n";
   EXPECT_EQ(c.out, expected);
-  EXPECT_EQ(Listing(out), std::set<std::string>(names.begin(), names.end()));
+  std::set<std::string> written(names.begin(), names.end());
+  written.insert("menu.csv");
+  EXPECT_EQ(Listing(out), written);
   EXPECT_EQ(Listing(dir.Path()), (std::set<std::string>{"my.menu.bin", "out", "out/" + names[0], "out/" + names[1],
-                                                         "out/" + names[2], "out/" + names[3], "out/" + names[4]}));
+                                                         "out/" + names[2], "out/" + names[3], "out/" + names[4],
+                                                         "out/menu.csv"}));
 }
 
 TEST_F(ImageDumperTest, FailingEntriesAreReportedAndTheOthersWritten) {
@@ -112,14 +117,18 @@ TEST_F(ImageDumperTest, FailingEntriesAreReportedAndTheOthersWritten) {
                    "** error creating CHIP packet. RC=-2\n"
                    "+++ Writing ZQF file: " + out + "/menu_02.zqf --- (entry: Beta)\n"
                    "+++ Writing ZQF file: " + out + "/menu_03.zqf --- (entry: Far)\n"
-                   "** error reading program from bank buffer. rc=-2, bank=0, offs=3FF0\n");
-  EXPECT_EQ(Listing(out), (std::set<std::string>{"menu_02.zqf"}));
+                   "** error reading program from bank buffer. rc=-2, bank=0, offs=3FF0\n"
+                   "+++ Writing menu description: " + out + "/menu.csv\n");
+  EXPECT_EQ(Listing(out), (std::set<std::string>{"menu.csv", "menu_02.zqf"}));
 
-  // A directory that does not exist: every write fails.
-  c = Dump(image, dir.File("missing"), 1);
-  EXPECT_NE(c.rc, 0);
-  EXPECT_NE(c.out.find("** error writing ZQF File. RC="), std::string::npos) << c.out;
-  EXPECT_FALSE(zqtest::FileExists(dir.File("missing")));
+  // A folder that is missing is made; one that cannot be made (below a
+  // file) is said so, and nothing is written.
+  c = Dump(image, dir.File("made"), 1);
+  EXPECT_EQ(Listing(dir.File("made")), (std::set<std::string>{"menu.csv", "menu_02.zqf"}));
+  c = Dump(image, image + "/out", 1);
+  EXPECT_EQ(c.rc, -14);
+  EXPECT_EQ(c.out, "\n----- Image Dumper -----\n");
+  EXPECT_EQ(c.err, image + "/out: cannot create the dump folder: Not a directory\n");
 }
 
 TEST_F(ImageDumperTest, UnreadableImageWritesNothing) {

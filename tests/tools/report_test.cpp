@@ -460,9 +460,11 @@ Picture DecodePng(const std::string& path) {
   return p;
 }
 
-// The bar geometry README states: 8 pixels of margin, bars 512 pixels wide
-// and 16 high, 4 apart; pixel x shows bytes from x * bankSize / 512.
+// The bar geometry README states: 8 pixels of margin, 40 for the bank
+// numbers left of the bars and 16 for the scale above them; bars 512 pixels
+// wide and 16 high, 4 apart; pixel x shows bytes from x * bankSize / 512.
 constexpr uint32_t kMargin = 8, kBarWidth = 512, kBarHeight = 16, kGap = 4;
+constexpr uint32_t kLeft = kMargin + 40, kTop = kMargin + 16;
 constexpr char kFree[] = "#D8D8D8", kUnusable[] = "#404040";
 
 struct Spot {
@@ -470,8 +472,8 @@ struct Spot {
 };
 Spot SpotOf(uint64_t imageOffset, uint32_t bankSize) {
   const uint64_t bank = imageOffset / bankSize;
-  return {kMargin + static_cast<uint32_t>((imageOffset % bankSize) * kBarWidth / bankSize),
-          kMargin + static_cast<uint32_t>(bank) * (kBarHeight + kGap) + kBarHeight / 2};
+  return {kLeft + static_cast<uint32_t>((imageOffset % bankSize) * kBarWidth / bankSize),
+          kTop + static_cast<uint32_t>(bank) * (kBarHeight + kGap) + kBarHeight / 2};
 }
 
 TEST(ReportBankMap, BarsShowTheItemsOfTheJsonAndTheFreeSpace) {
@@ -482,12 +484,13 @@ TEST(ReportBankMap, BarsShowTheItemsOfTheJsonAndTheFreeSpace) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const Picture map = DecodePng(dir.File("map.png"));
   const uint32_t banks = static_cast<uint32_t>(doc["banks"].size());
-  EXPECT_EQ(map.width, kBarWidth + 2 * kMargin);
-  EXPECT_EQ(map.height, 2 * kMargin + banks * kBarHeight + (banks - 1) * kGap);
+  const json& items = doc["items"];
+  EXPECT_EQ(map.width, kLeft + kBarWidth + kMargin);
+  // The bars, then the legend: a line for every kind and program.
+  EXPECT_GT(map.height, kTop + banks * kBarHeight + (banks - 1) * kGap + 12 * items.size());
 
   // The middle of every item at least three pixels long shows its colour;
   // neighbours differ.
-  const json& items = doc["items"];
   size_t checked = 0;
   for (size_t i = 0; i < items.size(); ++i) {
     if (i > 0) {
@@ -510,7 +513,7 @@ TEST(ReportBankMap, BarsShowTheItemsOfTheJsonAndTheFreeSpace) {
     EXPECT_EQ(map.At(s.x, s.y), kFree) << offset;
   }
   // Between the bars: background.
-  EXPECT_EQ(map.At(kMargin + 10, kMargin + kBarHeight + kGap / 2), "#FFFFFF");
+  EXPECT_EQ(map.At(kLeft + 10, kTop + kBarHeight + kGap / 2), "#FFFFFF");
 }
 
 TEST(ReportBankMap, HoleOfABankIsShownUnusable) {
@@ -545,8 +548,10 @@ TEST(ReportCrt, EveryCartridgeTypeReadsTheSameFromItsCrtFile) {
       {"-7"}, {"-8"}, {"-9"}, {"-0"}, {"--c128", "-2"}, {"--c16", "-8"}, {"--c16", "--F-ROM"}};
   for (const auto& type : types) {
     TempDir dir;
-    WriteFile(dir.File("a.prg"), Prg(0x0801, Pattern(300, 1)));
-    WriteFile(dir.File("b.prg"), Prg(0x0801, Pattern(9000, 2)));
+    // Programs of the computer, which its menu starts.
+    const uint16_t basic = type.front() == "--c16" ? 0x1001 : 0x0801;
+    WriteFile(dir.File("a.prg"), Prg(basic, Pattern(300, 1)));
+    WriteFile(dir.File("b.prg"), Prg(basic, Pattern(9000, 2)));
     WriteText(dir.File("menu.csv"), "name;type;file;start\nA;BAS;a.prg;RUN\nB;BAS;b.prg;RUN\n");
     std::vector<std::string> args = type;
     args.insert(args.end(), {"-s", "64", "-m", "menu.csv"});
@@ -723,7 +728,9 @@ TEST(ReportFailures, DamagedImageGivesTheReadersMessagesAndExitCode1) {
       if (*mode) args.push_back(mode);
       RunResult r = Report(args, dir);
       EXPECT_EQ(r.exitCode, 1) << c.name;
-      EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << c.name << ": " << r.out << r.err;
+      // The reader's messages are diagnostics: nothing on standard output.
+      EXPECT_EQ(r.out, "") << c.name;
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
     }
   }
 }
@@ -738,10 +745,13 @@ TEST(ReportFailures, CommandLineErrors) {
   const Case cases[] = {
       {{}, 1, "give exactly one image file"},
       {{"a.bin", "b.bin"}, 1, "give exactly one image file"},
-      {{"--bogus", "a.bin"}, 1, "usage: zq-report"},
-      {{"a.bin", "--bank-map"}, 1, "usage: zq-report"},
+      {{"--bogus", "a.bin"}, 1, "zq-report: unknown option '--bogus'\nTry 'zq-report --help' for more information.\n"},
+      {{"a.bin", "--bank-map"}, 1, "zq-report: option '--bank-map' needs a value\n"},
+      {{"-x", "a.bin"}, 1, "zq-report: unknown option '-x'\n"},
       {{"missing.bin"}, 1, "error opening image file: missing.bin\n"},
-      {{"--help"}, 0, "usage: zq-report"},
+      {{"--help"}, 0, "usage: zq-report [OPTION]... IMAGE.bin|IMAGE.crt\n"},
+      {{"-h"}, 0, "  --bank-map FILE.png"},
+      {{"--version"}, 0, "zq-report 1.16\n"},
   };
   for (const Case& c : cases) {
     RunResult r = Report(c.args, dir);
