@@ -5,11 +5,11 @@
 #include <cstdio>
 
 #include "core/byte_order.h"
-#include "machine/c128_rom.h"
+#include "machine/c128/c128_rom.h"
 #include "machine/machine.h"
 #include "machine/model.h"
 #include "machine/rom_points.h"
-#include "machine/plus4_rom.h"
+#include "machine/264/264_rom.h"
 #include "machine/rom_points.h"
 #include "machine/rom_set.h"
 #include "machine/system_cells.h"

@@ -362,7 +362,7 @@ namespace {
 
 // ---------------------------------------------------- 264 function ROM
 // A ROM without a register: 16K low and 16K high in the slot it is plugged
-// into (machine/plus4.h).
+// into (machine/264/264.h).
 class TedFunctionRomCart final : public Cartridge {
  public:
   explicit TedFunctionRomCart(RomBanks rom) : rom_(std::move(rom)) {}

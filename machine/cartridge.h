@@ -1,10 +1,10 @@
 // Cartridge hardware: the ROM (and RAM) a CRT file describes and its
 // registers. On the C64 the cartridge drives /EXROM and /GAME and has its
-// registers in IO1/IO2. The C128's function ROMs (machine/c128_cartridge.h)
+// registers in IO1/IO2. The C128's function ROMs (machine/c128/c128_cartridge.h)
 // are cartridges too: the MMU selects their 16K halves at $8000 and $C000
 // (FunctionRom), and in C64 mode they show as the lines they leave
 // released. On the 264 a cartridge is a pair of ROMs in one of the slots
-// the ROM bank select picks (machine/plus4.h) with its registers in the
+// the ROM bank select picks (machine/264/264.h) with its registers in the
 // I/O the computer leaves open. One class per hardware type, registered by
 // the CRT list and hardware type number.
 #pragma once
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "formats/crt.h"
-#include "machine/pla.h"
+#include "machine/c64/pla.h"
 
 namespace zq::machine {
 

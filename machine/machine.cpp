@@ -6,8 +6,8 @@
 
 #include "core/file_io.h"
 #include "machine/basic_state.h"
-#include "machine/cpu6510_core.h"
-#include "machine/drive.h"
+#include "machine/cpu/cpu6510_core.h"
+#include "machine/drives/drive.h"
 #include "machine/model.h"
 #include "machine/rom_points.h"
 #include "machine/rom_set.h"

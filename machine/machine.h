@@ -2,19 +2,19 @@
 // and the memory map (the C64's PLA, the C128's MMU), VIC-II registers and
 // raster, two CIAs with the keyboard, SID registers, the synthetic ROM, a
 // cartridge (on the C128 also the internal function ROM) and disk drives
-// 8-11 (machine/drive.h: served at the level of the KERNAL's file calls; the
+// 8-11 (machine/drives/drive.h: served at the level of the KERNAL's file calls; the
 // serial bus is not modelled). The same machine is a 264 (C16, Plus/4: the
 // TED, its ROM banking and cartridges, its own synthetic ROM;
-// machine/plus4.h) or a C128 when made with MachineNewModel. Each computer
+// machine/264/264.h) or a C128 when made with MachineNewModel. Each computer
 // is a row of operations (machine/model.h). The driver API below is what
 // tests and the command-line runner use: attach a CRT, reset, run for a
 // number of cycles or until an event, press keys or type key lists, serve
 // ROM routines in C++, read RAM, the screen and the cartridge's state.
 //
-// The C128 (machine/c128_model.cpp) has 128K in two RAM banks, the MMU, the
+// The C128 (machine/c128/c128_model.cpp) has 128K in two RAM banks, the MMU, the
 // VIC-II's 40-column screen with two colour-RAM banks, the C128's extra
 // keyboard lines and the 80-column VDC's registers and video RAM
-// (machine/vdc.h; no picture). A C128 cartridge that asserts /EXROM or /GAME at reset, the C=
+// (machine/c128/vdc.h; no picture). A C128 cartridge that asserts /EXROM or /GAME at reset, the C=
 // key held through the reset, or the switch to C64 mode turn it into the
 // C64 (the C64's row and ROM, RAM bank 0) until the next hardware reset.
 //
@@ -34,18 +34,18 @@
 #include <vector>
 
 #include "core/byte_order.h"
-#include "machine/c128_cartridge.h"
+#include "machine/c128/c128_cartridge.h"
 #include "machine/cartridge.h"
-#include "machine/cia.h"
-#include "machine/cpu6510.h"
-#include "machine/keyboard.h"
-#include "machine/mmu.h"
+#include "machine/chips/cia.h"
+#include "machine/cpu/cpu6510.h"
+#include "machine/chips/keyboard.h"
+#include "machine/c128/mmu.h"
 #include "machine/model_id.h"
-#include "machine/pla.h"
-#include "machine/plus4_io.h"
-#include "machine/ted.h"
-#include "machine/vdc.h"
-#include "machine/vic.h"
+#include "machine/c64/pla.h"
+#include "machine/264/264_io.h"
+#include "machine/264/ted.h"
+#include "machine/c128/vdc.h"
+#include "machine/chips/vic.h"
 
 namespace zq::machine {
 
@@ -73,7 +73,7 @@ struct MachineEvent {
 std::string MachineEventText(const MachineEvent& event);
 
 // A ROM routine the machine serves in C++ (the disk drive's file calls,
-// machine/drive.h): when the CPU reaches `address` in the synthetic ROM
+// machine/drives/drive.h): when the CPU reaches `address` in the synthetic ROM
 // (which holds the fill byte there), `serve` runs with the machine — it
 // sets the registers, flags and memory the routine's caller expects — and
 // returns true; the CPU then returns as from an RTS. A serve that returns
@@ -84,7 +84,7 @@ std::string MachineEventText(const MachineEvent& event);
 // have built-in services until one is attached.
 using RomServe = std::function<bool(struct Machine&)>;
 
-struct DriveBus;  // machine/drive.h
+struct DriveBus;  // machine/drives/drive.h
 
 struct ModelOps;  // machine/model.h
 
@@ -142,7 +142,7 @@ struct Machine final : CpuBus {
   Vic vic;
   Cia cia1, cia2;
   std::array<uint8_t, 0x20> sid{};
-  Ted ted;       // the 264's TED and its other I/O (machine/plus4.h)
+  Ted ted;       // the 264's TED and its other I/O (machine/264/264.h)
   Plus4Io plus4;
   std::unique_ptr<Cartridge> cart;
   std::unique_ptr<Cartridge> internalRom;  // the C128's function ROM socket U36
@@ -200,7 +200,7 @@ struct Machine final : CpuBus {
 // A powered-on C64 without a cartridge: RAM holds its power-up pattern
 // (bytes $00 where address bit 6 is clear, $FF where it is set), the chips
 // are in their reset state, and the CPU has read the reset vector. Its
-// drives 8-11 are empty (machine/drive.h: they serve the KERNAL's file
+// drives 8-11 are empty (machine/drives/drive.h: they serve the KERNAL's file
 // routines; a disk is attached with MachineAttachDisk). 0.
 [[nodiscard]] int MachineNew(std::unique_ptr<Machine>& out);
 // The same for another computer (the C128; the 264 with 64K of RAM): 0, or
@@ -216,8 +216,8 @@ struct Machine final : CpuBus {
 // The machine is then given a hardware reset. A C64 CRT fits the C64 and
 // the C128 (the C128 goes to C64 mode at reset when it asserts a line); a
 // C128 CRT only the C128, where the board is the one the image's loader
-// names (machine/c128_cartridge.h) and F-ROM 128 goes into the internal
-// socket; a 264 CRT only the 264 (machine/plus4.h: the function ROM in the
+// names (machine/c128/c128_cartridge.h) and F-ROM 128 goes into the internal
+// socket; a 264 CRT only the 264 (machine/264/264.h: the function ROM in the
 // internal function ROM slot). Returns 0; the CrtReadBuf codes (-2 too
 // short, -1 not a CRT, -9 no memory); kCartNoModel; kCartBadChip;
 // kCartNoLoader (a C128 image whose loader names no board of its type);

@@ -4,7 +4,7 @@
 // named points, its KERNAL's view of memory and its cartridges. The BASIC
 // state its hand-overs check is a layout per computer
 // (machine/basic_state.h). The C128 in C64 mode runs on the C64's row
-// (machine/c128_model.cpp).
+// (machine/c128/c128_model.cpp).
 #pragma once
 
 #include <cstdint>

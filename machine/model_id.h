@@ -1,5 +1,5 @@
 // The computers the machine can be. Each has its row of operations
-// (machine/model.h) and its key table (machine/keyboard.h).
+// (machine/model.h) and its key table (machine/chips/keyboard.h).
 #pragma once
 
 #include <cstdint>

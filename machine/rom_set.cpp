@@ -8,8 +8,8 @@
 #include <system_error>
 
 #include "core/file_io.h"
-#include "machine/c128_rom.h"
-#include "machine/plus4_rom.h"
+#include "machine/c128/c128_rom.h"
+#include "machine/264/264_rom.h"
 #include "machine/rom_points.h"
 
 namespace zq::machine {

@@ -24,16 +24,16 @@
 //             a C64 CRT on it sends it to C64 mode at reset when it asserts
 //             /EXROM or /GAME
 // --cart B    the C128 board of FILE instead of the one its loader names
-//             (machine/c128_cartridge.h: from128, megabit128, megabit128r1,
+//             (machine/c128/c128_cartridge.h: from128, megabit128, megabit128r1,
 //             zq2-128, magicdesk128)
 // --internal R  a raw 16K or 32K image in the C128's internal function ROM
 //             socket (implies --c128); FILE may then be left out
 // --disk F    a D64 image in drive 8 (also --disk8); --disk9, --disk10 and
-//             --disk11 for the other drives (machine/drive.h; the serial
+//             --disk11 for the other drives (machine/drives/drive.h; the serial
 //             bus is not modelled, the KERNAL's file calls are served)
 // --cycles N  total cycles to run (default 10000000, about ten PAL seconds)
 // --wait N    cycles before the first key (default 3000000)
-// --keys L    a key list (machine/keyboard.h: KeyListParse) of the
+// --keys L    a key list (machine/chips/keyboard.h: KeyListParse) of the
 //             computer's keyboard: key names separated by commas, each held
 //             and then released for the model's key timing; "LSHIFT+A"
 //             holds both; the C64's UP, LEFT, INST, CLR and F2-F8 and the

@@ -1,5 +1,5 @@
 // The KERNAL and BASIC RAM cells the machine's C++ reads or writes, of
-// the C64, of the C128 (machine/c128_rom.h) and of the 264 (namespace
+// the C64, of the C128 (machine/c128/c128_rom.h) and of the 264 (namespace
 // plus4): the BASIC state its hand-over checks look at, the channel cells
 // its built-in services set, the cells of the drive's file calls and the
 // keyboard buffer. The 6502 side names the same cells in
@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-#include "machine/c128_rom.h"
+#include "machine/c128/c128_rom.h"
 
 namespace zq::machine {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "machine/c128_rom.h"
-#include "machine/plus4_rom.h"
+#include "machine/c128/c128_rom.h"
+#include "machine/264/264_rom.h"
 #include "machine/rom_points.h"
 #include "machine/system_cells.h"
 

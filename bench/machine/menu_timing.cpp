@@ -23,7 +23,7 @@
 
 #include "core/file_io.h"
 #include "machine/machine.h"
-#include "machine/plus4.h"
+#include "machine/264/264.h"
 #include "machine/rom_set.h"
 
 namespace {

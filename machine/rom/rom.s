@@ -8,7 +8,7 @@
 ; clear and relink a program before it is run. Everything else is left as
 ; the fill byte $02, so that a jump there ends the run with an event naming
 ; the address; the machine serves some of those addresses in C++ (see
-; machine/rom_points.cpp) and checks the BASIC state at the hand-over
+; machine/c64/c64_rom_points.cpp) and checks the BASIC state at the hand-over
 ; points. The addresses placed with `at` are fixed: programs call them, or
 ; the reference names them (tables included).
 

@@ -12,7 +12,7 @@
 ; entry, the vectored jump-table entries and BASIC's cold start as far as
 ; PHOENIX and READY. Every other byte is the fill byte $02: a jump there
 ; ends the run with an event naming the address (the points of
-; machine/c128_rom_points.cpp), and the machine serves the KERNAL's file
+; machine/c128/c128_rom_points.cpp), and the machine serves the KERNAL's file
 ; calls in C++ and checks BASIC's state at its hand-over points. The
 ; addresses placed with `at` are fixed: programs call them, or the
 ; reference names them (tables included).
@@ -29,7 +29,7 @@
 ; Default targets of the vectors RESTOR sets ($0314-$0333). The C128's own
 ; are fixed by the reference (IRQ $FA65, BRK $B003, GETIN $EEEB, LOAD
 ; $F26C); the file calls are this ROM's choice: the C64 ROM's addresses,
-; which the machine serves in C++ (machine/drive.h).
+; which the machine serves in C++ (machine/drives/drive.h).
 IRQ_DEFAULT    = $FA65
 BRK_DEFAULT    = $B003
 NMI_DEFAULT    = $FA40
@@ -167,7 +167,7 @@ DMA_RAM    = $03F0
 SCREEN  = $0400
 
 ; The keyboard (keyboard.inc). Key numbers: column * 8 + row, the columns
-; K0-K2 after CIA 1's eight (machine/keyboard.h has the places).
+; K0-K2 after CIA 1's eight (machine/chips/keyboard.h has the places).
 KEY_LSHIFT = $0F
 KEY_RSHIFT = $34
 KEY_CTRL   = $3A
@@ -257,7 +257,7 @@ chrget: inc C128_TXTPTR
         sbc #$D0
 @done:  rts
 CHRGET_LEN = * - chrget
-.assert CHRGET_LEN = 31, error, "machine/c128_rom.h: kC128ChrgetLength"
+.assert CHRGET_LEN = 31, error, "machine/c128/c128_rom.h: kC128ChrgetLength"
 .org chrget_src + CHRGET_LEN
 
 ; BASIC's cold start (from $4000): the MMU's pre-configurations, the

@@ -9,7 +9,7 @@
 ; caller's ROMs, and the BASIC pieces that prepare, clear and relink a
 ; program before it runs. Everything else is left as the fill byte $02, so
 ; that a jump there ends the run with an event naming the address; the
-; machine serves some of those addresses in C++ (machine/plus4_rom.cpp)
+; machine serves some of those addresses in C++ (machine/264/264_rom.cpp)
 ; and checks the BASIC state at the hand-over points. The addresses placed
 ; with `at` are fixed: programs call them, or the reference names them.
 

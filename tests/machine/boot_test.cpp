@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "machine/machine.h"
-#include "machine/c128_rom.h"
-#include "machine/plus4_rom.h"
+#include "machine/c128/c128_rom.h"
+#include "machine/264/264_rom.h"
 #include "machine/rom_points.h"
 #include "machine/screen.h"
 #include "machine_fixtures.h"

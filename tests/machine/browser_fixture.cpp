@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "machine/drive.h"
+#include "machine/drives/drive.h"
 #include "machine/rom_points.h"
 #include "machine/screen.h"
 

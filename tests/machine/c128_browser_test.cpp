@@ -11,7 +11,7 @@
 #include "browser_fixture.h"
 #include "core/byte_order.h"
 #include "disk_fixtures.h"
-#include "machine/drive.h"
+#include "machine/drives/drive.h"
 #include "machine/machine.h"
 #include "machine/screen.h"
 #include "support/test_support.h"

@@ -1,4 +1,4 @@
-// The C128's boards (machine/c128_cartridge.h): chosen by the loader's
+// The C128's boards (machine/c128/c128_cartridge.h): chosen by the loader's
 // property block or by the caller, attached from C128 CRT files and raw
 // images, and each board's window, register, hole and tail as the MMU
 // selects them.
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "formats/crt_hardware.h"
-#include "machine/c128_cartridge.h"
+#include "machine/c128/c128_cartridge.h"
 #include "machine/machine.h"
 #include "machine_fixtures.h"
 #include "test_roms.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "disk_fixtures.h"
-#include "machine/drive.h"
+#include "machine/drives/drive.h"
 #include "machine/machine.h"
 #include "machine_fixtures.h"
 #include "test_roms.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/keyboard.h"
+#include "machine/chips/keyboard.h"
 #include "machine/machine.h"
 #include "machine_fixtures.h"
 #include "test_roms.h"

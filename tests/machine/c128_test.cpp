@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "formats/crt_hardware.h"
-#include "machine/c128_cartridge.h"
-#include "machine/c128_rom.h"
+#include "machine/c128/c128_cartridge.h"
+#include "machine/c128/c128_rom.h"
 #include "machine/machine.h"
-#include "machine/mmu.h"
+#include "machine/c128/mmu.h"
 #include "machine/model.h"
 #include "machine/screen.h"
 #include "machine_fixtures.h"

@@ -1,4 +1,4 @@
-#include "machine/cpu6510.h"
+#include "machine/cpu/cpu6510.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/opcodes.h"
+#include "machine/cpu/opcodes.h"
 #include "machine_fixtures.h"
 
 namespace zq::machine {

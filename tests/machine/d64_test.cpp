@@ -1,6 +1,6 @@
 // The D64 reader: geometry, image sizes, the BAM, the directory chain and
 // file chains, and damaged images that must end in an error result.
-#include "machine/d64.h"
+#include "machine/drives/d64.h"
 
 #include <gtest/gtest.h>
 

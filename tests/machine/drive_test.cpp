@@ -5,7 +5,7 @@
 // the reset has initialised (OPEN $FFC0, CLOSE $FFC3, CHKIN $FFC6, CLRCHN
 // $FFCC, CHRIN $FFCF, LOAD $FFD5, CLALL $FFE7), with the cells SETLFS and
 // SETNAM set as those would set them.
-#include "machine/drive.h"
+#include "machine/drives/drive.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 #include "disk_fixtures.h"
 #include "machine/machine.h"
-#include "machine/serial_bus.h"
+#include "machine/drives/serial_bus.h"
 #include "test_roms.h"
 
 namespace zq::machine {

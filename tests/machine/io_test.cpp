@@ -5,13 +5,13 @@
 #include <set>
 #include <string>
 
-#include "machine/cia.h"
-#include "machine/keyboard.h"
+#include "machine/chips/cia.h"
+#include "machine/chips/keyboard.h"
 #include "machine/machine.h"
 #include "machine/model.h"
 #include "machine/rom_points.h"
 #include "machine/screen.h"
-#include "machine/vic.h"
+#include "machine/chips/vic.h"
 #include "test_roms.h"
 
 namespace zq::machine {

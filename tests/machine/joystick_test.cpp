@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/keyboard.h"
+#include "machine/chips/keyboard.h"
 #include "machine/machine.h"
 #include "test_roms.h"
 

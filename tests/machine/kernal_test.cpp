@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/byte_order.h"
-#include "machine/keyboard.h"
+#include "machine/chips/keyboard.h"
 #include "machine/machine.h"
 #include "machine/screen.h"
 #include "disk_fixtures.h"

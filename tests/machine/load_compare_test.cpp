@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "disk_fixtures.h"
-#include "machine/drive.h"
+#include "machine/drives/drive.h"
 #include "machine/machine.h"
 #include "machine/screen.h"
 #include "machine_fixtures.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "machine/machine.h"
-#include "machine/plus4.h"
+#include "machine/264/264.h"
 #include "machine/screen.h"
 #include "support/test_support.h"
 

@@ -1,4 +1,4 @@
-#include "machine/pla.h"
+#include "machine/c64/pla.h"
 
 #include <gtest/gtest.h>
 

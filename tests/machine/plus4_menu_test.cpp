@@ -13,7 +13,7 @@
 
 #include "core/byte_order.h"
 #include "machine/machine.h"
-#include "machine/plus4.h"
+#include "machine/264/264.h"
 #include "machine/screen.h"
 #include "machine_fixtures.h"
 #include "menu_fixture.h"

@@ -10,7 +10,7 @@
 
 #include "core/byte_order.h"
 #include "disk_fixtures.h"
-#include "machine/keyboard.h"
+#include "machine/chips/keyboard.h"
 #include "machine/rom_set.h"
 #include "machine_fixtures.h"
 #include "petscii_keys.h"

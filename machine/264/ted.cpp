@@ -1,4 +1,4 @@
-#include "machine/ted.h"
+#include "machine/264/ted.h"
 
 namespace zq::machine {
 

@@ -1,4 +1,4 @@
-#include "machine/cia.h"
+#include "machine/chips/cia.h"
 
 namespace zq::machine {
 

@@ -1,16 +1,16 @@
-#include "machine/drive.h"
+#include "machine/drives/drive.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include "core/file_io.h"
-#include "machine/cia.h"
+#include "machine/chips/cia.h"
 #include "machine/machine.h"
 #include "machine/model.h"
-#include "machine/plus4_rom.h"
+#include "machine/264/264_rom.h"
 #include "machine/rom_set.h"
-#include "machine/serial_bus.h"
+#include "machine/drives/serial_bus.h"
 #include "machine/system_cells.h"
 
 namespace zq::machine {

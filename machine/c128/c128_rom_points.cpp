@@ -2,7 +2,7 @@
 #include <array>
 #include <iterator>
 
-#include "machine/c128_rom.h"
+#include "machine/c128/c128_rom.h"
 #include "machine/machine.h"
 
 namespace zq::machine {
@@ -14,7 +14,7 @@ constexpr uint16_t kBasicUp = kCheckRoms | kCheckKernalVectors | kCheckBasicVect
 constexpr uint16_t kProgramReady = kBasicUp | kCheckProgram | kCheckCleared;
 // The default vector targets and the fixed entries must match
 // machine/rom/rom128.s; the file calls are the C64 ROM's addresses
-// (machine/drive.h serves them), LOAD the C128's own.
+// (machine/drives/drive.h serves them), LOAD the C128's own.
 constexpr RomPoint kPoints[] = {
     {0x4003, K::kHandOver, "BASIC warm start", kBasicUp | kCheckProgram},
     {0x430D, K::kUnmodelled, "BASIC tokenise (vector $0304)"},
@@ -79,7 +79,7 @@ constexpr uint16_t kKernalRun = 0xE000;
 
 // The C128's own ROMs (KERNAL 318020-05, BASIC 318018-04 and 318019-04).
 // The same hand-overs at the same addresses, and the serial bus routines
-// the drives serve (machine/serial_bus.h).
+// the drives serve (machine/drives/serial_bus.h).
 constexpr RomPoint kRealPoints[] = {
     {0x4003, K::kHandOver, "BASIC warm start", kBasicUp | kCheckProgram},
     {0x4D37, K::kHandOver, "BASIC READY", kProgramReady},

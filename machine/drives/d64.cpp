@@ -1,4 +1,4 @@
-#include "machine/d64.h"
+#include "machine/drives/d64.h"
 
 #include <bitset>
 

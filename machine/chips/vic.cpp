@@ -1,4 +1,4 @@
-#include "machine/vic.h"
+#include "machine/chips/vic.h"
 
 namespace zq::machine {
 

@@ -1,4 +1,4 @@
-#include "machine/vdc.h"
+#include "machine/c128/vdc.h"
 
 namespace zq::machine {
 

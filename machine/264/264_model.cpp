@@ -1,4 +1,4 @@
-// The 264 model (machine/plus4.h): the memory map over the ROM/RAM switch,
+// The 264 model (machine/264/264.h): the memory map over the ROM/RAM switch,
 // the bank latch and the cartridge's slot, the I/O at $FD00-$FF3F with the
 // TED and the keyboard latch, and the cartridge attach.
 #include <algorithm>
@@ -8,8 +8,8 @@
 #include "formats/crt.h"
 #include "formats/crt_hardware.h"
 #include "machine/model.h"
-#include "machine/plus4.h"
-#include "machine/plus4_rom.h"
+#include "machine/264/264.h"
+#include "machine/264/264_rom.h"
 #include "machine/rom_set.h"
 
 namespace zq::machine {

@@ -3,8 +3,8 @@
 // Included by cpu6510.cpp and machine.cpp only.
 #pragma once
 
-#include "machine/cpu6510.h"
-#include "machine/opcodes.h"
+#include "machine/cpu/cpu6510.h"
+#include "machine/cpu/opcodes.h"
 
 namespace zq::machine::detail {
 

@@ -1,4 +1,4 @@
-#include "machine/mmu.h"
+#include "machine/c128/mmu.h"
 
 #include <cstddef>
 

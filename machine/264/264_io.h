@@ -1,4 +1,4 @@
-// The 264's I/O the machine keeps besides the TED (machine/ted.h): the ROM
+// The 264's I/O the machine keeps besides the TED (machine/264/ted.h): the ROM
 // bank latch written at $FDD0-$FDDF, the keyboard latch at $FD30, the RAM
 // fitted and the slot the cartridge is plugged into.
 #pragma once

@@ -81,7 +81,7 @@ static_assert(RomPointsSorted(kPoints), "the lookup needs unique addresses in or
 
 // The C64's own ROMs (BASIC 901226-01, KERNAL 901227-03): the same
 // hand-overs at the same addresses, and the serial bus routines the drives
-// serve (machine/serial_bus.h), at the targets of the jump table's entries
+// serve (machine/drives/serial_bus.h), at the targets of the jump table's entries
 // and the two inner entries the KERNAL's CHKIN and CHKOUT call when there is
 // no secondary address.
 constexpr RomPoint kRealPoints[] = {

@@ -1,5 +1,5 @@
 // The serial bus of the computers' own KERNALs, served for the machine's
-// drives (machine/drive.h).
+// drives (machine/drives/drive.h).
 //
 // The machine does not model the bus's lines down to their timing, nor a
 // drive's CPU. Instead it serves the KERNAL's serial routines where the

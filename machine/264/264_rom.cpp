@@ -1,4 +1,4 @@
-#include "machine/plus4_rom.h"
+#include "machine/264/264_rom.h"
 
 #include <algorithm>
 #include <array>
@@ -60,7 +60,7 @@ static_assert(RomPointsSorted(kPoints), "the lookup needs unique addresses in or
 
 // The 264's own ROMs (KERNAL 318004-05, BASIC 318006-01): the same
 // hand-overs at the same addresses, and the serial routines the drives
-// serve (machine/serial_bus.h).
+// serve (machine/drives/serial_bus.h).
 constexpr RomPoint kRealPoints[] = {
     {0x8003, K::kHandOver, "BASIC warm start", kBasicStarted},
     {0x867E, K::kHandOver, "BASIC READY", kProgramReady},

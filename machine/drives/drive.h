@@ -10,7 +10,7 @@
 // by default — on the C64 OPEN $F34A, CLOSE $F291, CHKIN $F20E, CLRCHN
 // $F333, CHRIN $F157, CLALL $F32F and LOAD $F4A5 (entered from $F49E with
 // X/Y stored and load or verify in A); on the 264 the defaults of its own vectors
-// at $0318-$032F (machine/plus4_rom.h, LOAD entered from $F043) — and
+// at $0318-$032F (machine/264/264_rom.h, LOAD entered from $F043) — and
 // answers them as a KERNAL talking to a 1541 with a D64 image would: carry
 // and A, X/Y, the status byte $90, the input device ($99 on the C64, $98 on
 // the 264), the bytes of a file or of the directory listing, and the
@@ -65,7 +65,7 @@
 #include <vector>
 
 #include "core/byte_order.h"
-#include "machine/d64.h"
+#include "machine/drives/d64.h"
 
 namespace zq::machine {
 
@@ -112,7 +112,7 @@ struct KernalFile {
   uint8_t logical = 0, device = 0, secondary = 0;
 };
 
-// The serial bus as the computers' own KERNALs drive it (machine/serial_bus.h):
+// The serial bus as the computers' own KERNALs drive it (machine/drives/serial_bus.h):
 // who was addressed, and what a listener is being sent.
 struct SerialState {
   int listener = -1;  // the drive addressed to listen, or -1

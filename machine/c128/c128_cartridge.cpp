@@ -1,4 +1,4 @@
-#include "machine/c128_cartridge.h"
+#include "machine/c128/c128_cartridge.h"
 
 #include <algorithm>
 #include <array>

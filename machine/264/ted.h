@@ -3,7 +3,7 @@
 // timers, the raster counter that moves with the CPU's cycles and its
 // compare interrupt, the interrupt status and mask, the keyboard rows it
 // latches at $FF08, and the ROM/RAM switch of $FF3E/$FF3F (the ROM bank
-// select at $FDD0-$FDDF is the machine's, machine/plus4.h). No display is
+// select at $FDD0-$FDDF is the machine's, machine/264/264.h). No display is
 // generated and the CPU is never slowed down.
 //
 // Choices where the reference gives no figure:
@@ -75,7 +75,7 @@ uint8_t TedRead(const Ted& ted, uint8_t reg);
 // $FF1C/$FF1D move the raster (a line beyond the last goes on to line 0
 // at the next line's start); a compare line moved onto the raster line
 // flags the raster source. A $FF08 write latches `keyRows` (the rows the
-// keyboard gives for the latch, machine/keyboard.h). Never fails.
+// keyboard gives for the latch, machine/chips/keyboard.h). Never fails.
 void TedWrite(Ted& ted, uint8_t reg, uint8_t value, uint8_t keyRows);
 // Lets `cycles` CPU cycles pass: the raster moves (a line equal to the
 // compare value flags the raster source), running timers count down

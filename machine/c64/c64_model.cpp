@@ -7,7 +7,7 @@
 #include "core/fprop.h"
 #include "formats/crt.h"
 
-#include "machine/chips.h"
+#include "machine/chips/chips.h"
 #include "machine/machine.h"
 #include "machine/model.h"
 #include "machine/rom_points.h"

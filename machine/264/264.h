@@ -1,7 +1,7 @@
 // The 264 family (C16, Plus/4) in the machine: a 7501/8501 (the 6502
 // instruction set, the core's CPU), 16K, 32K or 64K of RAM, the TED
-// (machine/ted.h), the keyboard latch at $FD30, the ROM bank latch at
-// $FDD0-$FDDF, the synthetic BASIC 3.5 and KERNAL (machine/plus4_rom.h)
+// (machine/264/ted.h), the keyboard latch at $FD30, the ROM bank latch at
+// $FDD0-$FDDF, the synthetic BASIC 3.5 and KERNAL (machine/264/264_rom.h)
 // and one cartridge: a function ROM (the builder's F-ROM 264) in a slot of
 // the caller's choice, or MagicDesk 264 in cartridge slot 1.
 //

@@ -33,7 +33,7 @@ inline constexpr size_t kPlus4FetchLength = 11;
 inline constexpr uint16_t kPlus4GetinBody = 0xEBD9;             // where ($0328) leads
 
 // The served routines (the default targets of the file vectors at
-// $0318-$032F; machine/drive.h).
+// $0318-$032F; machine/drives/drive.h).
 inline constexpr uint16_t kPlus4ServeOpen = 0xEE00;
 inline constexpr uint16_t kPlus4ServeClose = 0xEE08;
 inline constexpr uint16_t kPlus4ServeChkin = 0xEE10;

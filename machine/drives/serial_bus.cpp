@@ -1,10 +1,10 @@
-#include "machine/serial_bus.h"
+#include "machine/drives/serial_bus.h"
 
-#include "machine/cia.h"
-#include "machine/drive.h"
+#include "machine/chips/cia.h"
+#include "machine/drives/drive.h"
 #include "machine/machine.h"
 #include "machine/model.h"
-#include "machine/ted.h"
+#include "machine/264/ted.h"
 
 namespace zq::machine {
 

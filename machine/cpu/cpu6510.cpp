@@ -1,7 +1,7 @@
-#include "machine/cpu6510.h"
+#include "machine/cpu/cpu6510.h"
 
-#include "machine/cpu6510_core.h"
-#include "machine/opcodes.h"
+#include "machine/cpu/cpu6510_core.h"
+#include "machine/cpu/opcodes.h"
 
 namespace zq::machine {
 

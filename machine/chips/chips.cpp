@@ -1,4 +1,4 @@
-#include "machine/chips.h"
+#include "machine/chips/chips.h"
 
 #include "machine/cartridge.h"
 #include "machine/machine.h"

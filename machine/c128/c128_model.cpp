@@ -1,9 +1,9 @@
 // The C128 model in C128 mode: the MMU's map over 128K of RAM, the system
-// ROMs (machine/c128_rom.h), the function ROM sockets (the internal U36 and
-// the expansion port's, machine/c128_cartridge.h), and the I/O page with the
+// ROMs (machine/c128/c128_rom.h), the function ROM sockets (the internal U36 and
+// the expansion port's, machine/c128/c128_cartridge.h), and the I/O page with the
 // VIC-II and its two registers of the C128 ($D02F keyboard lines, $D030
 // clock), the SID, the MMU at $D500, the 80-column VDC at $D600
-// (machine/vdc.h), colour RAM in two banks, the CIAs with the extra keyboard
+// (machine/c128/vdc.h), colour RAM in two banks, the CIAs with the extra keyboard
 // columns, and the cartridge's IO1/IO2.
 //
 // Colour RAM: the processor port's bit 0 picks the bank the CPU reaches at
@@ -11,7 +11,7 @@
 // 6-7 name.
 //
 // C64 mode: MCR bit 6 set (the KERNAL's C64MODE) hands the machine to the
-// C64's row (machine/c64_model.cpp), on RAM bank 0 and colour bank 0, until
+// C64's row (machine/c64/c64_model.cpp), on RAM bank 0 and colour bank 0, until
 // the next hardware reset; the MMU and the function ROMs are out of reach
 // then.
 #include <algorithm>
@@ -19,8 +19,8 @@
 
 #include "core/fprop.h"
 #include "formats/crt.h"
-#include "machine/c128_rom.h"
-#include "machine/chips.h"
+#include "machine/c128/c128_rom.h"
+#include "machine/chips/chips.h"
 #include "machine/machine.h"
 #include "machine/model.h"
 #include "machine/rom_set.h"

@@ -1,4 +1,4 @@
-#include "machine/keyboard.h"
+#include "machine/chips/keyboard.h"
 
 #include "core/number.h"
 
