@@ -3,7 +3,7 @@
 // plus4): the BASIC state its hand-over checks look at, the channel cells
 // its built-in services set, the cells of the drive's file calls and the
 // keyboard buffer. The 6502 side names the same cells in
-// image/assets/shared/kernal.inc; a test checks every row of kSystemCells
+// image/assets/defs/kernal.inc; a test checks every row of kSystemCells
 // against it.
 #pragma once
 

@@ -22,7 +22,7 @@
 .endmacro
 
 .include "kernal.inc"
-.include "ted_io.inc"
+.include "264_io.inc"
 .include "keyboard.inc"
 .include "jump_table.inc"
 .include "basic.inc"
