@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <new>
 
 namespace zq {
 
@@ -20,6 +21,42 @@ int ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
   std::fclose(f);
   if (failed) return -9;
   out = std::move(data);
+  return 0;
+}
+
+int ReadFileAtMost(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -99;
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return -9;
+  if (S_ISDIR(st.st_mode)) return -99;
+  if (S_ISREG(st.st_mode) && static_cast<uintmax_t>(st.st_size) > maxBytes) return kFileTooLarge;
+  // Reading waits for data again (a FIFO opened without a writer has given
+  // its end already).
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return -9;
+  try {
+    std::vector<uint8_t> data;
+    if (S_ISREG(st.st_mode)) data.reserve(static_cast<size_t>(st.st_size));
+    uint8_t chunk[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, chunk, sizeof chunk);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return -9;
+      }
+      if (n == 0) break;
+      if (data.size() + static_cast<size_t>(n) > maxBytes) return kFileTooLarge;
+      data.insert(data.end(), chunk, chunk + n);
+    }
+    out = std::move(data);
+  } catch (const std::bad_alloc&) {
+    return -9;
+  }
   return 0;
 }
 

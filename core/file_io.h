@@ -12,6 +12,18 @@ namespace zq {
 // Returns 0, -99 when it cannot be opened, -9 when it cannot be read whole.
 [[nodiscard]] int ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
 
+// Result of ReadFileAtMost for a file larger than the bound.
+inline constexpr int kFileTooLarge = -98;
+
+// Reads the file at `path` whole, but never more than `maxBytes`: a regular
+// file larger than that is refused before a byte is read; any other file (a
+// device, a pipe, a FIFO) is read until its end or until it gives more than
+// `maxBytes`, which is refused. Opening never waits (a FIFO without a writer
+// reads as empty). Returns 0; -99 when it cannot be opened; -9 when it
+// cannot be read or no memory is left for it; kFileTooLarge. `out` is
+// untouched unless the result is 0.
+[[nodiscard]] int ReadFileAtMost(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out);
+
 // An output file that never leaves a half-written file in place of what the
 // user had: the bytes go to a temporary file in the target's directory, which
 // Commit() renames over the target once everything was written. Without

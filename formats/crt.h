@@ -43,6 +43,12 @@ static_assert(kChipDataSize + 2 == kChipHeaderSize);
 inline constexpr size_t kChipMinRemaining = 32;
 // A file must hold the header and one such packet.
 inline constexpr size_t kMinFileSize = kHeaderSize + kChipMinRemaining;
+// The largest cartridge any board holds is 2 MiB (MagicDesk 264: 128 banks
+// of 16K); its CRT file in packets of 8K, the smallest any board's packets
+// are, is the largest a valid CRT file can be. Readers of outside files
+// refuse larger ones before they read them.
+inline constexpr size_t kMaxBoardBytes = 0x200000;
+inline constexpr size_t kMaxFileSize = kHeaderSize + (kMaxBoardBytes / 0x2000) * (kChipHeaderSize + 0x2000);
 // The data size field is 16 bits wide.
 inline constexpr size_t kMaxChipData = 0xFFFF;
 }  // namespace crt

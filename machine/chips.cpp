@@ -44,7 +44,8 @@ bool CiaRegisterModelled(uint8_t reg) {
 }
 
 uint8_t Cia1Read(Machine& m, uint8_t reg, uint8_t extraLines) {
-  const uint8_t aOut = CiaPortAOut(m.cia1), bOut = CiaPortBOut(m.cia1);
+  const uint8_t aOut = JoystickPortA(m.joysticks, CiaPortAOut(m.cia1));
+  const uint8_t bOut = JoystickPortB(m.joysticks, CiaPortBOut(m.cia1));
   return CiaRead(m.cia1, reg, KeyboardPortA(m.keys, aOut, bOut), KeyboardPortB(m.keys, aOut, bOut, extraLines));
 }
 

@@ -90,7 +90,7 @@ int D64ReadBuf(D64Disk& out, Bytes image) {
 
 int D64ReadFile(D64Disk& out, const std::string& path) {
   std::vector<uint8_t> image;
-  if (int rc = ReadWholeFile(path, image); rc != 0) return rc;
+  if (int rc = ReadFileAtMost(path, d64::kImageSizeWithErrors, image); rc != 0) return rc;
   return D64ReadBuf(out, image);
 }
 

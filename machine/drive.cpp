@@ -537,7 +537,7 @@ int MachineAttachDisk(Machine& m, int device, Bytes d64) {
 int MachineAttachDiskFile(Machine& m, int device, const std::string& path) {
   if (!DriveOf(m, device)) return kDriveBadDevice;
   std::vector<uint8_t> image;
-  if (int rc = ReadWholeFile(path, image); rc != 0) return rc;
+  if (int rc = ReadFileAtMost(path, d64::kImageSizeWithErrors, image); rc != 0) return rc;
   return MachineAttachDisk(m, device, image);
 }
 

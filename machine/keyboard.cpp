@@ -1,5 +1,7 @@
 #include "machine/keyboard.h"
 
+#include "core/number.h"
+
 #include <cctype>
 
 namespace zq::machine {
@@ -77,6 +79,14 @@ constexpr KeyAlias kAliases264[] = {
 };
 
 // Each keyboard: its keys, its SHIFT chords and the SHIFT key they use.
+// The joysticks' switches, the same on every computer.
+constexpr KeyInfo kJoystickKeys[] = {
+    {"JOY1UP", kJoystickColumn, 0},     {"JOY1DOWN", kJoystickColumn, 1}, {"JOY1LEFT", kJoystickColumn, 2},
+    {"JOY1RIGHT", kJoystickColumn, 3},  {"JOY1FIRE", kJoystickColumn, 4}, {"JOY2UP", kJoystickColumn, 8},
+    {"JOY2DOWN", kJoystickColumn, 9},   {"JOY2LEFT", kJoystickColumn, 10}, {"JOY2RIGHT", kJoystickColumn, 11},
+    {"JOY2FIRE", kJoystickColumn, 12},
+};
+
 struct KeyLayout {
   Model model;
   std::span<const KeyInfo> keys;
@@ -108,20 +118,34 @@ bool SameName(std::string_view given, const char* name) {
 std::span<const KeyInfo> KeyTable(Model model) { return LayoutOf(model).keys; }
 
 const KeyInfo* FindKey(std::string_view name, Model model) {
-  for (const KeyInfo& key : LayoutOf(model).keys) {
-    if (SameName(name, key.name)) return &key;
+  for (const std::span<const KeyInfo> table : {LayoutOf(model).keys, std::span<const KeyInfo>(kJoystickKeys)}) {
+    for (const KeyInfo& key : table) {
+      if (SameName(name, key.name)) return &key;
+    }
   }
   return nullptr;
 }
 
 std::span<const KeyAlias> KeyAliases(Model model) { return LayoutOf(model).aliases; }
 
-int KeyListParse(std::string_view text, std::vector<KeyChord>& out, std::string& unknown, Model model) {
+int KeyListParse(std::string_view text, std::vector<KeyChord>& out, std::string& unknown, Model model,
+                 std::vector<uint64_t>* holds) {
   const KeyLayout& layout = LayoutOf(model);
   std::vector<KeyChord> chords(1);
+  std::vector<uint64_t> times(1, 0);
   for (size_t start = 0;;) {
     const size_t end = text.find_first_of(",+", start);
-    const std::string_view name = text.substr(start, end == std::string_view::npos ? end : end - start);
+    std::string_view name = text.substr(start, end == std::string_view::npos ? end : end - start);
+    if (const size_t colon = name.find(':'); colon != std::string_view::npos) {
+      const std::string_view hold = name.substr(colon + 1);
+      const ParsedNumber n = ParseNumber(hold);
+      if (n.consumed == 0 || n.consumed != hold.size() || n.value <= 0) {
+        unknown = std::string(name);
+        return -1;
+      }
+      times.back() = static_cast<uint64_t>(n.value);
+      name = name.substr(0, colon);
+    }
     if (const KeyInfo* key = FindKey(name, model)) {
       chords.back().push_back(key);
     } else {
@@ -137,10 +161,14 @@ int KeyListParse(std::string_view text, std::vector<KeyChord>& out, std::string&
       chords.back().push_back(FindKey(alias->key, model));
     }
     if (end == std::string_view::npos) break;
-    if (text[end] == ',') chords.emplace_back();
+    if (text[end] == ',') {
+      chords.emplace_back();
+      times.push_back(0);
+    }
     start = end + 1;
   }
   out.insert(out.end(), chords.begin(), chords.end());
+  if (holds) holds->insert(holds->end(), times.begin(), times.end());
   return 0;
 }
 
@@ -160,6 +188,20 @@ uint8_t KeyboardPortB(const KeyMatrix& keys, uint8_t aOut, uint8_t bOut, uint8_t
     if (driven) value &= static_cast<uint8_t>(~keys[column]);
   }
   return value;
+}
+
+uint8_t JoystickPortA(const Joysticks& joy, uint8_t aOut) { return static_cast<uint8_t>(aOut & ~joy[1]); }
+
+uint8_t JoystickPortB(const Joysticks& joy, uint8_t bOut) { return static_cast<uint8_t>(bOut & ~joy[0]); }
+
+uint8_t JoystickRows(const Joysticks& joy, uint8_t rows, uint8_t written) {
+  constexpr uint8_t kDirections = kJoyUp | kJoyDown | kJoyLeft | kJoyRight;
+  const auto lines = [&joy](int port, uint8_t fire) {
+    return static_cast<uint8_t>((joy[port] & kDirections) | ((joy[port] & kJoyFire) ? fire : 0));
+  };
+  if (!(written & 0x04)) rows &= static_cast<uint8_t>(~lines(0, 0x40));
+  if (!(written & 0x02)) rows &= static_cast<uint8_t>(~lines(1, 0x80));
+  return rows;
 }
 
 uint8_t KeyboardRows(const KeyMatrix& keys, uint8_t columns) {

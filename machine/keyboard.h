@@ -36,9 +36,19 @@ inline constexpr int kKeyColumns = 11;
 inline constexpr int kCiaKeyColumns = 8;
 
 inline constexpr int8_t kRestoreColumn = -1;
+// The joysticks' switches: the column of a joystick's KeyInfo, whose row is
+// the port's number less one times 8 plus the switch's bit (JoystickBit).
+inline constexpr int8_t kJoystickColumn = -2;
+
+// A joystick's switches, one bit each (1 = closed), as JOY1UP ... JOY2FIRE
+// name them on every computer's keyboard.
+enum JoystickBit : uint8_t { kJoyUp = 0x01, kJoyDown = 0x02, kJoyLeft = 0x04, kJoyRight = 0x08, kJoyFire = 0x10 };
+// Port 1 and port 2.
+using Joysticks = std::array<uint8_t, 2>;
 
 // Every key of `model`'s keyboard, one row each (the C128's: the C64's and
-// its own).
+// its own), and the joysticks' switches (JOY1UP, JOY1DOWN, JOY1LEFT,
+// JOY1RIGHT, JOY1FIRE, the same for JOY2), which FindKey knows too.
 std::span<const KeyInfo> KeyTable(Model model = Model::kC64);
 // The key of `name` (letters in any case) on `model`'s keyboard, or null.
 const KeyInfo* FindKey(std::string_view name, Model model = Model::kC64);
@@ -58,11 +68,14 @@ std::span<const KeyAlias> KeyAliases(Model model = Model::kC64);
 
 // Reads a key list: chords separated by ',', the keys of a chord by '+',
 // each a name of `model`'s KeyTable (any case) or of its KeyAliases
-// ("DOWN,UP,LSHIFT+A"). 0 with the chords appended to `out`; -1 for a name
-// that is neither (an empty one too), which goes to `unknown` while `out`
-// stays as it was.
+// ("DOWN,UP,LSHIFT+A"). A chord may end in ":N", a number of cycles in the
+// project's number syntax to hold it for ("JOY2UP:600000"); `holds`, when
+// given, gets one entry per chord appended (0: no hold given). 0 with the
+// chords appended to `out`; -1 for a name that is neither (an empty one
+// too) or a hold that is no positive number, which goes to `unknown` while
+// `out` and `holds` stay as they were.
 [[nodiscard]] int KeyListParse(std::string_view text, std::vector<KeyChord>& out, std::string& unknown,
-                               Model model = Model::kC64);
+                               Model model = Model::kC64, std::vector<uint64_t>* holds = nullptr);
 
 // Pressed keys as a bit per row for each column.
 using KeyMatrix = std::array<uint8_t, kKeyColumns>;
@@ -78,5 +91,15 @@ uint8_t KeyboardPortB(const KeyMatrix& keys, uint8_t aOut, uint8_t bOut, uint8_t
 // The 264's rows: bit r is 0 when a pressed key of row r lies in a column
 // whose bit is 0 in `columns` (the keyboard latch). Pure.
 uint8_t KeyboardRows(const KeyMatrix& keys, uint8_t columns);
+
+// The C64's and the C128's joysticks on CIA 1: port 2's switches pull port
+// A's lines 0-4 low, port 1's port B's (up, down, left, right, fire): the
+// levels `aOut`/`bOut` as the CIA drives them with the joysticks' pulls.
+uint8_t JoystickPortA(const Joysticks& joy, uint8_t aOut);
+uint8_t JoystickPortB(const Joysticks& joy, uint8_t bOut);
+// The 264's: the rows $FF08 latches with the joysticks merged in, port 1's
+// when bit 2 of the value written is 0, port 2's when bit 1 is (the
+// directions on bits 0-3, port 1's fire on bit 6, port 2's on bit 7). Pure.
+uint8_t JoystickRows(const Joysticks& joy, uint8_t rows, uint8_t written);
 
 }  // namespace zq::machine

@@ -18,8 +18,10 @@ namespace {
 
 void RebuildKeys(Machine& m) {
   m.keys.fill(0);
+  m.joysticks.fill(0);
   for (const HeldKey& h : m.held) {
     if (h.key->column >= 0) m.keys[h.key->column] |= static_cast<uint8_t>(1u << h.key->row);
+    if (h.key->column == kJoystickColumn) m.joysticks[h.key->row >> 3] |= static_cast<uint8_t>(1u << (h.key->row & 7));
   }
 }
 
@@ -226,7 +228,7 @@ bool MachineStopsInCode(const Machine& m, const MachineEvent& event) {
 
 int MachineAttachCrtFile(Machine& m, const std::string& path) {
   std::vector<uint8_t> image;
-  if (int rc = ReadWholeFile(path, image); rc != 0) return rc;
+  if (int rc = ReadFileAtMost(path, crt::kMaxFileSize, image); rc != 0) return rc;
   return MachineAttachCrt(m, image);
 }
 
@@ -366,12 +368,16 @@ int MachineReleaseKey(Machine& m, std::string_view name) {
   return 0;
 }
 
-int MachineTypeChords(Machine& m, std::span<const KeyChord> chords, uint64_t holdCycles, uint64_t gapCycles) {
+int MachineTypeChords(Machine& m, std::span<const KeyChord> chords, uint64_t holdCycles, uint64_t gapCycles,
+                      std::span<const uint64_t> holds) {
   if (holdCycles == kModelKeyTiming) holdCycles = m.ops->keyHoldCycles;
   if (gapCycles == kModelKeyTiming) gapCycles = m.ops->keyGapCycles;
   if (holdCycles == 0) return -1;
   uint64_t at = std::max(m.cpu.cycles, m.typedUntil);
-  for (const KeyChord& chord : chords) {
+  const uint64_t defaultHold = holdCycles;
+  for (size_t i = 0; i < chords.size(); ++i) {
+    const KeyChord& chord = chords[i];
+    holdCycles = i < holds.size() && holds[i] != 0 ? holds[i] : defaultHold;
     // As a typist does, the chord's last key comes after the others (SHIFT
     // first): a keyboard scan that ran while they went down together could
     // read the key in one column before the SHIFT in another.
@@ -391,9 +397,10 @@ int MachineTypeChords(Machine& m, std::span<const KeyChord> chords, uint64_t hol
 
 int MachineTypeKeys(Machine& m, std::string_view keys, uint64_t holdCycles, uint64_t gapCycles) {
   std::vector<KeyChord> chords;
+  std::vector<uint64_t> holds;
   std::string unknown;
-  if (KeyListParse(keys, chords, unknown, m.model) != 0) return -1;
-  return MachineTypeChords(m, chords, holdCycles, gapCycles);
+  if (KeyListParse(keys, chords, unknown, m.model, &holds) != 0) return -1;
+  return MachineTypeChords(m, chords, holdCycles, gapCycles, holds);
 }
 
 bool MachineTyping(const Machine& m) { return m.cpu.cycles < m.typedUntil; }

@@ -147,6 +147,7 @@ struct Machine final : CpuBus {
   std::unique_ptr<Cartridge> cart;
   std::unique_ptr<Cartridge> internalRom;  // the C128's function ROM socket U36
   KeyMatrix keys{};
+  Joysticks joysticks{};  // the switches held on port 1 and port 2
   std::vector<HeldKey> held;
   std::deque<TypedChord> typing;     // in order of pressAt
   uint64_t typeAt = UINT64_MAX;      // pressAt of the first, or none
@@ -290,9 +291,11 @@ void MachineSetBreakpoint(Machine& m, uint16_t address, bool on);
 // model's times, machine/model.h). The first starts now, or
 // when the chords typed earlier are done; MachineRun presses and releases
 // them as the cycles pass (a run that stops leaves the rest for the next).
-// 0; -1 for a hold of 0 cycles (nothing is typed).
+// `holds`, where given, holds chord i for holds[i] cycles instead (0: the
+// hold above). 0; -1 for a hold of 0 cycles (nothing is typed).
 [[nodiscard]] int MachineTypeChords(Machine& m, std::span<const KeyChord> chords,
-                                    uint64_t holdCycles = kModelKeyTiming, uint64_t gapCycles = kModelKeyTiming);
+                                    uint64_t holdCycles = kModelKeyTiming, uint64_t gapCycles = kModelKeyTiming,
+                                    std::span<const uint64_t> holds = {});
 // The same for a key list as KeyListParse reads it for the machine's
 // keyboard ("DOWN,DOWN,RETURN", "LSHIFT+A"). 0; -1 for an unknown key name
 // or a hold of 0 (nothing is typed).

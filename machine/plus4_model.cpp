@@ -105,7 +105,8 @@ void WriteSlow(Machine& m, uint16_t address, uint8_t value) {
     return;
   }
   if (address >= kTedRegisters && address < kTedRegisters + ted::kRegisters) {
-    TedWrite(m.ted, static_cast<uint8_t>(address), value, KeyboardRows(m.keys, m.plus4.keyLatch));
+    TedWrite(m.ted, static_cast<uint8_t>(address), value,
+             JoystickRows(m.joysticks, KeyboardRows(m.keys, m.plus4.keyLatch), value));
     return;
   }
   if (address == kRomOn || address == kRamOn) {

@@ -14,6 +14,7 @@
 #include "core/verbosity.h"
 #include "formats/crt.h"
 #include "machine/c128_cartridge.h"
+#include "machine/d64.h"
 #include "machine/drive.h"
 #include "machine/machine.h"
 #include "machine/plus4.h"
@@ -30,6 +31,10 @@ constexpr const char* kUsage =
     "                  [--plus4] [--ram 16|32|64] [--slot function|c1|c2] [--magicdesk]\n"
     "                  [--disk D.d64] [--disk9 D.d64] [--disk10 D.d64] [--disk11 D.d64]\n"
     "                  [--keys K1,K2,...] [--cycles N] [--wait N] [--follow] [--roms DIR]\n";
+
+// The largest image the C128's internal socket takes (32K); a larger file is
+// refused before it is read.
+constexpr size_t kInternalRomMax = 0x8000;
 
 // The disk options: the value getopt_long returns for each drive is
 // kDiskOption + the device number.
@@ -80,8 +85,12 @@ int LoadRoms(const Target& target, Model model, std::shared_ptr<const RomSet>& o
 int MakeMachine(const char* path, Target target, std::unique_ptr<Machine>& m) {
   std::vector<uint8_t> file;
   if (path) {
-    if (int rc = ReadWholeFile(path, file); rc != 0) {
-      Err(0, "zq-machine: cannot attach %s (rc=%d)\n", path, rc);
+    if (int rc = ReadFileAtMost(path, crt::kMaxFileSize, file); rc != 0) {
+      if (rc == kFileTooLarge) {
+        Err(0, "zq-machine: %s: larger than any cartridge (%zu bytes at most)\n", path, crt::kMaxFileSize);
+      } else {
+        Err(0, "zq-machine: cannot attach %s (rc=%d)\n", path, rc);
+      }
       return 1;
     }
   }
@@ -98,7 +107,7 @@ int MakeMachine(const char* path, Target target, std::unique_ptr<Machine>& m) {
   if (MachineNewWithRoms(model, roms, m) != 0) return 1;
   if (!target.internal.empty()) {
     std::vector<uint8_t> rom;
-    int rc = ReadWholeFile(target.internal, rom);
+    int rc = ReadFileAtMost(target.internal, kInternalRomMax, rom);
     if (rc == 0) rc = MachineAttachInternalRom(*m, rom);
     if (rc != 0) {
       Err(0, "zq-machine: cannot put %s into the internal socket (rc=%d)\n", target.internal.c_str(), rc);
@@ -266,14 +275,20 @@ int MachineRunnerMain(int argc, char** argv) {
   std::unique_ptr<Machine> m;
   if (MakeMachine(path, target, m) != 0) return 1;
   std::vector<KeyChord> keys;
+  std::vector<uint64_t> holds;
   for (const std::string& list : keyLists) {
-    if (std::string unknown; KeyListParse(list, keys, unknown, m->model) != 0) {
+    if (std::string unknown; KeyListParse(list, keys, unknown, m->model, &holds) != 0) {
       Err(0, "zq-machine: unknown key \"%s\"\n", unknown.c_str());
       return 1;
     }
   }
   for (const auto& [device, image] : disks) {
     if (int rc = MachineAttachDiskFile(*m, device, image); rc != 0) {
+      if (rc == kFileTooLarge) {
+        Err(0, "zq-machine: %s: larger than any D64 disk image (%zu bytes at most)\n", image.c_str(),
+            d64::kImageSizeWithErrors);
+        return 1;
+      }
       Err(0, "zq-machine: cannot attach disk %s to drive %d (rc=%d)\n", image.c_str(), device, rc);
       return 1;
     }
@@ -284,7 +299,7 @@ int MachineRunnerMain(int argc, char** argv) {
   const uint64_t start = m->cpu.cycles;
   bool stopped = RunUntil(*m, start + std::min<uint64_t>(wait, cycles), follow, event);
   if (!stopped) {
-    if (MachineTypeChords(*m, keys) != 0) return 1;
+    if (MachineTypeChords(*m, keys, kModelKeyTiming, kModelKeyTiming, holds) != 0) return 1;
     stopped = RunUntil(*m, start + cycles, follow, event);
   }
   if (!stopped) {

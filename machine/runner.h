@@ -37,8 +37,11 @@
 //             computer's keyboard: key names separated by commas, each held
 //             and then released for the model's key timing; "LSHIFT+A"
 //             holds both; the C64's UP, LEFT, INST, CLR and F2-F8 and the
-//             264's INST, CLR and F4-F7 are SHIFT chords. Given more than
-//             once, the lists are typed one after the other.
+//             264's INST, CLR and F4-F7 are SHIFT chords. JOY1UP, JOY1DOWN,
+//             JOY1LEFT, JOY1RIGHT, JOY1FIRE and the same for JOY2 move the
+//             joysticks (on every computer). A chord may end in ":N" to be
+//             held N cycles ("JOY2DOWN:600000"). Given more than once, the
+//             lists are typed one after the other.
 // --follow    go on through the hand-overs whose code the machine's ROM
 //             holds (MachineRunFollowing): the KERNAL reset (the C64's
 //             $FCE2, the C128's $FF3D, the 264's $FFF6), so that the code it

@@ -46,7 +46,7 @@ int ChargenFromRoms(const machine::RomSet& roms, machine::Model model, Chargen& 
 
 int ChargenReadFile(const std::string& path, Chargen& out, size_t& size) {
   std::vector<uint8_t> bytes;
-  if (int rc = ReadWholeFile(path, bytes); rc != 0) return rc;
+  if (int rc = ReadFileAtMost(path, kChargenSize, bytes); rc != 0) return rc;
   size = bytes.size();
   return ChargenFromBytes(bytes, out);
 }

@@ -45,7 +45,7 @@ std::span<const uint8_t, kGlyphBytes> ChargenGlyph(const Chargen& chargen, machi
 
 // Reads a character ROM image file (the --chargen option). 0; -99 cannot be
 // opened; -9 cannot be read whole; -3 not kChargenSize bytes (`size` then
-// holds the file's size). `out` is untouched unless the result is 0.
+// holds the file's size); kFileTooLarge more than that (not read). `out` is untouched unless the result is 0.
 [[nodiscard]] int ChargenReadFile(const std::string& path, Chargen& out, size_t& size);
 
 }  // namespace zq::preview

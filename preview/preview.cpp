@@ -114,6 +114,9 @@ int LoadChargen(const std::string& path, Chargen& chargen) {
       Err(0, "zq-preview: %s: a character ROM image has %zu bytes, this file %zu\n", path.c_str(), kChargenSize,
           size);
       return 1;
+    case kFileTooLarge:
+      Err(0, "zq-preview: %s: a character ROM image has %zu bytes, this file more\n", path.c_str(), kChargenSize);
+      return 1;
     default: Err(0, "zq-preview: cannot read the character ROM image %s\n", path.c_str()); return 1;
   }
 }
@@ -184,8 +187,12 @@ int PreviewMain(int argc, char** argv) {
   if (o.chargen && LoadChargen(*o.chargen, chargen) != 0) return 1;
 
   std::vector<uint8_t> crt;
-  if (int rc = ReadWholeFile(o.path, crt); rc != 0) {
-    Err(0, rc == -99 ? "zq-preview: cannot open %s\n" : "zq-preview: cannot read %s\n", o.path.c_str());
+  if (int rc = ReadFileAtMost(o.path, crt::kMaxFileSize, crt); rc != 0) {
+    if (rc == kFileTooLarge) {
+      Err(0, "zq-preview: %s: larger than any cartridge (%zu bytes at most)\n", o.path.c_str(), crt::kMaxFileSize);
+    } else {
+      Err(0, rc == -99 ? "zq-preview: cannot open %s\n" : "zq-preview: cannot read %s\n", o.path.c_str());
+    }
     return 1;
   }
   const PreviewModel* model = FindModel(CrtSignatureSystem(crt));

@@ -387,6 +387,9 @@ TEST(Runner, UsageAndSetupErrors) {
       {{crt, "--cycles", "12x"}, "zq-machine: bad number \"12x\"\n"},
       {{crt, "--wait", "0"}, "zq-machine: bad number \"0\"\n"},
       {{dir.File("missing.crt")}, "zq-machine: cannot attach " + dir.File("missing.crt") + " (rc=-99)\n"},
+      // Endless input is refused before it is read.
+      {{"/dev/zero"}, "zq-machine: /dev/zero: larger than any cartridge (2101312 bytes at most)\n"},
+      {{crt, "--disk", "/dev/zero"}, "zq-machine: /dev/zero: larger than any D64 disk image (175531 bytes at most)\n"},
       {{crt, "--disk"}, usage},
       {{crt, "--disk12", badDisk}, usage},
       {{crt, "--disk10", dir.File("none.d64")},

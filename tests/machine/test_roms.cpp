@@ -45,7 +45,7 @@ class RomEnvironment : public testing::Environment {
       std::printf("[  SKIPPED ] ZQ_ROMS is not set: the tests on the computers' own ROMs are not run\n");
       GTEST_SKIP();
     }
-    if (!roms.set) FAIL() << roms.error;
+    if (!roms.set) ADD_FAILURE() << roms.error;  // the tests go on, and fail where they need the ROMs
   }
 };
 

@@ -5,6 +5,9 @@
 #include "preview/preview.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include <cstdio>
 #include <memory>
@@ -210,7 +213,19 @@ TEST(PreviewTool, FailuresEndWithExitCode1AndTheirMessage) {
       {{"menu.crt", "menu.crt"},
        "usage: zq-preview FILE.crt [--page N] [--png DIR] [--text] [--ansi] [--chargen FILE] [--roms DIR]\n"},
       {{"menu.crt", "--png", "menu.crt"}, "zq-preview: cannot create the directory menu.crt\n"},
+      // Endless or too large input is refused before it is read; a FIFO
+      // with no writer reads as empty.
+      {{"/dev/zero"}, "zq-preview: /dev/zero: larger than any cartridge (2101312 bytes at most)\n"},
+      {{"big.crt"}, "zq-preview: big.crt: larger than any cartridge (2101312 bytes at most)\n"},
+      {{"fifo"}, "zq-preview: fifo is not a CRT file\n"},
+      {{"menu.crt", "--chargen", "/dev/zero"},
+       "zq-preview: /dev/zero: a character ROM image has 4096 bytes, this file more\n"},
   };
+  // One byte more than the largest CRT file (a file with a hole: nothing is
+  // written), and a FIFO.
+  zqtest::WriteFile(dir.File("big.crt"), MenuCrt());
+  std::filesystem::resize_file(dir.File("big.crt"), 2101313);
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
     const RunResult r = zqtest::RunPreview(c.args, dir.Path());
