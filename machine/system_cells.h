@@ -3,7 +3,7 @@
 // plus4): the BASIC state its hand-over checks look at, the channel cells
 // its built-in services set, the cells of the drive's file calls and the
 // keyboard buffer. The 6502 side names the same cells in
-// image/assets/shared/kernal.inc; a test checks every row of kSystemCells
+// image/assets/defs/kernal.inc; a test checks every row of kSystemCells
 // against it.
 #pragma once
 
@@ -71,16 +71,16 @@ inline constexpr SystemCell kSystemCells[] = {
     {"C64_ARYTAB", kArytab}, {"C64_STREND", kStrend}, {"C64_FRETOP", kFretop}, {"C64_MEMSIZ", kMemsiz},
     {"C64_DATPTR", kDatptr}, {"C64_CHRGET", kChrget}, {"C64_TXTPTR", kTxtptr}, {"C64_DFLTN", kDfltn},
     {"C64_DFLTO", kDflto},   {"C64_IERROR", kBasicVectors}, {"C64_CINV", kKernalVectors},
-    {"PLUS4_TXTTAB", plus4::kTxttab}, {"PLUS4_VARTAB", plus4::kVartab}, {"PLUS4_ARYTAB", plus4::kArytab},
-    {"PLUS4_STREND", plus4::kStrend}, {"PLUS4_FRETOP", plus4::kFretop}, {"PLUS4_MEMSIZ", plus4::kMemsiz},
-    {"PLUS4_TXTPTR", plus4::kTxtptr}, {"PLUS4_RUNMOD", plus4::kRunmod}, {"PLUS4_STATUS", plus4::kStatus},
-    {"PLUS4_DFLTN", plus4::kDfltn},   {"PLUS4_DFLTO", plus4::kDflto},   {"PLUS4_FNLEN", plus4::kFnlen},
-    {"PLUS4_LA", plus4::kLa},         {"PLUS4_SA", plus4::kSa},         {"PLUS4_FA", plus4::kFa},
-    {"PLUS4_FNADR", plus4::kFnadr},   {"PLUS4_NDX", plus4::kNdx},       {"PLUS4_CURBNK", plus4::kCurbnk},
-    {"PLUS4_CHRGET", plus4::kChrget}, {"PLUS4_FETCH", plus4::kFetch},   {"PLUS4_KEYD", plus4::kKeyd},
-    {"PLUS4_MEMTOP", plus4::kMemtop}, {"PLUS4_XMAX", plus4::kXmax},     {"PLUS4_KYNDX", plus4::kKyndx},
-    {"PLUS4_PAT", plus4::kPat},       {"PLUS4_IERROR", plus4::kBasicVectors},
-    {"PLUS4_ITIME", plus4::kKernalVectors},
+    {"C264_TXTTAB", plus4::kTxttab}, {"C264_VARTAB", plus4::kVartab}, {"C264_ARYTAB", plus4::kArytab},
+    {"C264_STREND", plus4::kStrend}, {"C264_FRETOP", plus4::kFretop}, {"C264_MEMSIZ", plus4::kMemsiz},
+    {"C264_TXTPTR", plus4::kTxtptr}, {"C264_RUNMOD", plus4::kRunmod}, {"C264_STATUS", plus4::kStatus},
+    {"C264_DFLTN", plus4::kDfltn},   {"C264_DFLTO", plus4::kDflto},   {"C264_FNLEN", plus4::kFnlen},
+    {"C264_LA", plus4::kLa},         {"C264_SA", plus4::kSa},         {"C264_FA", plus4::kFa},
+    {"C264_FNADR", plus4::kFnadr},   {"C264_NDX", plus4::kNdx},       {"C264_CURBNK", plus4::kCurbnk},
+    {"C264_CHRGET", plus4::kChrget}, {"C264_FETCH", plus4::kFetch},   {"C264_KEYD", plus4::kKeyd},
+    {"C264_MEMTOP", plus4::kMemtop}, {"C264_XMAX", plus4::kXmax},     {"C264_KYNDX", plus4::kKyndx},
+    {"C264_PAT", plus4::kPat},       {"C264_IERROR", plus4::kBasicVectors},
+    {"C264_ITIME", plus4::kKernalVectors},
     {"C128_TXTTAB", kC128Txttab}, {"C128_VARTAB", kC128Vartab}, {"C128_ARYTAB", kC128Arytab},
     {"C128_STREND", kC128Strend}, {"C128_FRETOP", kC128Fretop}, {"C128_MAX_MEM_1", kC128MaxMem1},
     {"C128_CHRGET", kC128Chrget}, {"C128_INIT_STATUS", kC128InitStatus}, {"C128_TEXT_TOP", kC128TextTop},

@@ -11,7 +11,7 @@ printf '%-22s %-9s %6s %6s\n' program area size free
 for source in "$assets"/loaders/*.s "$assets"/browsers/*.s; do
   stem=$(basename "$source" .s)
   config="${source%.s}.cfg"
-  ca65 --cpu 6502 -I "$(dirname "$source")" -I "$assets/shared" -o "$work/$stem.o" "$source"
+  ca65 --cpu 6502 -I "$(dirname "$source")" -I "$assets/defs" -I "$assets/menus" -o "$work/$stem.o" "$source"
   ld65 -C "$config" -o "$work/$stem.bin" -m "$work/$stem.map" "$work/$stem.o"
   # The segments' sizes (the map's segment list: name, start, end, size).
   declare -A segsize=()

@@ -26,19 +26,19 @@ struct AddressRange {
 // The C64 RAM the menu uses while it starts an entry, up to the hand-over:
 // the entry's fields at $02A7-$02BC, the code that switches banks at
 // $0334-$03FF and the zero-page cells $FB-$FE (the STARTUP_ ranges of
-// image/assets/shared/c64_menu.inc; a test checks them against each other).
+// image/assets/menus/c64_menu.inc; a test checks them against each other).
 // A program loaded over it is damaged before it runs.
 inline constexpr AddressRange kMenuStartupRam[] = {{0x02A7, 0x02BC}, {0x0334, 0x03FF}, {0x00FB, 0x00FE}};
 // The same for the 264 menus: the entry's fields and the code that
 // switches the ROMs in the tape buffer $0333-$03F2, TXTTAB and VARTAB
 // $2B-$2E, the copy pointers $33/$34 and $3B/$3C (the STARTUP_ ranges of
-// image/assets/shared/ted_menu.inc).
+// image/assets/menus/264_menu.inc).
 inline constexpr AddressRange kMenuStartupRam264[] = {
     {0x0333, 0x03F2}, {0x002B, 0x002E}, {0x0033, 0x0034}, {0x003B, 0x003C}};
 // The same for the C128 menus: for a C128 program the entry's fields and
 // the RAM code at $0200-$02A1; for a C64 program what the start routine of
 // C64 mode clears or holds, zero page from $02 and $0200-$03FF (the
-// STARTUP_ ranges of image/assets/shared/c128_menu.inc).
+// STARTUP_ ranges of image/assets/menus/c128_menu.inc).
 inline constexpr AddressRange kMenuStartupRam128[] = {{0x0200, 0x02A1}};
 inline constexpr AddressRange kMenuStartupRam128C64[] = {{0x0002, 0x00FF}, {0x0200, 0x03FF}};
 

@@ -5,7 +5,7 @@
 
 .define TITLE "HELLO FROM AN 8K CARTRIDGE"
 
-.include "common.inc"
+.include "cartridge.inc"
 
 .segment "HEADER"
     .word cold_start            ; cold start (reset)

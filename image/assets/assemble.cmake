@@ -1,4 +1,4 @@
-# zq_6502_programs(<name> INCLUDE_DIR <dir> PROGRAMS <source> <config> <binary> ...)
+# zq_6502_programs(<name> INCLUDE_DIRS <dir>... PROGRAMS <source> <config> <binary> ...)
 #
 # For 6502 programs whose assembled binaries are committed beside their
 # sources: creates the target <name>-rebuild, which assembles every source
@@ -10,16 +10,17 @@
 
 function(zq_6502_programs name)
   set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/assemble_programs.cmake)
-  cmake_parse_arguments(ARG "" "INCLUDE_DIR" "PROGRAMS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "INCLUDE_DIRS;PROGRAMS" ${ARGN})
   list(LENGTH ARG_PROGRAMS count)
   math(EXPR rest "${count} % 3")
   if(count EQUAL 0 OR NOT rest EQUAL 0)
     message(FATAL_ERROR "zq_6502_programs(${name}): PROGRAMS takes triples of source, config, binary")
   endif()
-  # The list goes through the command line as one argument.
+  # The lists go through the command line as one argument each.
   string(REPLACE ";" "|" programs "${ARG_PROGRAMS}")
+  string(REPLACE ";" "|" include_dirs "${ARG_INCLUDE_DIRS}")
   set(args
-    -DINCLUDE_DIR=${ARG_INCLUDE_DIR}
+    -DINCLUDE_DIRS=${include_dirs}
     -DPROGRAMS=${programs})
 
   add_custom_target(${name}-rebuild

@@ -4,7 +4,8 @@
 #                source gives; rebuild: replace the committed binaries that
 #                differ
 #   WORK_DIR     directory for objects and freshly linked binaries
-#   INCLUDE_DIR  directory searched for .include files (besides the source's)
+#   INCLUDE_DIRS directories searched for .include files after the source's
+#                own: dir|dir...
 #   PROGRAMS     source|config|binary|source|config|binary...
 #
 # Missing ca65 or ld65 is an error in both modes, never a skip.
@@ -20,6 +21,11 @@ if(NOT CA65 OR NOT LD65)
 endif()
 
 string(REPLACE "|" ";" programs "${PROGRAMS}")
+string(REPLACE "|" ";" include_dirs "${INCLUDE_DIRS}")
+set(include_args "")
+foreach(dir ${include_dirs})
+  list(APPEND include_args -I ${dir})
+endforeach()
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
@@ -33,7 +39,7 @@ while(programs)
   set(fresh ${WORK_DIR}/${binary_name})
 
   execute_process(
-    COMMAND ${CA65} --cpu 6502 -I ${source_dir} -I ${INCLUDE_DIR} -o ${object} ${source}
+    COMMAND ${CA65} --cpu 6502 -I ${source_dir} ${include_args} -o ${object} ${source}
     RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "ca65 failed on ${source}")

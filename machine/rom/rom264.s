@@ -22,7 +22,7 @@
 .endmacro
 
 .include "kernal.inc"
-.include "ted_io.inc"
+.include "264_io.inc"
 .include "keyboard.inc"
 .include "jump_table.inc"
 .include "basic.inc"
@@ -87,8 +87,8 @@ FETCH_LENGTH = 11
 FKEY_FETCH   = $07D9        ; where RAMTAS puts its RAM fetch routine
 
 TOKEN_SYS     = $9E         ; the BASIC token of SYS
-CHRGET_ENTRY  = PLUS4_CHRGET  ; for the interpreter loop (basic.inc)
-READY_ENTRY   = PLUS4_BASIC_READY
+CHRGET_ENTRY  = C264_CHRGET   ; for the interpreter loop (basic.inc)
+READY_ENTRY   = C264_BASIC_READY
 EXECUTE_ENTRY = BGONE_DEFAULT
 
 ; Cells this ROM keeps for itself (the reference does not name them).
@@ -109,38 +109,38 @@ KEY_FLIP_TIMER = $0544  ; scans until SHIFT + C= may flip the set again, halved 
 FRAMES = $05F5      ; frames up to the one that ticks the clock twice
 
 ; The documented cells.
-TXTTAB = PLUS4_TXTTAB
-VARTAB = PLUS4_VARTAB
-ARYTAB = PLUS4_ARYTAB
-STREND = PLUS4_STREND
-FRETOP = PLUS4_FRETOP
-MEMSIZ = PLUS4_MEMSIZ
-TXTPTR = PLUS4_TXTPTR
-RUNMOD = PLUS4_RUNMOD
-MSGFLG = PLUS4_MSGFLG
-STATUS = PLUS4_STATUS
-STKEY  = PLUS4_STKEY
-POLLX  = PLUS4_POLLX
-DFLTN  = PLUS4_DFLTN
-DFLTO  = PLUS4_DFLTO
-SFDX   = PLUS4_SFDX
-NDX    = PLUS4_NDX
-CURBNK = PLUS4_CURBNK
-KEYD   = PLUS4_KEYD
-MEMTOP = PLUS4_MEMTOP
-COLOR  = PLUS4_COLOR
-HIBASE = PLUS4_HIBASE
-XMAX   = PLUS4_XMAX
-RPTFLG = PLUS4_RPTFLG
-SHFLAG = PLUS4_SHFLAG
-KEYLOG = PLUS4_KEYLOG
-MODE   = PLUS4_MODE
-KYNDX  = PLUS4_KYNDX
-KEYIDX = PLUS4_KEYIDX
-KEYBUF = PLUS4_KEYBUF
-PKYBUF = PLUS4_PKYBUF
-PAT    = PLUS4_PAT
-DEJAVU = PLUS4_DEJAVU
+TXTTAB = C264_TXTTAB
+VARTAB = C264_VARTAB
+ARYTAB = C264_ARYTAB
+STREND = C264_STREND
+FRETOP = C264_FRETOP
+MEMSIZ = C264_MEMSIZ
+TXTPTR = C264_TXTPTR
+RUNMOD = C264_RUNMOD
+MSGFLG = C264_MSGFLG
+STATUS = C264_STATUS
+STKEY  = C264_STKEY
+POLLX  = C264_POLLX
+DFLTN  = C264_DFLTN
+DFLTO  = C264_DFLTO
+SFDX   = C264_SFDX
+NDX    = C264_NDX
+CURBNK = C264_CURBNK
+KEYD   = C264_KEYD
+MEMTOP = C264_MEMTOP
+COLOR  = C264_COLOR
+HIBASE = C264_HIBASE
+XMAX   = C264_XMAX
+RPTFLG = C264_RPTFLG
+SHFLAG = C264_SHFLAG
+KEYLOG = C264_KEYLOG
+MODE   = C264_MODE
+KYNDX  = C264_KYNDX
+KEYIDX = C264_KEYIDX
+KEYBUF = C264_KEYBUF
+PKYBUF = C264_PKYBUF
+PAT    = C264_PAT
+DEJAVU = C264_DEJAVU
 
 ; The screen CINT clears, and its text colour.
 SCREEN  = $0C00
@@ -183,7 +183,7 @@ KEY_START_TABLE = TAB_NORMAL
 .segment "BASIC"
 .org $8000
         jmp bcold               ; cold start (fixed)
-at PLUS4_BASIC_WARM + 3
+at C264_BASIC_WARM + 3
         .byte 0, "CBM"          ; slot 0's header: "CBM" with the ID 0
 
 ; Cold start: the BASIC vectors, CHRGET and the fetch routines, TXTTAB and
@@ -192,13 +192,13 @@ at PLUS4_BASIC_WARM + 3
 ; calls them with S = $F5), and READY.
 bcold:  jsr binitv
         jsr binitcz
-        jsr PLUS4_BASIC_NEW
+        jsr C264_BASIC_NEW
         ldx #$FA
         txs
-        jsr PLUS4_PHENIX
+        jsr C264_PHENIX
         ldx #$FB
         txs
-        jmp PLUS4_BASIC_READY
+        jmp C264_BASIC_READY
 
 ; The BASIC vectors (fixed table).
 at BVECTAB
@@ -207,7 +207,7 @@ bvectab:
         .word BQPLOP_DEFAULT, BGONE_DEFAULT, BEVAL_DEFAULT
 binitv: ldx #11
 :       lda bvectab,x
-        sta PLUS4_IERROR,x
+        sta C264_IERROR,x
         dex
         bpl :-
         rts
@@ -217,12 +217,12 @@ binitv: ldx #11
 binitcz:
         ldx #CHRGET_LEN - 1
 :       lda chrget_src,x
-        sta PLUS4_CHRGET,x
+        sta C264_CHRGET,x
         dex
         bpl :-
         ldx #FETCH_LEN - 1
 :       lda fetch_src,x
-        sta PLUS4_FETCH,x
+        sta C264_FETCH,x
         dex
         bpl :-
         lda #<BASIC_START
@@ -245,7 +245,7 @@ binitcz:
 ; digit and Z = 1 for ':' or 0. X and Y are kept (Y in the byte behind it).
 at CHRGET_SOURCE
 chrget_src:
-.org PLUS4_CHRGET
+.org C264_CHRGET
 chrget: inc TXTPTR
         bne chrgot
         inc TXTPTR+1
@@ -268,14 +268,14 @@ chrgot: sty chrget_y
 CHRGET_LEN = * - chrget
 chrget_y:
 .org chrget_src + CHRGET_LEN
-.assert PLUS4_CHRGET + CHRGET_LEN <= PLUS4_FETCH, error, "CHRGET runs into the fetch routine"
+.assert C264_CHRGET + CHRGET_LEN <= C264_FETCH, error, "CHRGET runs into the fetch routine"
 .assert CHRGET_LEN = CHRGET_LENGTH, error, "the machine checks CHRGET_LENGTH bytes"
 
 ; The fetch routine as it runs at $04A5 (fixed source): A = the RAM byte
 ; at (FETPTR),Y under the ROMs; interrupts are on afterwards.
 at FETCH_SOURCE
 fetch_src:
-.org PLUS4_FETCH
+.org C264_FETCH
 fetch:  sei
         sta TED_RAM_ON
         lda (FETPTR),y
@@ -297,11 +297,11 @@ stxtpt: sec
         rts
 
 ; Relink the program lines from TXTTAB (fixed).
-at PLUS4_BASIC_LNKPRG
+at C264_BASIC_LNKPRG
 lnkprg: basic_relink
 
 ; NEW (fixed): an empty program at TXTTAB, VARTAB behind it, then RUNC.
-at PLUS4_BASIC_NEW
+at C264_BASIC_NEW
 new:    lda #0
         tay
         sta (TXTTAB),y
@@ -317,14 +317,14 @@ new:    lda #0
         jmp runc
 
 ; RUNC (fixed): TXTPTR = TXTTAB - 1, then CLEARC.
-at PLUS4_BASIC_RUNC
+at C264_BASIC_RUNC
 runc:   jsr stxtpt
         jmp clearc
 
 ; CLEARC (fixed): every file closed through ($032A), no variables or
 ; arrays (ARYTAB = STREND = VARTAB), no strings (FRETOP = MEMSIZ); the
 ; stack restarts at $FA below the caller's return address.
-at PLUS4_BASIC_CLEARC
+at C264_BASIC_CLEARC
 clearc: jsr CLALL_ENTRY
         basic_clear
 
@@ -332,11 +332,11 @@ clearc: jsr CLALL_ENTRY
 ; themselves need it (basic.inc: a program whose lines are SYS calls). The
 ; machine stops here before it runs (a hand-over); a run that goes on past
 ; the stop runs it.
-at PLUS4_BASIC_NEWSTT
+at C264_BASIC_NEWSTT
 newstt: jmp runloop_body
 
 ; SETEXC (fixed): running a program (RUNMOD $80), no KERNAL messages.
-at PLUS4_BASIC_SETEXC
+at C264_BASIC_SETEXC
 setexc: lda #$80
         sta RUNMOD
         lda #0
@@ -367,7 +367,7 @@ reset_body:
         jsr UD60
         lda STKEY
         bpl @monitor
-        jmp PLUS4_BASIC_COLD
+        jmp C264_BASIC_COLD
 @monitor:
         jmp MONITOR
 
@@ -553,14 +553,14 @@ at IRQ_DISPATCH
         lda $0104,x
         and #$10
         beq :+
-        jmp (PLUS4_CBINV)
-:       jmp (PLUS4_CINV)
+        jmp (C264_CBINV)
+:       jmp (C264_CINV)
 
 ; The default IRQ handler (fixed $CE0E): acknowledges the raster
 ; interrupt; after the first one of the frame (line $A1) it sets the
 ; compare to the second ($CC) and returns, after the second it goes on
 ; through ($0312). Other interrupts return at once.
-at PLUS4_IRQ_DEFAULT
+at C264_IRQ_DEFAULT
 irqdef: lda TED_IRQ
         and #TED_IRQ_RASTER
         beq @exit
@@ -570,14 +570,14 @@ irqdef: lda TED_IRQ
         beq @second
         lda #SECOND_LINE
         sta TED_RASTER_CMP
-@exit:  jmp PLUS4_IRQ_RETURN
+@exit:  jmp C264_IRQ_RETURN
 @second:
-        jmp (PLUS4_ITIME)
+        jmp (C264_ITIME)
 
 ; ITIME's default (fixed $CE42): the jiffy clock (twice every fifth frame,
 ; 60 ticks a second from 50 frames), then, with CURBNK 0 and interrupts
 ; on, the keyboard scan; the compare back to the first line.
-at PLUS4_ITIME_DEFAULT
+at C264_ITIME_DEFAULT
 itime:  jsr udtim
         dec FRAMES
         bpl :+
@@ -595,7 +595,7 @@ itime:  jsr udtim
         sta TED_RASTER_CMP
         pla
         sta CURBNK
-        jmp PLUS4_IRQ_RETURN
+        jmp C264_IRQ_RETURN
 
 ; UDTIM (fixed $CEF0): counts the jiffy clock up, then UD60.
 at UDTIM_BODY
@@ -616,7 +616,7 @@ at UD60
         rts
 
 at SPKPAT
-        jmp PLUS4_POLL
+        jmp C264_POLL
 
 ; The character generator stand-in (no Commodore glyphs): glyph g of each
 ; set is eight copies of g.
@@ -708,7 +708,7 @@ at TAB_CTRL
 ; device 0): A = 0 and carry clear when no key and no string is waiting,
 ; else LP2 with interrupts off. Another input device goes to CHRIN's
 ; default.
-at PLUS4_GETIN_DEFAULT
+at C264_GETIN_DEFAULT
 getin:  lda DFLTN
         bne @other
         lda NDX
@@ -729,11 +729,11 @@ stop:   lda STKEY
 
 ; The LOAD entry (fixed $F043): X/Y to MEMUSS, A (0 load, 1 verify) to
 ; VERCK, then JMP ($032E).
-at PLUS4_LOAD_ENTRY
+at C264_LOAD_ENTRY
         stx MEMUSS
         sty MEMUSS+1
         sta VERCK
-        jmp (PLUS4_ILOAD)
+        jmp (C264_ILOAD)
 
 ; The reset (fixed $F2A4): interrupts off, the stack, the poll (called:
 ; a function ROM of ID 1 runs with S = $FB), then the rest of the reset.
@@ -750,16 +750,16 @@ at START
 at RESTOR_BODY
 restor: ldy #$1F
 :       lda kvectab,y
-        sta PLUS4_ITIME,y
+        sta C264_ITIME,y
         dey
         bpl :-
         rts
 at KVECTAB
 kvectab:
-        .word PLUS4_ITIME_DEFAULT, PLUS4_IRQ_DEFAULT, BRK_DEFAULT
+        .word C264_ITIME_DEFAULT, C264_IRQ_DEFAULT, BRK_DEFAULT
         .word OPEN_DEFAULT, CLOSE_DEFAULT, CHKIN_DEFAULT, CHKOUT_DEFAULT
         .word CLRCHN_DEFAULT, CHRIN_DEFAULT, CHROUT_DEFAULT, STOP_DEFAULT
-        .word PLUS4_GETIN_DEFAULT, CLALL_DEFAULT, BRK_DEFAULT, LOAD_DEFAULT, SAVE_DEFAULT
+        .word C264_GETIN_DEFAULT, CLALL_DEFAULT, BRK_DEFAULT, LOAD_DEFAULT, SAVE_DEFAULT
 
 at IOINIT_BODY
 ioinit: jmp ioinit_body
@@ -781,14 +781,14 @@ ramtas: jmp ramtas_body
 
 ; SETNAM (fixed $F40C), SETLFS (fixed $F413) and READST (fixed $F41C).
 at SETNAM_BODY
-        sta PLUS4_FNLEN
-        stx PLUS4_FNADR
-        sty PLUS4_FNADR+1
+        sta C264_FNLEN
+        stx C264_FNADR
+        sty C264_FNADR+1
         rts
 at SETLFS_BODY
-        sta PLUS4_LA
-        stx PLUS4_FA
-        sty PLUS4_SA
+        sta C264_LA
+        stx C264_FA
+        sty C264_SA
         rts
 at READST_BODY
         lda STATUS
@@ -799,7 +799,7 @@ at READST_BODY
 ; 2, 1, 0 both ROMs of the slot; the ID at $8006 of a ROM with "CBM" at
 ; $8007 into PAT (0 without), and a ROM of ID 1 called at once with CURBNK
 ; = the slot. Then the system ROMs, back to the reset.
-at PLUS4_POLL
+at C264_POLL
 poll:   ldx #3
 @slot:  stx POLLX
         ldy DBLX,x
@@ -856,7 +856,7 @@ cbmtext:
 
 ; The IRQ entry (fixed $FCB3): A, X and Y pushed, the system ROMs, then
 ; $CE00.
-at PLUS4_IRQ_ENTRY
+at C264_IRQ_ENTRY
 irq:    pha
         txa
         pha
@@ -866,7 +866,7 @@ irq:    pha
         jmp IRQ_DISPATCH
 
 ; The IRQ return (fixed $FCBE): the ROMs of CURBNK, then Y, X and A, RTI.
-at PLUS4_IRQ_RETURN
+at C264_IRQ_RETURN
 irqret: ldx CURBNK
         sta ROM_SELECT_BASE,x
         pla
@@ -877,16 +877,16 @@ irqret: ldx CURBNK
         rti
 
 ; The banking jump table (fixed $FCF1): PHENIX is modelled.
-at PLUS4_PHENIX
+at C264_PHENIX
         jmp phenix
 
 ; The jump table entries that are modelled (jump_table.inc).
-        kernal_jump_table PLUS4_IOPEN, cint, ioinit, ramtas, restor, scnkey, PLUS4_LOAD_ENTRY, udtim, plot
+        kernal_jump_table C264_IOPEN, cint, ioinit, ramtas, restor, scnkey, C264_LOAD_ENTRY, udtim, plot
 
 ; The reset stub (fixed $FFF6, the reset vector's target): the ROMs on,
 ; then the reset. RAMTAS copies it into the RAM below, so that a reset
 ; with RAM mapped comes here as well. Its jump's operand is the NMI vector.
-at PLUS4_KERNAL_RESET
+at C264_KERNAL_RESET
 gostrt: sta TED_ROM_ON
         jmp START
 .assert * = $FFFC, error, "the stub ends at the reset vector"

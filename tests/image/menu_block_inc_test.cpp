@@ -1,4 +1,4 @@
-// The menu-block offsets the 6502 programs read (image/assets/shared/
+// The menu-block offsets the 6502 programs read (image/assets/defs/
 // menu_block.inc) are the builder's own layout: every name there has its
 // value in image/menu_layout.h, and every field of the layout has a name
 // there.
@@ -82,7 +82,7 @@ TEST(MenuBlockInclude, MatchesTheBuildersLayout) {
       {"ENTRY_NAME", er::kName},
   };
   const std::map<std::string, long> inc =
-      ReadDefinitions(zqtest::SourceDir() + "/image/assets/shared/menu_block.inc");
+      ReadDefinitions(zqtest::SourceDir() + "/image/assets/defs/menu_block.inc");
   ASSERT_FALSE(inc.empty());
   for (const auto& [name, value] : inc) {
     const auto it = layout.find(name);

@@ -337,7 +337,7 @@ TEST(BasicRunLoop, ABadStateKeepsTheHandOver) {
 TEST(SystemCells, AreTheKernalIncludesCells) {
   // Lines "NAME = $hex ; comment".
   std::map<std::string, long> inc;
-  std::ifstream in(zqtest::SourceDir() + "/image/assets/shared/kernal.inc");
+  std::ifstream in(zqtest::SourceDir() + "/image/assets/defs/kernal.inc");
   for (std::string text; std::getline(in, text);) {
     std::istringstream words(text.substr(0, text.find(';')));
     std::string name, equals, value;

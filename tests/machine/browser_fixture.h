@@ -47,7 +47,7 @@ struct BrowserColours {
 };
 inline constexpr BrowserColours kC64BrowserColours = {kHeadColour, kFileColour,   kFreeColour, kMessageColour,
                                                       kKeysColour, kBorderColour, kBackColour};
-// The 264 browser's: TED colour bytes (ted_browser.inc).
+// The 264 browser's: TED colour bytes (264_browser.inc).
 inline constexpr BrowserColours k264BrowserColours = {0x71, 0x51, 0x5F, 0x67, 0x53, 0x21, 0x00};
 inline constexpr const char* kKeysLine = "RETURN LOAD F1 DIR F3 DRIVE F5/F7 PAGE";
 inline constexpr int kRowsPerScreen = 20;

@@ -30,7 +30,7 @@ constexpr const char* kColourLine =
     "=colKeyA=$32:colKeyP=$46:colPageA=$5D:colPageP=$2C:colStat=$15:colEntry=$61:colHelp=$7F"
     ":colBorder=$6B:colBack=$71:colBack2=$24:colBack3=$37\n";
 constexpr uint8_t kKyA = 0x32, kKyP = 0x46, kPgA = 0x5D, kPgP = 0x2C, kSta = 0x15, kEtr = 0x61, kHlp = 0x7F;
-// The colour codes of the text line as ted_menu.inc maps them: the hue at
+// The colour codes of the text line as 264_menu.inc maps them: the hue at
 // luminance 4, white $71, black $00.
 constexpr uint8_t kRed = 0x42, kWhite = 0x71, kBlack = 0x00, kDarkBlue = 0x4E;
 

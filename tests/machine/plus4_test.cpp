@@ -330,7 +330,7 @@ TEST(Plus4Keyboard, EveryKeyAtItsPlaceOfTheMatrix) {
 // A flip waits for the timer at $0544, which a flip sets to 8 and each
 // scan halves; RAMTAS leaves page 5 as it was ($FF at power-on).
 TEST(Plus4Keyboard, ShiftCbmFlipsTheCharacterSetUnlessLocked) {
-  auto m = zqtest::Plus4With(ProbeCrt("plus4_keys", 2));
+  auto m = zqtest::Plus4With(ProbeCrt("264_keys", 2));
   RunTo(*m, 0xFFE4);
   zqtest::RunCycles(*m, 9 * kTedFrameCycles);  // $FF halved to 0
   const auto press = [&m]() {
@@ -525,7 +525,7 @@ TEST(Plus4Boot, PollAndPhenixCallTheFunctionRoms) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("ID " + std::to_string(c.id) + " in slot " + std::to_string(static_cast<int>(c.slot)));
-    auto m = zqtest::Plus4With(ProbeCrt("plus4_poll", c.id), c.slot);
+    auto m = zqtest::Plus4With(ProbeCrt("264_poll", c.id), c.slot);
     Boot(*m);
     ASSERT_EQ(m->ram[0x0680], 4 * c.curbnk.size());
     for (size_t i = 0; i < c.curbnk.size(); ++i) {
@@ -604,7 +604,7 @@ TEST(Plus4Boot, ResetWithRamMappedGoesThroughTheRamCopy) {
 // Two raster interrupts a frame, at the compare lines $A1 and $CC; the
 // second goes on through ITIME, which scans the keyboard once a frame.
 TEST(Plus4Kernal, TwoRasterInterruptsAFrameAndOneScan) {
-  auto m = zqtest::Plus4With(ProbeCrt("plus4_keys", 2));
+  auto m = zqtest::Plus4With(ProbeCrt("264_keys", 2));
   RunTo(*m, 0xFFE4);  // the program waits for keys, interrupts on
   zqtest::RunCycles(*m, kTedFrameCycles);  // (the first interrupt may come late)
   MachineSetBreakpoint(*m, 0xCE0E, true);
@@ -648,7 +648,7 @@ struct KeyCase {
 };
 
 std::vector<uint8_t> TypedCodes(uint8_t option, const char* keys) {
-  auto m = zqtest::Plus4With(ProbeCrt("plus4_keys", 2, option));
+  auto m = zqtest::Plus4With(ProbeCrt("264_keys", 2, option));
   RunTo(*m, 0xFFE4);
   EXPECT_EQ(MachineTypeKeys(*m, keys), 0);
   MachineEvent event;
@@ -685,7 +685,7 @@ TEST(Plus4Kernal, KeysAndFunctionKeyStringsThroughGetin) {
 // TXTTAB - 1 and RUNMOD $80; a state BASIC would choke on is reported.
 TEST(Plus4Basic, RunSequenceHandsOverAndBadStatesAreReported) {
   const auto atNewstt = [](uint32_t ram = 0x10000) {
-    auto m = zqtest::Plus4With(ProbeCrt("plus4_run", 2), TedSlot::kCartridge1, ram);
+    auto m = zqtest::Plus4With(ProbeCrt("264_run", 2), TedSlot::kCartridge1, ram);
     RunTo(*m, 0x0711);  // the stub's JMP $8BDC
     return m;
   };

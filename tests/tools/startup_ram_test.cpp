@@ -1,6 +1,6 @@
 // The RAM the image report warns of (a program loaded over the menu's
 // start-up RAM) is the RAM the loaders use: the STARTUP_ ranges of
-// image/assets/shared/c64_menu.inc, c128_menu.inc and ted_menu.inc.
+// image/assets/menus/c64_menu.inc, c128_menu.inc and 264_menu.inc.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -40,13 +40,13 @@ TEST(StartupRam, IsTheRamTheLoadersUse) {
     std::span<const AddressRange> report;
   } menus[] = {
       {"c64_menu.inc", {"VARS", "CODE", "ZP"}, kMenuStartupRam},
-      {"ted_menu.inc", {"CODE", "BASIC", "SRC", "DST"}, kMenuStartupRam264},
+      {"264_menu.inc", {"CODE", "BASIC", "SRC", "DST"}, kMenuStartupRam264},
       {"c128_menu.inc", {"CODE"}, kMenuStartupRam128},
       {"c128_menu.inc", {"C64ZP", "C64PAGES"}, kMenuStartupRam128C64},
   };
   for (const auto& menu : menus) {
     SCOPED_TRACE(menu.source);
-    const auto defs = HexDefinitions(zqtest::SourceDir() + "/image/assets/shared/" + menu.source);
+    const auto defs = HexDefinitions(zqtest::SourceDir() + "/image/assets/menus/" + menu.source);
     ASSERT_EQ(menu.report.size(), menu.names.size());
     for (size_t i = 0; i < menu.names.size(); ++i) {
       const std::string lb = "STARTUP_" + menu.names[i] + "_LB", ub = "STARTUP_" + menu.names[i] + "_UB";

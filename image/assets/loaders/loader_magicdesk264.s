@@ -9,4 +9,4 @@ BANK_REG   = $FDFE
 .define HEADER_TAG "CBM8BI"
 .define TITLE "ZQ-MENU"
 
-.include "ted_loader.inc"
+.include "264_loader.inc"

@@ -4,7 +4,7 @@
 ; LNKPRG, SETEXC, RUNC and the jump into the interpreter loop (which the
 ; test machine reports as the hand-over).
 
-.include "plus4_rom.inc"
+.include "264_rom.inc"
 
 STUB = $0700
 

@@ -4,7 +4,7 @@
 ; own code, interrupts on; then every key GETIN gives goes to $0600 on
 ; (the count at $05FF).
 
-.include "plus4_rom.inc"
+.include "264_rom.inc"
 
 COUNT = $05FF
 KEYS  = $0600

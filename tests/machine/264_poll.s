@@ -3,7 +3,7 @@
 ; was called with, the stack pointer at the call, CURBNK ($FB) and the
 ; first byte of the ROM at $C000.
 
-.include "plus4_rom.inc"
+.include "264_rom.inc"
 
 LOG_COUNT = $0680
 LOG       = $0681
