@@ -76,7 +76,7 @@ uint16_t Word(const Machine& m, uint16_t address) {
 }
 
 void CheckC64Roms(const Machine& m, Problems& p) {
-  if (m.map[0xA] != Area::kBasic || m.map[0xD] != Area::kIo || m.map[0xE] != Area::kKernal) {
+  if (m.c64->map[0xA] != Area::kBasic || m.c64->map[0xD] != Area::kIo || m.c64->map[0xE] != Area::kKernal) {
     p.Add("BASIC, I/O and KERNAL are not all visible ($01 reads $%02X)", m.PortRead());
   }
 }
@@ -85,8 +85,8 @@ void CheckC64Roms(const Machine& m, Problems& p) {
 // to MEMSIZ: all of it must be RAM for the CPU.
 void CheckC64Ram(const Machine& m, uint16_t before, uint16_t memsiz, Problems& p) {
   for (unsigned page = before >> 12; page <= static_cast<unsigned>(memsiz - 1) >> 12; ++page) {
-    if (m.map[page] != Area::kRam) {
-      p.Add("MEMSIZ $%04X is above RAM: $%04X is %s", memsiz, page << 12, AreaName(m.map[page]));
+    if (m.c64->map[page] != Area::kRam) {
+      p.Add("MEMSIZ $%04X is above RAM: $%04X is %s", memsiz, page << 12, AreaName(m.c64->map[page]));
       return;
     }
   }
@@ -95,9 +95,9 @@ void CheckC64Ram(const Machine& m, uint16_t before, uint16_t memsiz, Problems& p
 // BASIC 3.5 runs with the system ROMs ($FDD0) and CURBNK 0, so that an
 // interrupt returns to them.
 void Check264Roms(const Machine& m, Problems& p) {
-  if (!m.ted.romOn || m.plus4.romSelect != 0) {
-    p.Add("BASIC and KERNAL are not both visible (ROMs %s, bank latch $%04X)", m.ted.romOn ? "on" : "off",
-          0xFDD0 + m.plus4.romSelect);
+  if (!m.t264->ted.romOn || m.t264->io.romSelect != 0) {
+    p.Add("BASIC and KERNAL are not both visible (ROMs %s, bank latch $%04X)", m.t264->ted.romOn ? "on" : "off",
+          0xFDD0 + m.t264->io.romSelect);
   }
   if (const uint8_t bank = MachineRam(m, plus4::kCurbnk); bank != 0) p.Add("CURBNK $FB is $%02X, not 0", bank);
 }
@@ -105,7 +105,7 @@ void Check264Roms(const Machine& m, Problems& p) {
 // BASIC 3.5 reads its text and variables with the ROMs off: its memory must
 // lie in the RAM fitted, below the I/O.
 void Check264Ram(const Machine& m, uint16_t, uint16_t memsiz, Problems& p) {
-  const uint32_t top = std::min<uint32_t>(m.plus4.ramSize, 0xFD00);
+  const uint32_t top = std::min<uint32_t>(m.ramSize, 0xFD00);
   if (memsiz > top) p.Add("MEMSIZ $%04X is above RAM: the top is $%04X", memsiz, top);
 }
 
@@ -113,12 +113,12 @@ void Check264Ram(const Machine& m, uint16_t, uint16_t memsiz, Problems& p) {
 // character ROM (BASIC's own PCRC, $01, which its text fetch leaves: it
 // reaches READY so at the end of a program).
 void Check128Roms(const Machine& m, Problems& p) {
-  const C128Map map = MmuCompute(m.mmu.cr);
+  const C128Map map = MmuCompute(m.c128->mmu.cr);
   const bool roms = map[0x4] == C128Area::kBasicLow && map[0x8] == C128Area::kBasicHigh &&
                     map[0xC] == C128Area::kKernal && (map[0xD] == C128Area::kIo || map[0xD] == C128Area::kChar) &&
                     map[0xE] == C128Area::kKernal;
-  if (!roms || (m.mmu.cr & 0xC0) != 0) {
-    p.Add("CR is $%02X, not BASIC and the KERNAL over RAM 0", m.mmu.cr);
+  if (!roms || (m.c128->mmu.cr & 0xC0) != 0) {
+    p.Add("CR is $%02X, not BASIC and the KERNAL over RAM 0", m.c128->mmu.cr);
   }
 }
 
@@ -128,8 +128,8 @@ constexpr uint8_t kBasic7Pcrs[4] = {0x3F, 0x7F, 0x01, 0x41};
 
 void Check128System(const Machine& m, Problems& p) {
   for (int i = 0; i < 4; ++i) {
-    if (m.mmu.pcr[i] != kBasic7Pcrs[i]) {
-      p.Add("PCR%c is $%02X, not $%02X", 'A' + i, m.mmu.pcr[i], kBasic7Pcrs[i]);
+    if (m.c128->mmu.pcr[i] != kBasic7Pcrs[i]) {
+      p.Add("PCR%c is $%02X, not $%02X", 'A' + i, m.c128->mmu.pcr[i], kBasic7Pcrs[i]);
     }
   }
   if (!(m.ram[kC128InitStatus] & 0x01)) p.Add("$0A04 bit 0 is clear: BASIC is not up");

@@ -175,6 +175,12 @@ int MachineNewWithRoms(Model model, std::shared_ptr<const RomSet> roms, std::uni
   m->model = model;
   m->ops = ops;
   m->roms = std::move(roms);
+  if (model == Model::k264) {
+    m->t264 = std::make_unique<Chips264>();
+  } else {
+    m->c64 = std::make_unique<C64Chips>();
+    if (model == Model::kC128) m->c128 = std::make_unique<C128Chips>();
+  }
   for (size_t a = 0; a < m->ram.size(); ++a) m->ram[a] = (a & 0x40) ? 0xFF : 0x00;
   CpuPowerOn(m->cpu);
   DriveBusInstall(*m);
@@ -188,11 +194,13 @@ void MachineReset(Machine& m) {
   m.portPullUps = m.ops->portPullUps;
   m.portDdr = 0;
   m.portLatch = 0x3F;
-  m.vicRam = 0;
-  m.vicColour = 0;
+  if (m.c64) {
+    m.c64->vicRam = 0;
+    m.c64->vicColour = 0;
+  }
   m.ops->resetChips(m);
   if (m.cart) m.cart->Reset();
-  if (m.internalRom) m.internalRom->Reset();
+  if (m.c128 && m.c128->internalRom) m.c128->internalRom->Reset();
   DriveBusReset(m);
   m.ops->rebuildMap(m);
   m.ops->updateInterrupts(m);
@@ -215,7 +223,7 @@ int MachineAttachInternalRom(Machine& m, Bytes rom) {
   if (m.model != Model::kC128) return kCartWrongComputer;
   std::unique_ptr<Cartridge> cart;
   if (int rc = C128InternalRomCreate(rom, cart); rc != 0) return rc;
-  m.internalRom = std::move(cart);
+  m.c128->internalRom = std::move(cart);
   MachineReset(m);
   return 0;
 }
@@ -234,7 +242,7 @@ int MachineAttachCrtFile(Machine& m, const std::string& path) {
 
 void MachineDetach(Machine& m) {
   m.cart.reset();
-  m.internalRom.reset();
+  if (m.c128) m.c128->internalRom.reset();
   MachineReset(m);
 }
 
@@ -417,7 +425,7 @@ void MachineNoteUnmodelled(Machine& m, uint16_t address) {
 
 CartState MachineCartState(const Machine& m) {
   if (m.cart) return m.cart->State();
-  if (m.internalRom) return m.internalRom->State();
+  if (m.c128 && m.c128->internalRom) return m.c128->internalRom->State();
   CartState none;
   none.model = "none";
   return none;

@@ -119,6 +119,37 @@ struct UnmodelledRead {
   uint64_t firstCycle;
 };
 
+// The chips of the C64, which the C128 has too (its C64 mode is a C64): the
+// VIC-II and its colour RAM, the CIAs, the SID's registers, the PLA's map.
+struct C64Chips {
+  Vic vic;
+  Cia cia1, cia2;
+  std::array<uint8_t, 0x20> sid{};
+  // Colour RAM, low nybbles only: two banks of 1K on the C128, the C64 has
+  // the first.
+  std::array<uint8_t, 0x800> colour{};
+  // Where the VIC reads: the RAM bank's offset in the machine's RAM and the
+  // colour bank's in `colour` (0 on the C64; the C128's row sets them).
+  uint32_t vicRam = 0;
+  uint16_t vicColour = 0;
+  PlaMap map{};  // the C64's map from the port, the cartridge and its registers
+};
+
+// What only the C128 has: the MMU and its map, the 80-column controller, the
+// internal function ROM socket U36.
+struct C128Chips {
+  Mmu mmu;
+  C128Map mmuMap{};  // the map of mmu.cr
+  Vdc vdc;
+  std::unique_ptr<Cartridge> internalRom;
+};
+
+// The 264's chips: the TED and the I/O beside it (machine/264/264.h).
+struct Chips264 {
+  Ted ted;
+  Io264 io;
+};
+
 struct Machine final : CpuBus {
   Model model = Model::kC64;
   const ModelOps* ops = nullptr;
@@ -127,25 +158,17 @@ struct Machine final : CpuBus {
   Cpu cpu;
   // RAM bank 0, then bank 1 (the C128's; the C64 has bank 0 only).
   std::array<uint8_t, 0x20000> ram{};
-  // Colour RAM, low nybbles only: two banks of 1K on the C128, the C64 has
-  // the first.
-  std::array<uint8_t, 0x800> colour{};
-  // Where the VIC reads: the RAM bank's offset in `ram` and the colour bank's
-  // in `colour` (0 on the C64; the C128's row sets them).
-  uint32_t vicRam = 0;
-  uint16_t vicColour = 0;
+  // The RAM fitted: 64K, or on the 264 16K or 32K, which repeat every
+  // ramSize bytes (and the C128's second bank beside its first).
+  uint32_t ramSize = 0x10000;
   uint8_t portDdr = 0, portLatch = 0x3F;
   uint8_t portPullUps = 0x17;  // the row's (ModelOps::portPullUps)
-  Mmu mmu;                     // the C128's MMU
-  Vdc vdc;                     // the C128's 80-column controller
-  C128Map mmuMap{};            // the map of mmu.cr (the C128's row)
-  Vic vic;
-  Cia cia1, cia2;
-  std::array<uint8_t, 0x20> sid{};
-  Ted ted;       // the 264's TED and its other I/O (machine/264/264.h)
-  Plus4Io plus4;
+  // Each computer's own chips: the C64's and the C128's c64; the C128's
+  // c128; the 264's t264 (null where the computer has none).
+  std::unique_ptr<C64Chips> c64;
+  std::unique_ptr<C128Chips> c128;
+  std::unique_ptr<Chips264> t264;
   std::unique_ptr<Cartridge> cart;
-  std::unique_ptr<Cartridge> internalRom;  // the C128's function ROM socket U36
   KeyMatrix keys{};
   Joysticks joysticks{};  // the switches held on port 1 and port 2
   std::vector<HeldKey> held;
@@ -155,8 +178,6 @@ struct Machine final : CpuBus {
   std::array<bool, 0x10000> breakpoints{};
   std::vector<std::pair<uint16_t, RomServe>> services;  // see MachineServe
   std::shared_ptr<DriveBus> drives;  // the disk drives and the KERNAL's open files
-  // Derived from the port, the cartridge and its registers.
-  PlaMap map{};
   // 256 pages of 256 bytes each: what a read or write of the page reaches
   // directly, null where it needs ReadSlow or WriteSlow.
   std::array<const uint8_t*, 256> readPage{};
@@ -315,7 +336,7 @@ CartState MachineCartState(const Machine& m);
 // The RAM byte at `address`, whatever is mapped over it (RAM smaller than
 // 64K, as a 264 may have, repeats). For inspection.
 inline uint8_t MachineRam(const Machine& m, uint16_t address) {
-  return m.ram[address & (m.plus4.ramSize - 1)];
+  return m.ram[address & (m.ramSize - 1)];
 }
 
 // What the CPU would read at `address` now (RAM, ROM, cartridge), without

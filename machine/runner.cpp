@@ -310,7 +310,7 @@ int MachineRunnerMain(int argc, char** argv) {
   if (m->model == Model::k264) {
     Out(0, "colours: border $%02X, background $%02X\n", colours.border, colours.background);
     Out(0, "cartridge: %s, slot %s, bank %" PRIu32 "\n", cart.model.c_str(),
-        m->cart ? TedSlotName(m->plus4.slot) : "none", cart.bank);
+        m->cart ? TedSlotName(m->t264->io.slot) : "none", cart.bank);
   } else {
     Out(0, "colours: border %u, background %u\n", colours.border, colours.background);
     Out(0, "cartridge: %s, mode %s, bank %" PRIu32 "\n", cart.model.c_str(), CartModeName(cart.mode), cart.bank);

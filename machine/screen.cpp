@@ -10,9 +10,9 @@ constexpr uint16_t kTedLowerUpper = 0x0400;   // the character base bit of the s
 
 ScreenInfo C64Layout(const Machine& m) {
   ScreenInfo info;
-  const uint8_t bankBits = CiaPortAOut(m.cia2) & 0x03;
+  const uint8_t bankBits = CiaPortAOut(m.c64->cia2) & 0x03;
   info.vicBank = static_cast<uint16_t>((3 - bankBits) * 0x4000);
-  const uint8_t d018 = m.vic.reg[0x18];
+  const uint8_t d018 = m.c64->vic.reg[0x18];
   info.screenBase = static_cast<uint16_t>(info.vicBank + (d018 >> 4) * 0x400);
   info.colourBase = kC64ColourRam;
   const uint16_t charOffset = static_cast<uint16_t>(((d018 >> 1) & 7) * 0x800);
@@ -25,18 +25,19 @@ ScreenInfo C64Layout(const Machine& m) {
 ScreenInfo TedLayout(const Machine& m) {
   ScreenInfo info;
   info.vicBank = 0;
-  info.colourBase = static_cast<uint16_t>((m.ted.reg[ted::kVideoBase] & 0xF8) << 8);
+  info.colourBase = static_cast<uint16_t>((m.t264->ted.reg[ted::kVideoBase] & 0xF8) << 8);
   info.screenBase = static_cast<uint16_t>(info.colourBase + kTedMatrixOffset);
-  info.charBase = static_cast<uint16_t>((m.ted.reg[ted::kCharBase] & 0xFC) << 8);
+  info.charBase = static_cast<uint16_t>((m.t264->ted.reg[ted::kCharBase] & 0xFC) << 8);
   info.charset = (info.charBase & kTedLowerUpper) ? Charset::kLowerUpper : Charset::kUpperGraphics;
-  info.charRom = (m.ted.reg[ted::kCharFetch] & 0x04) != 0;
+  info.charRom = (m.t264->ted.reg[ted::kCharFetch] & 0x04) != 0;
   return info;
 }
 
 }  // namespace
 
 uint8_t ScreenRam(const Machine& m, uint16_t address) {
-  return m.ram[m.vicRam + (address & (m.plus4.ramSize - 1))];
+  const uint32_t bank = m.c64 ? m.c64->vicRam : 0;  // the C128's VIC bank
+  return m.ram[bank + (address & (m.ramSize - 1))];
 }
 
 ScreenInfo ScreenLayout(const Machine& m) { return m.model == Model::k264 ? TedLayout(m) : C64Layout(m); }
@@ -62,14 +63,14 @@ ScreenColours ScreenColoursOf(const Machine& m) {
   ScreenColours c;
   if (m.model == Model::k264) {
     const ScreenInfo info = ScreenLayout(m);
-    c.border = m.ted.reg[ted::kBorder] & 0x7F;
-    c.background = m.ted.reg[ted::kBackground] & 0x7F;
+    c.border = m.t264->ted.reg[ted::kBorder] & 0x7F;
+    c.background = m.t264->ted.reg[ted::kBackground] & 0x7F;
     for (int i = 0; i < kScreenCells; ++i) c.cells[i] = ScreenRam(m, static_cast<uint16_t>(info.colourBase + i));
     return c;
   }
-  c.border = m.vic.reg[0x20] & 0x0F;
-  c.background = m.vic.reg[0x21] & 0x0F;
-  for (int i = 0; i < kScreenCells; ++i) c.cells[i] = m.colour[m.vicColour + i] & 0x0F;
+  c.border = m.c64->vic.reg[0x20] & 0x0F;
+  c.background = m.c64->vic.reg[0x21] & 0x0F;
+  for (int i = 0; i < kScreenCells; ++i) c.cells[i] = m.c64->colour[m.c64->vicColour + i] & 0x0F;
   return c;
 }
 

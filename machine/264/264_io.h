@@ -16,7 +16,7 @@ enum class TedSlot : uint8_t {
   kCartridge2 = 3,  // cartridge slot 2
 };
 
-struct Plus4Io {
+struct Io264 {
   uint8_t romSelect = 0;   // n of the last $FDD0 + n written
   uint8_t keyLatch = 0xFF; // the columns written to $FD30
   uint32_t ramSize = 0x10000;  // 16K, 32K or 64K; smaller RAM repeats every ramSize bytes

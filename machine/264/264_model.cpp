@@ -26,27 +26,27 @@ constexpr uint16_t kRomOn = 0xFF3E;
 constexpr uint16_t kRamOn = 0xFF3F;
 constexpr size_t k16K = 0x4000;
 
-TedSlot LowSlot(const Plus4Io& io) { return static_cast<TedSlot>(io.romSelect & 0x03); }
-TedSlot HighSlot(const Plus4Io& io) { return static_cast<TedSlot>((io.romSelect >> 2) & 0x03); }
+TedSlot LowSlot(const Io264& io) { return static_cast<TedSlot>(io.romSelect & 0x03); }
+TedSlot HighSlot(const Io264& io) { return static_cast<TedSlot>((io.romSelect >> 2) & 0x03); }
 
 // The 16K a slot shows at $8000 (low) or $C000 (high), or null for none.
 // The Plus/4 (64K) has its built-in function ROM in the function slot
 // where the ROM set has it and no cartridge takes the slot's place.
 const uint8_t* SlotRom(const Machine& m, TedSlot slot, bool high) {
   if (slot == TedSlot::kSystem) return m.roms->tedRom.data() + (high ? k16K : 0);
-  if (m.cart && m.plus4.slot == slot) return high ? m.cart->Romh() : m.cart->Roml();
-  if (slot == TedSlot::kFunction && m.plus4.ramSize == 0x10000 && !m.roms->tedFunctionLow.empty()) {
+  if (m.cart && m.t264->io.slot == slot) return high ? m.cart->Romh() : m.cart->Roml();
+  if (slot == TedSlot::kFunction && m.ramSize == 0x10000 && !m.roms->tedFunctionLow.empty()) {
     return high ? m.roms->tedFunctionHigh.data() : m.roms->tedFunctionLow.data();
   }
   return nullptr;
 }
 
-uint32_t RamOffset(const Machine& m, uint16_t address) { return address & (m.plus4.ramSize - 1); }
+uint32_t RamOffset(const Machine& m, uint16_t address) { return address & (m.ramSize - 1); }
 
 // The byte the ROMs or RAM give at $FF40-$FFFF (no I/O there).
 uint8_t TopByte(const Machine& m, uint16_t address) {
-  if (!m.ted.romOn) return m.ram[RamOffset(m, address)];
-  const uint8_t* rom = SlotRom(m, HighSlot(m.plus4), true);
+  if (!m.t264->ted.romOn) return m.ram[RamOffset(m, address)];
+  const uint8_t* rom = SlotRom(m, HighSlot(m.t264->io), true);
   return rom ? rom[address - 0xC000] : kOpenBus;
 }
 
@@ -57,13 +57,13 @@ bool IsIo(uint16_t address) { return address >= kIoStart && address < kIoEnd; }
 // position and blink counter ($FF1E, $FF1F). The port at $FD10 with the
 // cassette's sense line reads $FF: nothing plugged in, no tape key down.
 bool IoModelled(const Machine& m, uint16_t address) {
-  if (address < 0xFD10) return m.plus4.ramSize != 0x10000;
+  if (address < 0xFD10) return m.ramSize != 0x10000;
   return address != 0xFF1E && address != 0xFF1F;
 }
 
 void RebuildMap(Machine& m) {
-  const uint8_t* low = SlotRom(m, LowSlot(m.plus4), false);
-  const uint8_t* high = SlotRom(m, HighSlot(m.plus4), true);
+  const uint8_t* low = SlotRom(m, LowSlot(m.t264->io), false);
+  const uint8_t* high = SlotRom(m, HighSlot(m.t264->io), true);
   const uint8_t* kernal = SlotRom(m, TedSlot::kSystem, true);
   for (int page = 0; page < 256; ++page) {
     const uint16_t base = static_cast<uint16_t>(page << 8);
@@ -75,7 +75,7 @@ void RebuildMap(Machine& m) {
     }
     m.writePage[page] = ram;
     const uint8_t* read = ram;
-    if (base >= 0x8000 && m.ted.romOn) {
+    if (base >= 0x8000 && m.t264->ted.romOn) {
       if (base == kKernalWindow) {
         read = kernal + (base - 0xC000);
       } else if (base < 0xC000) {
@@ -93,9 +93,9 @@ uint8_t ReadSlow(Machine& m, uint16_t address) {
   if (address < kIoStart) return kOpenBus;  // a slot without a ROM
   if (!IoModelled(m, address)) MachineNoteUnmodelled(m, address);
   if (address >= kTedRegisters && address < kTedRegisters + ted::kRegisters) {
-    return TedRead(m.ted, static_cast<uint8_t>(address));
+    return TedRead(m.t264->ted, static_cast<uint8_t>(address));
   }
-  if ((address & 0xFFF0) == kKeyLatch) return m.plus4.keyLatch;
+  if ((address & 0xFFF0) == kKeyLatch) return m.t264->io.keyLatch;
   return kOpenBus;
 }
 
@@ -105,21 +105,21 @@ void WriteSlow(Machine& m, uint16_t address, uint8_t value) {
     return;
   }
   if (address >= kTedRegisters && address < kTedRegisters + ted::kRegisters) {
-    TedWrite(m.ted, static_cast<uint8_t>(address), value,
-             JoystickRows(m.joysticks, KeyboardRows(m.keys, m.plus4.keyLatch), value));
+    TedWrite(m.t264->ted, static_cast<uint8_t>(address), value,
+             JoystickRows(m.joysticks, KeyboardRows(m.keys, m.t264->io.keyLatch), value));
     return;
   }
   if (address == kRomOn || address == kRamOn) {
-    m.ted.romOn = address == kRomOn;
+    m.t264->ted.romOn = address == kRomOn;
     RebuildMap(m);
     return;
   }
   if ((address & 0xFFF0) == kKeyLatch) {
-    m.plus4.keyLatch = value;
+    m.t264->io.keyLatch = value;
     return;
   }
   if ((address & 0xFFF0) == kBankLatch) {
-    m.plus4.romSelect = static_cast<uint8_t>(address & 0x0F);
+    m.t264->io.romSelect = static_cast<uint8_t>(address & 0x0F);
     RebuildMap(m);
     return;
   }
@@ -135,21 +135,21 @@ uint8_t PeekSlow(const Machine& m, uint16_t address) {
 }
 
 void ResetChips(Machine& m) {
-  m.plus4.romSelect = 0;
-  m.plus4.keyLatch = 0xFF;
+  m.t264->io.romSelect = 0;
+  m.t264->io.keyLatch = 0xFF;
 }
 
-void AdvanceChips(Machine& m, int cycles) { TedAdvance(m.ted, cycles); }
+void AdvanceChips(Machine& m, int cycles) { TedAdvance(m.t264->ted, cycles); }
 
 void UpdateInterrupts(Machine& m) {
-  m.cpu.irqLine = TedIrq(m.ted);
+  m.cpu.irqLine = TedIrq(m.t264->ted);
   CpuSetNmi(m.cpu, false);  // no NMI source
 }
 
 bool InSystemRom(const Machine& m, uint16_t pc) {
-  if (!m.ted.romOn || pc < 0x8000 || IsIo(pc)) return false;
+  if (!m.t264->ted.romOn || pc < 0x8000 || IsIo(pc)) return false;
   if ((pc & 0xFF00) == kKernalWindow) return true;
-  return (pc < 0xC000 ? LowSlot(m.plus4) : HighSlot(m.plus4)) == TedSlot::kSystem;
+  return (pc < 0xC000 ? LowSlot(m.t264->io) : HighSlot(m.t264->io)) == TedSlot::kSystem;
 }
 
 // A parsed CRT header of the 264 into the machine.
@@ -158,7 +158,7 @@ int Attach(Machine& m, const CrtHeader& crt, TedSlot slot) {
   if (int rc = CartCreate(crt, cart, CrtList::k264); rc != 0) return rc;
   if (crt.hardwareType == CrtHardwareType(CrtBoard::kMagicCart264)) slot = TedSlot::kCartridge1;
   m.cart = std::move(cart);
-  m.plus4.slot = slot;
+  m.t264->io.slot = slot;
   MachineReset(m);
   return 0;
 }
@@ -193,7 +193,7 @@ const char* TedSlotName(TedSlot slot) {
 
 int MachineSetRamSize(Machine& m, uint32_t bytes) {
   if (m.model != Model::k264 || (bytes != 0x4000 && bytes != 0x8000 && bytes != 0x10000)) return -1;
-  m.plus4.ramSize = bytes;
+  m.ramSize = bytes;
   MachineReset(m);
   return 0;
 }

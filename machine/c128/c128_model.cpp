@@ -56,7 +56,7 @@ const uint8_t* ReadSource(const Machine& m, const C128Map& map, int bank, uint16
       return nullptr;
     case C128Area::kInternalLow:
     case C128Area::kInternalHigh: {
-      const uint8_t* block = FunctionBlock(m.internalRom.get(), (address - 0x8000) >> 13);
+      const uint8_t* block = FunctionBlock(m.c128->internalRom.get(), (address - 0x8000) >> 13);
       return block ? block + inBlock : nullptr;
     }
     case C128Area::kExternalLow:
@@ -78,19 +78,19 @@ bool CartSeesWrite(const Machine& m, const C128Map& map, uint16_t address) {
 }
 
 void RebuildMap(Machine& m) {
-  m.mmuMap = MmuCompute(m.mmu.cr);
-  const C128Map& map = m.mmuMap;
+  m.c128->mmuMap = MmuCompute(m.c128->mmu.cr);
+  const C128Map& map = m.c128->mmuMap;
   for (int page = 0; page < 256; ++page) {
     const uint16_t address = static_cast<uint16_t>(page << 8);
-    const int bank = MmuRamBank(m.mmu.cr, m.mmu.rcr, address);
+    const int bank = MmuRamBank(m.c128->mmu.cr, m.c128->mmu.rcr, address);
     const bool special = page == kMmuPage || map[page >> 4] == C128Area::kIo;
     m.readPage[page] = special ? nullptr : ReadSource(m, map, bank, address);
     m.writePage[page] = special || CartSeesWrite(m, map, address)
                             ? nullptr
                             : m.ram.data() + static_cast<uint32_t>(bank) * kBankBytes + address;
   }
-  m.vicRam = static_cast<uint32_t>(MmuVicBank(m.mmu.rcr)) * kBankBytes;
-  m.vicColour = (m.PortRead() & 0x02) ? 0x400 : 0;
+  m.c64->vicRam = static_cast<uint32_t>(MmuVicBank(m.c128->mmu.rcr)) * kBankBytes;
+  m.c64->vicColour = (m.PortRead() & 0x02) ? 0x400 : 0;
 }
 
 uint16_t CpuColourBank(const Machine& m) { return (m.PortRead() & 0x01) ? 0x400 : 0; }
@@ -107,17 +107,17 @@ uint8_t CartLines(const Machine& m) {
 void EnterC64Mode(Machine& m) {
   m.ops = &kC64Model;
   m.portPullUps = kC64Model.portPullUps;
-  m.vicRam = 0;
-  m.vicColour = 0;
+  m.c64->vicRam = 0;
+  m.c64->vicColour = 0;
   m.ops->rebuildMap(m);
   m.ops->updateInterrupts(m);
 }
 
 uint8_t VicRead128(Machine& m, uint8_t reg) {
   switch (reg & 0x3F) {
-    case 0x2F: return static_cast<uint8_t>(m.mmu.keyLines | 0xF8);
-    case 0x30: return static_cast<uint8_t>(m.mmu.clock | 0xFC);
-    default: return VicRead(m.vic, reg);
+    case 0x2F: return static_cast<uint8_t>(m.c128->mmu.keyLines | 0xF8);
+    case 0x30: return static_cast<uint8_t>(m.c128->mmu.clock | 0xFC);
+    default: return VicRead(m.c64->vic, reg);
   }
 }
 
@@ -133,17 +133,17 @@ uint8_t ReadIo(Machine& m, uint16_t address) {
     case 0x4:
       return SidRead(static_cast<uint8_t>(address & 0x1F));
     case 0x5:
-      return MmuReadIo(m.mmu, static_cast<uint8_t>(address), CartLines(m));
+      return MmuReadIo(m.c128->mmu, static_cast<uint8_t>(address), CartLines(m));
     case 0x6:
-      return VdcRead(m.vdc, address);
+      return VdcRead(m.c128->vdc, address);
     case 0x7:
       return kOpenBus;
     case 0x8: case 0x9: case 0xA: case 0xB:
-      return static_cast<uint8_t>(0xF0 | m.colour[CpuColourBank(m) + (address & 0x3FF)]);
+      return static_cast<uint8_t>(0xF0 | m.c64->colour[CpuColourBank(m) + (address & 0x3FF)]);
     case 0xC:
-      return Cia1Read(m, static_cast<uint8_t>(address), m.mmu.keyLines);
+      return Cia1Read(m, static_cast<uint8_t>(address), m.c128->mmu.keyLines);
     case 0xD:
-      return CiaRead(m.cia2, static_cast<uint8_t>(address), CiaPortAOut(m.cia2), CiaPortBOut(m.cia2));
+      return CiaRead(m.c64->cia2, static_cast<uint8_t>(address), CiaPortAOut(m.c64->cia2), CiaPortBOut(m.c64->cia2));
     default: {
       if (!m.cart) return kOpenBus;
       const uint8_t value = m.cart->ReadIo(address);
@@ -157,19 +157,19 @@ void WriteIo(Machine& m, uint16_t address, uint8_t value) {
   switch ((address >> 8) & 0x0F) {
     case 0x0: case 0x1: case 0x2: case 0x3:
       if ((address & 0x3F) == 0x2F) {
-        m.mmu.keyLines = value;
+        m.c128->mmu.keyLines = value;
       } else if ((address & 0x3F) == 0x30) {
-        m.mmu.clock = value;
+        m.c128->mmu.clock = value;
       } else {
-        VicWrite(m.vic, static_cast<uint8_t>(address), value);
+        VicWrite(m.c64->vic, static_cast<uint8_t>(address), value);
       }
       break;
     case 0x4:
-      m.sid[address & 0x1F] = value;
+      m.c64->sid[address & 0x1F] = value;
       break;
     case 0x5:
-      if (MmuWriteIo(m.mmu, static_cast<uint8_t>(address), value)) {
-        if (m.mmu.mcr & 0x40) {
+      if (MmuWriteIo(m.c128->mmu, static_cast<uint8_t>(address), value)) {
+        if (m.c128->mmu.mcr & 0x40) {
           EnterC64Mode(m);
           return;
         }
@@ -177,18 +177,18 @@ void WriteIo(Machine& m, uint16_t address, uint8_t value) {
       }
       break;
     case 0x6:
-      VdcWrite(m.vdc, address, value);
+      VdcWrite(m.c128->vdc, address, value);
       break;
     case 0x7:
       break;
     case 0x8: case 0x9: case 0xA: case 0xB:
-      m.colour[CpuColourBank(m) + (address & 0x3FF)] = value & 0x0F;
+      m.c64->colour[CpuColourBank(m) + (address & 0x3FF)] = value & 0x0F;
       break;
     case 0xC:
-      CiaWrite(m.cia1, static_cast<uint8_t>(address), value);
+      CiaWrite(m.c64->cia1, static_cast<uint8_t>(address), value);
       break;
     case 0xD:
-      CiaWrite(m.cia2, static_cast<uint8_t>(address), value);
+      CiaWrite(m.c64->cia2, static_cast<uint8_t>(address), value);
       break;
     default:
       if (m.cart) {
@@ -200,28 +200,28 @@ void WriteIo(Machine& m, uint16_t address, uint8_t value) {
 }
 
 uint8_t ReadSlow(Machine& m, uint16_t address) {
-  if (address >= 0xFF00 && address <= kMmuHighLast) return MmuReadHigh(m.mmu, static_cast<uint8_t>(address));
-  if (m.mmuMap[address >> 12] == C128Area::kIo) return ReadIo(m, address);
-  const uint8_t* source = ReadSource(m, m.mmuMap, MmuRamBank(m.mmu.cr, m.mmu.rcr, address), address);
+  if (address >= 0xFF00 && address <= kMmuHighLast) return MmuReadHigh(m.c128->mmu, static_cast<uint8_t>(address));
+  if (m.c128->mmuMap[address >> 12] == C128Area::kIo) return ReadIo(m, address);
+  const uint8_t* source = ReadSource(m, m.c128->mmuMap, MmuRamBank(m.c128->mmu.cr, m.c128->mmu.rcr, address), address);
   return source ? *source : kOpenBus;
 }
 
 void WriteSlow(Machine& m, uint16_t address, uint8_t value) {
   if (address >= 0xFF00 && address <= kMmuHighLast) {
-    MmuWriteHigh(m.mmu, static_cast<uint8_t>(address), value);
+    MmuWriteHigh(m.c128->mmu, static_cast<uint8_t>(address), value);
     RebuildMap(m);
     return;
   }
-  if (m.mmuMap[address >> 12] == C128Area::kIo) {
+  if (m.c128->mmuMap[address >> 12] == C128Area::kIo) {
     WriteIo(m, address, value);
     return;
   }
   // Every other write reaches the RAM of the bank, under a ROM too.
-  const int bank = MmuRamBank(m.mmu.cr, m.mmu.rcr, address);
+  const int bank = MmuRamBank(m.c128->mmu.cr, m.c128->mmu.rcr, address);
   m.ram[static_cast<uint32_t>(bank) * kBankBytes + address] = value;
-  if (!CartSeesWrite(m, m.mmuMap, address)) return;
+  if (!CartSeesWrite(m, m.c128->mmuMap, address)) return;
   if (m.cart->SeesWrites(address >> 12)) m.cart->WriteMemory(address, value);
-  if (m.mmuMap[address >> 12] == C128Area::kExternalHigh && m.cart->SeesFunctionWrite(address)) {
+  if (m.c128->mmuMap[address >> 12] == C128Area::kExternalHigh && m.cart->SeesFunctionWrite(address)) {
     m.cart->WriteFunction(address, value);
   }
   RebuildMap(m);
@@ -230,24 +230,24 @@ void WriteSlow(Machine& m, uint16_t address, uint8_t value) {
 // The MMU's registers and colour RAM as the CPU would read them; every
 // other I/O register as $FF.
 uint8_t PeekSlow(const Machine& m, uint16_t address) {
-  if (address >= 0xFF00 && address <= kMmuHighLast) return MmuReadHigh(m.mmu, static_cast<uint8_t>(address));
-  if (m.mmuMap[address >> 12] == C128Area::kIo) {
+  if (address >= 0xFF00 && address <= kMmuHighLast) return MmuReadHigh(m.c128->mmu, static_cast<uint8_t>(address));
+  if (m.c128->mmuMap[address >> 12] == C128Area::kIo) {
     if (address >= 0xD800 && address < 0xDC00) {
-      return static_cast<uint8_t>(0xF0 | m.colour[CpuColourBank(m) + (address & 0x3FF)]);
+      return static_cast<uint8_t>(0xF0 | m.c64->colour[CpuColourBank(m) + (address & 0x3FF)]);
     }
     return kOpenBus;
   }
-  const uint8_t* source = ReadSource(m, m.mmuMap, MmuRamBank(m.mmu.cr, m.mmu.rcr, address), address);
+  const uint8_t* source = ReadSource(m, m.c128->mmuMap, MmuRamBank(m.c128->mmu.cr, m.c128->mmu.rcr, address), address);
   return source ? *source : kOpenBus;
 }
 
 void ResetChips(Machine& m) {
   ChipsReset(m);
-  m.mmu = Mmu{};
+  m.c128->mmu = Mmu{};
 }
 
 bool InSystemRom(const Machine& m, uint16_t pc) {
-  switch (m.mmuMap[pc >> 12]) {
+  switch (m.c128->mmuMap[pc >> 12]) {
     case C128Area::kBasicLow:
     case C128Area::kBasicHigh:
     case C128Area::kKernal:
@@ -266,11 +266,11 @@ uint8_t BankConfig(const Machine& m, uint8_t bank) {
 // table), as the KERNAL's FETCH and STASH do, and restores it.
 template <typename Access>
 auto InBank(Machine& m, uint8_t bank, Access access) {
-  const uint8_t saved = m.mmu.cr;
-  m.mmu.cr = BankConfig(m, bank);
+  const uint8_t saved = m.c128->mmu.cr;
+  m.c128->mmu.cr = BankConfig(m, bank);
   RebuildMap(m);
   auto result = access();
-  m.mmu.cr = saved;
+  m.c128->mmu.cr = saved;
   RebuildMap(m);
   return result;
 }
@@ -291,7 +291,7 @@ void WriteLoad(Machine& m, uint16_t address, uint8_t value) {
     });
     return;
   }
-  m.ram[static_cast<uint32_t>(MmuRamBank(cr, m.mmu.rcr, address)) * kBankBytes + address] = value;
+  m.ram[static_cast<uint32_t>(MmuRamBank(cr, m.c128->mmu.rcr, address)) * kBankBytes + address] = value;
 }
 
 // A C128 CRT file into the board its loader (or `board`) names; a C64
@@ -305,7 +305,7 @@ int AttachCrt(Machine& m, Bytes crtImage, C128Cart board) {
   if (!row) return kCartNoLoader;
   std::unique_ptr<Cartridge> cart;
   if (int rc = C128CartCreate(*crt, row->id, cart); rc != 0) return rc;
-  (row->internal ? m.internalRom : m.cart) = std::move(cart);
+  (row->internal ? m.c128->internalRom : m.cart) = std::move(cart);
   MachineReset(m);
   return 0;
 }

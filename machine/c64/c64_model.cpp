@@ -35,13 +35,13 @@ CartMode ModeOf(const Machine& m) { return m.cart ? m.cart->Mode() : CartMode::k
 void RebuildMap(Machine& m) {
   const uint8_t portBits = static_cast<uint8_t>((m.portLatch | ~m.portDdr) & 0x07);
   const CartMode mode = ModeOf(m);
-  m.map = PlaCompute(portBits, mode);
+  m.c64->map = PlaCompute(portBits, mode);
   const uint8_t* roml = m.cart ? m.cart->Roml() : nullptr;
   const uint8_t* romh = m.cart ? m.cart->Romh() : nullptr;
   for (int page = 0; page < 16; ++page) {
     const size_t base = static_cast<size_t>(page) * 0x1000;
     const uint8_t* read = nullptr;
-    switch (m.map[page]) {
+    switch (m.c64->map[page]) {
       case Area::kRam: read = m.ram.data() + base; break;
       case Area::kBasic: read = m.roms->c64Basic.data() + (base - kBasicStart); break;
       case Area::kKernal: read = m.roms->c64Kernal.data() + (base - kKernalStart); break;
@@ -55,7 +55,7 @@ void RebuildMap(Machine& m) {
     uint8_t* write = nullptr;
     if (mode != CartMode::kUltimax || page == 0) {
       const bool seen = m.cart && m.cart->SeesWrites(page);
-      if (m.map[page] != Area::kIo && !seen) write = m.ram.data() + base;
+      if (m.c64->map[page] != Area::kIo && !seen) write = m.ram.data() + base;
     }
     for (int i = 0; i < 16; ++i) m.writePage[page * 16 + i] = write ? write + i * 0x100 : nullptr;
   }
@@ -67,7 +67,7 @@ bool IsRom(Area area) { return area == Area::kBasic || area == Area::kKernal; }
 // colour RAM as a nybble with the upper bits read as 1, the CIAs, IO1/IO2),
 // open addresses ($FF; writes lost), and writes a cartridge sees.
 uint8_t ReadSlow(Machine& m, uint16_t address) {
-  if (m.map[address >> 12] != Area::kIo) return kOpenBus;  // open, or a cartridge window without a chip
+  if (m.c64->map[address >> 12] != Area::kIo) return kOpenBus;  // open, or a cartridge window without a chip
   const int chip = (address >> 8) & 0x0F;
   if ((chip < 0x4 && !VicRegisterModelled(static_cast<uint8_t>(address))) ||
       ((chip == 0xC || chip == 0xD) && !CiaRegisterModelled(static_cast<uint8_t>(address)))) {
@@ -75,15 +75,15 @@ uint8_t ReadSlow(Machine& m, uint16_t address) {
   }
   switch (chip) {
     case 0x0: case 0x1: case 0x2: case 0x3:
-      return VicRead(m.vic, static_cast<uint8_t>(address));
+      return VicRead(m.c64->vic, static_cast<uint8_t>(address));
     case 0x4: case 0x5: case 0x6: case 0x7:
       return SidRead(static_cast<uint8_t>(address & 0x1F));
     case 0x8: case 0x9: case 0xA: case 0xB:
-      return static_cast<uint8_t>(0xF0 | m.colour[address & 0x3FF]);
+      return static_cast<uint8_t>(0xF0 | m.c64->colour[address & 0x3FF]);
     case 0xC:
       return Cia1Read(m, static_cast<uint8_t>(address), kNoExtraLines);
     case 0xD:
-      return CiaRead(m.cia2, static_cast<uint8_t>(address), CiaPortAOut(m.cia2), CiaPortBOut(m.cia2));
+      return CiaRead(m.c64->cia2, static_cast<uint8_t>(address), CiaPortAOut(m.c64->cia2), CiaPortBOut(m.c64->cia2));
     default:
       return m.cart ? m.cart->ReadIo(address) : kOpenBus;
   }
@@ -91,23 +91,23 @@ uint8_t ReadSlow(Machine& m, uint16_t address) {
 
 void WriteSlow(Machine& m, uint16_t address, uint8_t value) {
   const int page = address >> 12;
-  const Area area = m.map[page];
+  const Area area = m.c64->map[page];
   if (area == Area::kIo) {
     switch ((address >> 8) & 0x0F) {
       case 0x0: case 0x1: case 0x2: case 0x3:
-        VicWrite(m.vic, static_cast<uint8_t>(address), value);
+        VicWrite(m.c64->vic, static_cast<uint8_t>(address), value);
         break;
       case 0x4: case 0x5: case 0x6: case 0x7:
-        m.sid[address & 0x1F] = value;
+        m.c64->sid[address & 0x1F] = value;
         break;
       case 0x8: case 0x9: case 0xA: case 0xB:
-        m.colour[address & 0x3FF] = value & 0x0F;
+        m.c64->colour[address & 0x3FF] = value & 0x0F;
         break;
       case 0xC:
-        CiaWrite(m.cia1, static_cast<uint8_t>(address), value);
+        CiaWrite(m.c64->cia1, static_cast<uint8_t>(address), value);
         break;
       case 0xD:
-        CiaWrite(m.cia2, static_cast<uint8_t>(address), value);
+        CiaWrite(m.c64->cia2, static_cast<uint8_t>(address), value);
         break;
       default:
         if (m.cart) {
@@ -128,12 +128,12 @@ void WriteSlow(Machine& m, uint16_t address, uint8_t value) {
   }
 }
 
-bool InSystemRom(const Machine& m, uint16_t pc) { return IsRom(m.map[pc >> 12]); }
+bool InSystemRom(const Machine& m, uint16_t pc) { return IsRom(m.c64->map[pc >> 12]); }
 
 // Colour RAM as the CPU would read it; every other I/O register as $FF.
 uint8_t PeekSlow(const Machine& m, uint16_t address) {
-  if (m.map[address >> 12] == Area::kIo && address >= 0xD800 && address < 0xDC00) {
-    return static_cast<uint8_t>(0xF0 | m.colour[address & 0x3FF]);
+  if (m.c64->map[address >> 12] == Area::kIo && address >= 0xD800 && address < 0xDC00) {
+    return static_cast<uint8_t>(0xF0 | m.c64->colour[address & 0x3FF]);
   }
   return kOpenBus;
 }

@@ -6,23 +6,23 @@
 namespace zq::machine {
 
 void ChipsReset(Machine& m) {
-  CiaReset(m.cia1);
-  CiaReset(m.cia2);
-  VicReset(m.vic);
-  m.sid.fill(0);
+  CiaReset(m.c64->cia1);
+  CiaReset(m.c64->cia2);
+  VicReset(m.c64->vic);
+  m.c64->sid.fill(0);
 }
 
 void ChipsAdvance(Machine& m, int cycles) {
-  VicAdvance(m.vic, cycles);
-  CiaAdvance(m.cia1, cycles);
-  CiaAdvance(m.cia2, cycles);
+  VicAdvance(m.c64->vic, cycles);
+  CiaAdvance(m.c64->cia1, cycles);
+  CiaAdvance(m.c64->cia2, cycles);
 }
 
 void ChipsUpdateInterrupts(Machine& m) {
-  m.cpu.irqLine = VicIrq(m.vic) || CiaIrq(m.cia1);
+  m.cpu.irqLine = VicIrq(m.c64->vic) || CiaIrq(m.c64->cia1);
   bool restore = false;
   for (const HeldKey& h : m.held) restore |= h.key->column == kRestoreColumn;
-  CpuSetNmi(m.cpu, CiaIrq(m.cia2) || restore);
+  CpuSetNmi(m.cpu, CiaIrq(m.c64->cia2) || restore);
 }
 
 uint8_t SidRead(uint8_t reg) {
@@ -44,9 +44,9 @@ bool CiaRegisterModelled(uint8_t reg) {
 }
 
 uint8_t Cia1Read(Machine& m, uint8_t reg, uint8_t extraLines) {
-  const uint8_t aOut = JoystickPortA(m.joysticks, CiaPortAOut(m.cia1));
-  const uint8_t bOut = JoystickPortB(m.joysticks, CiaPortBOut(m.cia1));
-  return CiaRead(m.cia1, reg, KeyboardPortA(m.keys, aOut, bOut), KeyboardPortB(m.keys, aOut, bOut, extraLines));
+  const uint8_t aOut = JoystickPortA(m.joysticks, CiaPortAOut(m.c64->cia1));
+  const uint8_t bOut = JoystickPortB(m.joysticks, CiaPortBOut(m.c64->cia1));
+  return CiaRead(m.c64->cia1, reg, KeyboardPortA(m.keys, aOut, bOut), KeyboardPortB(m.keys, aOut, bOut, extraLines));
 }
 
 }  // namespace zq::machine

@@ -420,7 +420,7 @@ uint8_t NoTalkerByte(const Machine& m) {
     const uint8_t latch = static_cast<uint8_t>(m.portLatch & ~0x07);
     return static_cast<uint8_t>(((latch & m.portDdr) | (~m.portDdr & m.portPullUps)) & 0xFE);
   }
-  return static_cast<uint8_t>(CiaPortAOut(m.cia2) & 0xC7);
+  return static_cast<uint8_t>(CiaPortAOut(m.c64->cia2) & 0xC7);
 }
 
 // The next byte of the current input and the status bits it brings.

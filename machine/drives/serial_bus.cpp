@@ -71,7 +71,7 @@ void SetLines(Machine& m, uint8_t asserted) {
   if (ted) {
     m.Write(0x0001, static_cast<uint8_t>((m.portLatch & ~mask) | value));
   } else {
-    CiaWrite(m.cia2, 0x00, static_cast<uint8_t>((m.cia2.pra & ~mask) | value));
+    CiaWrite(m.c64->cia2, 0x00, static_cast<uint8_t>((m.c64->cia2.pra & ~mask) | value));
   }
 }
 
@@ -82,12 +82,12 @@ void SetLines(Machine& m, uint8_t asserted) {
 void TouchTimer(Machine& m, uint8_t high) {
   switch (m.ops->model) {
     case Model::kC64:
-      CiaWrite(m.cia1, 0x07, high);
-      CiaWrite(m.cia1, 0x0F, 0x19);
-      (void)CiaRead(m.cia1, 0x0D, 0xFF, 0xFF);
+      CiaWrite(m.c64->cia1, 0x07, high);
+      CiaWrite(m.c64->cia1, 0x0F, 0x19);
+      (void)CiaRead(m.c64->cia1, 0x0D, 0xFF, 0xFF);
       break;
     case Model::kC128:
-      (void)CiaRead(m.cia1, 0x0D, 0xFF, 0xFF);
+      (void)CiaRead(m.c64->cia1, 0x0D, 0xFF, 0xFF);
       break;
     case Model::k264:
       m.Write(0xFF02, 0x00);
@@ -237,7 +237,7 @@ bool ServeTksa(Machine& m) { return Secondary(m, true); }
 bool ServeAtnRelease(Machine& m) {
   const bool ted = m.ops->model == Model::k264;
   const LineBits& bits = ted ? kTedLines : kCiaLines;
-  const uint8_t now = ted ? m.portLatch : m.cia2.pra;
+  const uint8_t now = ted ? m.portLatch : m.c64->cia2.pra;
   SetLines(m, static_cast<uint8_t>(((now & bits.clk) ? kClk : 0) | ((now & bits.data) ? kData : 0)));
   return true;
 }
@@ -299,7 +299,7 @@ bool ServeAcptr(Machine& m) {
     AddStatus(m, kStatusEoi | kStatusTimeOut);
     SetLines(m, 0);
     m.cpu.a = m.ops->model == Model::k264 ? static_cast<uint8_t>(m.PortRead() & 0xFE)
-                                          : static_cast<uint8_t>(CiaPortAOut(m.cia2) & 0xDF);
+                                          : static_cast<uint8_t>(CiaPortAOut(m.c64->cia2) & 0xDF);
     Done(m);
     return true;
   }

@@ -89,10 +89,10 @@ TEST(Boot, Cbm80CartridgeRunsTheKernalInitialisation) {
   EXPECT_EQ(m->Read(0xD016), 0xC8);
   EXPECT_EQ(m->Read(0xD018), 0x15);
   EXPECT_EQ(m->Read(0xD01A), 0xF0);
-  EXPECT_EQ(m->vic.compare, 0x137);
-  EXPECT_EQ(m->cia1.latchA, 16421);
-  EXPECT_EQ(m->cia1.icrMask, 0x01);
-  EXPECT_EQ(m->sid[0x18], 0);
+  EXPECT_EQ(m->c64->vic.compare, 0x137);
+  EXPECT_EQ(m->c64->cia1.latchA, 16421);
+  EXPECT_EQ(m->c64->cia1.icrMask, 0x01);
+  EXPECT_EQ(m->c64->sid[0x18], 0);
   EXPECT_EQ(ScreenLayout(*m).charset, Charset::kUpperGraphics);
   // The KERNAL IRQ runs at 60 Hz: ten periods of 16422 cycles, ten ticks.
   const uint8_t jiffy = m->ram[0xA2];

@@ -77,7 +77,7 @@ TEST(C128Basic, EachPointReportsWhatBasicWouldChokeOn) {
        "BASIC run program at $AF99 with a bad BASIC state: CR is $40, not BASIC and the KERNAL over RAM 0"},
       {"RUN without the 0 before the text", kRun, [](Machine& m) { m.ram[0x1C00] = 0x20; },
        "BASIC run program at $AF99 with a bad BASIC state: $1C00 is not 0"},
-      {"RUN with another PCRA", kRun, [](Machine& m) { m.mmu.pcr[0] = 0x3E; },
+      {"RUN with another PCRA", kRun, [](Machine& m) { m.c128->mmu.pcr[0] = 0x3E; },
        "BASIC run program at $AF99 with a bad BASIC state: PCRA is $3E, not $3F"},
       {"RUN without CHRGET", kRun, [](Machine& m) { m.ram[0x0385] ^= 0xFF; },
        "BASIC run program at $AF99 with a bad BASIC state: CHRGET missing"},

@@ -80,7 +80,7 @@ TEST_P(C128Browser, ShowsTheDirectoryAndMovesTheHighlight) {
   EXPECT_FALSE(MachineInC64Mode(*m));
   // CR $0E: the KERNAL and I/O over RAM 0; the upper-case set through VM1;
   // F1, F3, F5 and F7 as one-byte strings of their codes.
-  EXPECT_EQ(m->mmu.cr, 0x0E);
+  EXPECT_EQ(m->c128->mmu.cr, 0x0E);
   EXPECT_EQ(m->ram[0x0A2C], 0x14);
   EXPECT_EQ(RamAt(*m, 0x1000, 14), (std::vector<uint8_t>{1, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0x85, 0x86, 0x87, 0x88}));
   PressKeys(*m, "DOWN,DOWN,DOWN");
@@ -97,7 +97,7 @@ TEST_P(C128Browser, ShowsTheDirectoryAndMovesTheHighlight) {
 // What every start into BASIC leaves: CR $00, the function-key strings and
 // the keyboard as before the browser, the screen cleared by CINT.
 void ExpectBasicHandOver(const Machine& m) {
-  EXPECT_EQ(m.mmu.cr, 0x00);
+  EXPECT_EQ(m.c128->mmu.cr, 0x00);
   EXPECT_EQ(RamAt(m, 0x1000, 17), DefaultKeysStart());
   EXPECT_EQ(m.ram[0x0A2C], 0x14);
 }

@@ -66,7 +66,7 @@ TEST(C128Boards, TheLoadersCartridgeTypeChoosesTheBoard) {
     const auto crt = zqtest::MakeC128Crt(c.hardwareType, {{0, 0x8000, LoaderHalf(c.cartType)}});
     EXPECT_EQ(MachineAttachCrtAs(*m, crt, c.override_), c.rc) << c.what;
     EXPECT_EQ(MachineCartState(*m).model, c.model) << c.what;
-    EXPECT_EQ(m->internalRom != nullptr, std::string(c.model) == "F-ROM 128") << c.what;
+    EXPECT_EQ(m->c128->internalRom != nullptr, std::string(c.model) == "F-ROM 128") << c.what;
   }
 }
 

@@ -90,7 +90,7 @@ TEST_F(C128DriveTest, TheNameComesFromItsBankAndTheDataGoToTheirs) {
   // Secondary address 0: to X/Y, $5000.
   ASSERT_EQ(MachineEventText(Load(0, 1, 4, 0, 0)), "breakpoint at $1330");
   EXPECT_TRUE(std::equal(body.begin(), body.end(), m->ram.begin() + 0x5000));
-  EXPECT_EQ(m->mmu.cr, 0x00);  // the caller's configuration stays
+  EXPECT_EQ(m->c128->mmu.cr, 0x00);  // the caller's configuration stays
 }
 
 TEST_F(C128DriveTest, VerifyAndTheC64sLoadAreNotServedHere) {

@@ -196,14 +196,14 @@ TEST(C128Editor, VmOneGoesToD018EveryFrameUnlessGraphmIsFF) {
   RunFrom(*m, kIdle, 1000);
   m->Write(0x0A2C, 0x16);  // VM1: the lower/upper set
   zqtest::RunCycles(*m, 40'000);
-  EXPECT_EQ(m->vic.reg[0x18], 0x16);
+  EXPECT_EQ(m->c64->vic.reg[0x18], 0x16);
   m->Write(0xD018, 0x14);  // lasts until the next frame
   zqtest::RunCycles(*m, 40'000);
-  EXPECT_EQ(m->vic.reg[0x18], 0x16);
+  EXPECT_EQ(m->c64->vic.reg[0x18], 0x16);
   m->Write(0x00D8, 0xFF);  // GRAPHM: the program owns the VIC
   m->Write(0xD018, 0x14);
   zqtest::RunCycles(*m, 40'000);
-  EXPECT_EQ(m->vic.reg[0x18], 0x14);
+  EXPECT_EQ(m->c64->vic.reg[0x18], 0x14);
   // SHIFT+C= flips VM1's bit 1 once per press.
   m->Write(0x00D8, 0x00);
   ASSERT_EQ(MachineTypeKeys(*m, "LSHIFT+CBM"), 0);

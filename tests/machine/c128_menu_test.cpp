@@ -240,7 +240,7 @@ std::vector<uint8_t> DefaultKeysStart() {
 // What every C128-mode start leaves: CR 0, the function keys and the
 // keyboard as before the menu, the editor set up anew (VM1 $14).
 void ExpectC128State(const Machine& m) {
-  EXPECT_EQ(m.mmu.cr, 0x00);
+  EXPECT_EQ(m.c128->mmu.cr, 0x00);
   EXPECT_EQ(RamAt(m, 0x1000, 17), DefaultKeysStart());
   EXPECT_EQ(m.ram[0xD0], 0);
   EXPECT_EQ(m.ram[0xD1], 0);
@@ -313,7 +313,7 @@ TEST_P(C128Menu, EveryEntryKindReachesItsHandOver) {
       case kSys64:
       case kReady64: {
         EXPECT_EQ(Next(*m), "KERNAL C64 mode at $E24B");
-        EXPECT_EQ(m->mmu.cr, 0x00);
+        EXPECT_EQ(m->c128->mmu.cr, 0x00);
         EXPECT_EQ(RamAt(*m, e.address, e.body.size()), e.body) << "the program in RAM 0 before C64 mode";
         if (e.kind != kRom8) {
           // The start routine's CBM80 header at $8000 calls it at $0334.

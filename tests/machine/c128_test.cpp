@@ -109,7 +109,7 @@ TEST(Mmu, CommonRamIsBankZeroWhereRcrPutsIt) {
   EXPECT_NE(m->Read(0x0400), 0x22);
   m->Write(0xFF00, 0x00);
   m->Write(0xD506, 0x44);
-  EXPECT_EQ(m->vicRam, 0x10000u);
+  EXPECT_EQ(m->c64->vicRam, 0x10000u);
 }
 
 TEST(Mmu, PreConfigurationsAndTheirLoadRegisters) {
@@ -124,7 +124,7 @@ TEST(Mmu, PreConfigurationsAndTheirLoadRegisters) {
   m->Write(0xD503, 0x2A);
   m->Write(0xFF03, 0x00);  // any value loads CR from PCRC
   EXPECT_EQ(m->Read(0xFF00), 0x2A);
-  EXPECT_EQ(m->mmu.cr, 0x2A);
+  EXPECT_EQ(m->c128->mmu.cr, 0x2A);
   m->Write(0xFF02, 0x99);  // PCRB
   EXPECT_EQ(m->Read(0xFF00), 0x7F);
   // $FF00-$FF04 in every configuration, the rest of the page from the map:
@@ -247,7 +247,7 @@ TEST(C128Reset, TheResetSetsTheMmuAndTheRamCodeAndFindsNoCartridge) {
   // serial line's direction); INSTALL: the RAM code and the interrupt
   // entries copied into each RAM bank from the machine's ROM; BASIC:
   // TXTTAB $1C01, an empty text, the system vector at the warm start.
-  EXPECT_EQ(m->mmu.rcr, 0x04);
+  EXPECT_EQ(m->c128->mmu.rcr, 0x04);
   EXPECT_EQ(m->Read(0xD505), 0xB7);
   const auto rom = [&m](uint16_t a) { return m->roms->c128Rom[a - 0x4000u]; };
   for (uint16_t a = 0xFF05; a <= 0xFF44; ++a) {
@@ -334,7 +334,7 @@ TEST(FarCalls, JsrfarEntersWithTheCellsAndReturnsThemInBankFifteen) {
   EXPECT_EQ(m->ram[0x08], 0xC3);
   EXPECT_EQ(m->ram[0x05] & kFlagC, kFlagC);
   EXPECT_EQ(m->ram[0x09], static_cast<uint8_t>(callerS - 2));
-  EXPECT_EQ(m->mmu.cr, 0x00);
+  EXPECT_EQ(m->c128->mmu.cr, 0x00);
 }
 
 TEST(FarCalls, JmpfarEntersWithPFromItsCell) {
@@ -354,7 +354,7 @@ TEST(FarCalls, JmpfarEntersWithPFromItsCell) {
   RunTo(*m, "breakpoint at $2000");
   EXPECT_EQ(m->cpu.p & (kFlagD | kFlagV | kFlagI), kFlagD | kFlagV);
   EXPECT_EQ(m->cpu.a, 0x44);
-  EXPECT_EQ(m->mmu.cr, 0x3F);
+  EXPECT_EQ(m->c128->mmu.cr, 0x3F);
 }
 
 TEST(FarCalls, IndfetIndstaAndIndcmpReachTheBankInX) {
@@ -380,7 +380,7 @@ TEST(FarCalls, IndfetIndstaAndIndcmpReachTheBankInX) {
   EXPECT_EQ(m->ram[0x02346], 0x77);
   EXPECT_NE(m->ram[0x12346], 0x77);
   EXPECT_EQ(m->ram[0x1311] & kFlagZ, kFlagZ);  // equal
-  EXPECT_EQ(m->mmu.cr, 0x00);                  // each switches back
+  EXPECT_EQ(m->c128->mmu.cr, 0x00);                  // each switches back
 }
 
 TEST(C128Io, ColourBanksLinesAndClock) {
@@ -413,7 +413,7 @@ TEST(C128Io, ColourBanksLinesAndClock) {
   vdc(19, 0x00);
   vdc(31, 0x41);
   vdc(30, 3);
-  EXPECT_EQ(std::vector<uint8_t>(m->vdc.ram.begin() + 0x1000, m->vdc.ram.begin() + 0x1005),
+  EXPECT_EQ(std::vector<uint8_t>(m->c128->vdc.ram.begin() + 0x1000, m->c128->vdc.ram.begin() + 0x1005),
             (std::vector<uint8_t>{0x41, 0x41, 0x41, 0x41, 0x00}));
   m->Write(0xD600, 19);
   EXPECT_EQ(m->Read(0xD601), 0x04);
@@ -465,7 +465,7 @@ TEST(C64Mode, TheKernalEntryFromAProgram) {
   RunTo(*m, "KERNAL reset at $FCE2");
   EXPECT_TRUE(MachineInC64Mode(*m));
   EXPECT_EQ(m->Read(0x0801), 0x5A);
-  EXPECT_EQ(m->mmu.mcr & 0x40, 0x40);
+  EXPECT_EQ(m->c128->mmu.mcr & 0x40, 0x40);
 }
 
 }  // namespace

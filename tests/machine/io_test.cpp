@@ -105,7 +105,7 @@ TEST(Vic, RegistersReadBackWithUnusedBitsSet) {
     EXPECT_EQ(m->Read(r.addr), r.read) << std::hex << r.addr;
   }
   EXPECT_EQ(m->Read(0xD020), 0xF3);  // written through the mirror
-  EXPECT_EQ(m->colour[0], 0x0A);
+  EXPECT_EQ(m->c64->colour[0], 0x0A);
 }
 
 // The SID's voice, filter and volume registers are write-only: a read gives
@@ -122,34 +122,34 @@ TEST(Sid, OnlyThePaddleAndVoiceThreeRegistersAreReadable) {
       EXPECT_EQ(m->Read(at), want) << std::hex << at;
     }
   }
-  EXPECT_EQ(m->sid[0x18], 0x11 + 0x18);  // written all the same
+  EXPECT_EQ(m->c64->sid[0x18], 0x11 + 0x18);  // written all the same
 }
 
 TEST(Vic, RasterMovesWithTheCyclesAndRaisesItsInterrupt) {
   auto m = Bare();
   // Wait for line $80: LDA #$80 / CMP $D012 / BNE * / JMP *
   const uint64_t cycles = RunRam(*m, {0xA9, 0x80, 0xCD, 0x12, 0xD0, 0xD0, 0xFB, 0x4C, 0x07, 0xC0});
-  EXPECT_EQ(m->vic.line, 0x80);
+  EXPECT_EQ(m->c64->vic.line, 0x80);
   EXPECT_NEAR(static_cast<double>(cycles), 0x80 * 63.0, 63.0);
   // Line 300: bit 7 of $D011 is raster bit 8.
-  VicAdvance(m->vic, (300 - m->vic.line) * 63);
+  VicAdvance(m->c64->vic, (300 - m->c64->vic.line) * 63);
   EXPECT_EQ(m->Read(0xD012), 300 - 256);
   EXPECT_EQ(m->Read(0xD011) & 0x80, 0x80);
-  VicAdvance(m->vic, 12 * 63);  // 312 lines: back to 0
-  EXPECT_EQ(m->vic.line, 0);
+  VicAdvance(m->c64->vic, 12 * 63);  // 312 lines: back to 0
+  EXPECT_EQ(m->c64->vic.line, 0);
   EXPECT_EQ(m->Read(0xD011) & 0x80, 0);
   // Compare line 10, enabled: IRQ when the raster gets there, until acknowledged.
   m->Write(0xD011, 0x1B);
   m->Write(0xD012, 10);
   m->Write(0xD019, 0x0F);
   m->Write(0xD01A, 0x01);
-  VicAdvance(m->vic, 9 * 63);
-  EXPECT_FALSE(VicIrq(m->vic));
-  VicAdvance(m->vic, 63);
-  EXPECT_TRUE(VicIrq(m->vic));
+  VicAdvance(m->c64->vic, 9 * 63);
+  EXPECT_FALSE(VicIrq(m->c64->vic));
+  VicAdvance(m->c64->vic, 63);
+  EXPECT_TRUE(VicIrq(m->c64->vic));
   EXPECT_EQ(m->Read(0xD019), 0xF1);
   m->Write(0xD019, 0x01);
-  EXPECT_FALSE(VicIrq(m->vic));
+  EXPECT_FALSE(VicIrq(m->c64->vic));
   EXPECT_EQ(m->Read(0xD019), 0x70);
 }
 

@@ -92,14 +92,14 @@ std::map<std::string, int> Take(const Machine& m) {
     for (int r = 0; r < 0x20; ++r) {
       if (r <= 5 || r == 0x1C || r == 0x1D || r == 0x1E || r == 0x1F) continue;  // timers and raster: running
       std::snprintf(name, sizeof name, "TED $FF%02X", r);
-      cells[name] = m.ted.reg[static_cast<size_t>(r)];
+      cells[name] = m.t264->ted.reg[static_cast<size_t>(r)];
     }
   } else {
     for (int r = 0; r < 0x2F; ++r) {
       std::snprintf(name, sizeof name, "VIC $D0%02X", r);
-      cells[name] = m.vic.reg[static_cast<size_t>(r)];
+      cells[name] = m.c64->vic.reg[static_cast<size_t>(r)];
     }
-    const Cia* cias[] = {&m.cia1, &m.cia2};
+    const Cia* cias[] = {&m.c64->cia1, &m.c64->cia2};
     for (int i = 0; i < 2; ++i) {
       const Cia& c = *cias[i];
       const std::string cia = i == 0 ? "CIA 1 " : "CIA 2 ";

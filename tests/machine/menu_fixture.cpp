@@ -122,14 +122,14 @@ void PutNumberedEntries(ScreenModel& want, int first, const std::string& keys, u
 }
 
 void Expect264SystemAsAfterItsStart(const Machine& m) {
-  EXPECT_TRUE(m.ted.romOn);
-  EXPECT_EQ(m.plus4.romSelect, 0);
+  EXPECT_TRUE(m.t264->ted.romOn);
+  EXPECT_EQ(m.t264->io.romSelect, 0);
   EXPECT_EQ(m.ram[0xFB], 0);
   const uint8_t lengths[] = {7, 6, 10, 7, 6, 4, 5, 5};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(m.ram[0x055F + i], lengths[i]) << i;
   EXPECT_EQ(zqtest::RamAt(m, 0x0567, 8), (std::vector<uint8_t>{'G', 'R', 'A', 'P', 'H', 'I', 'C', 'D'}));
   EXPECT_EQ(m.ram[0x0547] & 0x80, 0);
-  EXPECT_EQ(m.ted.reg[0x13], 0xD0);
+  EXPECT_EQ(m.t264->ted.reg[0x13], 0xD0);
 }
 
 void ExpectScreen(const Machine& m, const ScreenModel& model, zq::machine::Charset charset) {

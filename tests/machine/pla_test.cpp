@@ -109,15 +109,15 @@ TEST(Pla, MachineReadsAndWritesFollowTheMap) {
     for (int x = 0; x < 8; ++x) {
       SCOPED_TRACE(std::string(CartModeName(mode.mode)) + " x=" + std::to_string(x));
       for (uint16_t a : probes) m->ram[a] = static_cast<uint8_t>(a >> 8);
-      m->vic.reg[0x20] = 0;  // the previous round wrote the border
+      m->c64->vic.reg[0x20] = 0;  // the previous round wrote the border
       m->Write(0x0000, 0xFF);  // all port bits outputs
       m->Write(0x0001, static_cast<uint8_t>(x));
-      EXPECT_EQ(m->map, mode.mode == CartMode::kUltimax ? UltimaxMap()
+      EXPECT_EQ(m->c64->map, mode.mode == CartMode::kUltimax ? UltimaxMap()
                                                          : Expected(mode.mode == CartMode::kOff ? kRows[7 - x].off
                                                                     : mode.mode == CartMode::k8K ? kRows[7 - x].k8
                                                                                                  : kRows[7 - x].k16));
       for (uint16_t a : probes) {
-        const Area area = m->map[a >> 12];
+        const Area area = m->c64->map[a >> 12];
         EXPECT_EQ(m->Read(a), Telltale(*m, area, a)) << std::hex << a << " " << AreaName(area);
         // A write lands in RAM unless the page is I/O, open, or a ROM
         // window in Ultimax.
@@ -139,16 +139,16 @@ TEST(ProcessorPort, ResetStateAndReads) {
   ASSERT_TRUE(m);
   EXPECT_EQ(m->Read(0x0000), 0x00);
   EXPECT_EQ(m->Read(0x0001), 0x17);  // all inputs: pull-ups on 0-2 and 4, bit 5 low
-  EXPECT_EQ(m->map[0xA], Area::kBasic);
-  EXPECT_EQ(m->map[0xD], Area::kIo);
-  EXPECT_EQ(m->map[0xE], Area::kKernal);
+  EXPECT_EQ(m->c64->map[0xA], Area::kBasic);
+  EXPECT_EQ(m->c64->map[0xD], Area::kIo);
+  EXPECT_EQ(m->c64->map[0xE], Area::kKernal);
   m->Write(0x0001, 0xE7);  // the KERNAL's order: latch first, then direction
   m->Write(0x0000, 0x2F);
   EXPECT_EQ(m->Read(0x0001), 0x37);
   m->Write(0x0001, 0x30);  // outputs 0-2 low: all RAM
-  EXPECT_EQ(m->map[0xE], Area::kRam);
+  EXPECT_EQ(m->c64->map[0xE], Area::kRam);
   m->Write(0x0000, 0x28);  // bits 0-2 inputs again: pulled high
-  EXPECT_EQ(m->map[0xE], Area::kKernal);
+  EXPECT_EQ(m->c64->map[0xE], Area::kKernal);
   EXPECT_EQ(m->Read(0x0001), 0x37);
   const uint8_t ramAt1 = m->ram[1];
   m->Write(0x0001, 0x00);

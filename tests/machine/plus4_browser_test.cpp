@@ -264,7 +264,7 @@ TEST_P(Browser264, AFailedLoadPutsTheBrowserBack) {
     PressKeys(*m, "RETURN");
     zqtest::ExpectBrowserScreen(*m, Screen(disk, 0, "66,ILLEGAL TRACK OR SECTOR,40,01"), k264BrowserColours);
     EXPECT_EQ(zqtest::RamAt(*m, 0x1001, browser.size() - 2), running);
-    EXPECT_TRUE(m->ted.romOn);  // the ROMs back after the copy
+    EXPECT_TRUE(m->t264->ted.romOn);  // the ROMs back after the copy
     EXPECT_EQ(m->ram[0x0567], 0x85);  // and the function keys' codes
     // It goes on: the next load works.
     PressKeys(*m, "DOWN");

@@ -147,12 +147,12 @@ TEST_P(TedMenu, DrawsThePageInTheTedsColours) {
   const ScreenColours colours = ScreenColoursOf(*m);
   EXPECT_EQ(colours.border, 0x6B);
   EXPECT_EQ(colours.background, 0x71);
-  EXPECT_EQ(m->ted.reg[0x16], 0xDB);
-  EXPECT_EQ(m->ted.reg[0x17], 0x24);
-  EXPECT_EQ(m->ted.reg[0x18], 0x37);
+  EXPECT_EQ(m->t264->ted.reg[0x16], 0xDB);
+  EXPECT_EQ(m->t264->ted.reg[0x17], 0x24);
+  EXPECT_EQ(m->t264->ted.reg[0x18], 0x37);
   // The menu runs from its own low ROM with the KERNAL, CURBNK saying so.
   const uint8_t own = static_cast<uint8_t>(type.slot);
-  EXPECT_EQ(m->plus4.romSelect, own);
+  EXPECT_EQ(m->t264->io.romSelect, own);
   EXPECT_EQ(m->ram[0xFB], own);
 
   // F1 starts the file browser: RUN, its bytes at $1001.
@@ -242,8 +242,8 @@ std::string StartMenu() {
 // it and the screen cleared by CINT.
 void ExpectTheMachineAsAfterItsStart(const Machine& m) {
   zqtest::Expect264SystemAsAfterItsStart(m);
-  EXPECT_EQ(m.ted.reg[0x15], 0x71);
-  EXPECT_EQ(m.ted.reg[0x19], 0x6E);
+  EXPECT_EQ(m.t264->ted.reg[0x15], 0x71);
+  EXPECT_EQ(m.t264->ted.reg[0x19], 0x6E);
   EXPECT_EQ(ScreenText(m)[0], std::string(40, ' '));
   EXPECT_EQ(ScreenColoursOf(m).cells[0], 0x10);
 }

@@ -445,7 +445,7 @@ TEST(Plus4Boards, MagicDeskBanksInCartridge1Low) {
   std::vector<zqtest::ChipSpec> chips;
   for (uint16_t bank = 0; bank < 4; ++bank) chips.push_back({bank, 0x8000, Half(static_cast<uint8_t>(0x40 + bank))});
   auto m = zqtest::Plus4With(zqtest::MakePlus4Crt(kMagicBoard, chips), TedSlot::kFunction);
-  EXPECT_EQ(m->plus4.slot, TedSlot::kCartridge1);
+  EXPECT_EQ(m->t264->io.slot, TedSlot::kCartridge1);
   m->Write(0xFDDA, 0);
   EXPECT_EQ(m->Read(0x8000), 0x40);
   EXPECT_EQ(m->Read(0xC000), 0xFF);
@@ -498,7 +498,7 @@ TEST(Plus4Boards, RawImagesAndWhatIsRefused) {
   EXPECT_EQ(MachineAttachCrt(*m, zqtest::MakePlus4Crt(7, {{0, 0x8000, high}})), kCartNoModel);
   // MachineAttachCrt puts the function ROM into the function ROM slot.
   ASSERT_EQ(MachineAttachCrt(*m, FunctionRomCrt(0x33, 0x44)), 0);
-  EXPECT_EQ(m->plus4.slot, TedSlot::kFunction);
+  EXPECT_EQ(m->t264->io.slot, TedSlot::kFunction);
   EXPECT_EQ(MachineCartState(*m).model, "function ROM");
 }
 
@@ -546,7 +546,7 @@ TEST(Plus4Boot, PollAndPhenixCallTheFunctionRoms) {
                                                                         : 0;
       EXPECT_EQ(m->ram[0x05EC + slot], id) << slot;
     }
-    EXPECT_EQ(m->plus4.romSelect, 0);
+    EXPECT_EQ(m->t264->io.romSelect, 0);
     EXPECT_EQ(m->ram[0xFB], 0);
     EXPECT_EQ(m->cpu.p & kFlagI, 0);  // PHENIX ends with CLI
   }
@@ -559,7 +559,7 @@ TEST(Plus4Boot, ResetInitialisesTheSystemAndBasic) {
   Boot(*m);
   const uint8_t want[] = {0x1B, 0x08, 0x02, 0x04, 0xD0, 0x08, 0x71, 0x5B, 0x75, 0x77, 0x6E};
   const uint8_t regs[] = {0x06, 0x07, 0x0A, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19};
-  for (size_t i = 0; i < std::size(regs); ++i) EXPECT_EQ(m->ted.reg[regs[i]], want[i]) << std::hex << int(regs[i]);
+  for (size_t i = 0; i < std::size(regs); ++i) EXPECT_EQ(m->t264->ted.reg[regs[i]], want[i]) << std::hex << int(regs[i]);
   EXPECT_EQ(zqtest::RamWord(*m, 0x2B), 0x1001);
   EXPECT_EQ(MachineRam(*m, 0x1000), 0);
   EXPECT_EQ(zqtest::RamWord(*m, 0x2D), 0x1003);  // NEW
@@ -586,10 +586,10 @@ TEST(Plus4Boot, ResetWithRamMappedGoesThroughTheRamCopy) {
   Boot(*m);
   m->Write(0xFF3F, 0);
   MachineReset(*m);
-  EXPECT_FALSE(m->ted.romOn);
+  EXPECT_FALSE(m->t264->ted.romOn);
   EXPECT_EQ(m->cpu.pc, 0xFFF6);
   Boot(*m);
-  EXPECT_TRUE(m->ted.romOn);
+  EXPECT_TRUE(m->t264->ted.romOn);
   // A reset reached by a jump stops at the hand-over point.
   m->cpu.pc = 0xFFF6;
   m->resumeAt = -1;
@@ -619,7 +619,7 @@ TEST(Plus4Kernal, TwoRasterInterruptsAFrameAndOneScan) {
     ASSERT_EQ(kind, EventKind::kBreakpoint) << MachineEventText(event);
     if (event.address == 0xCE0E) {
       ++irqs;
-      lines.push_back(m->ted.line);
+      lines.push_back(m->t264->ted.line);
     } else {
       ++scans;
     }
@@ -658,7 +658,7 @@ std::vector<uint8_t> TypedCodes(uint8_t option, const char* keys) {
   EXPECT_EQ(MachineRun(*m, 200'000, event), EventKind::kCycles) << MachineEventText(event);
   // Still running from its own ROM with the KERNAL: the IRQ return
   // restored $FDD0 + CURBNK each time.
-  EXPECT_EQ(m->plus4.romSelect, 0x02);
+  EXPECT_EQ(m->t264->io.romSelect, 0x02);
   EXPECT_EQ(m->ram[0xFB], 0x02);
   const uint8_t count = m->ram[0x05FF];
   return {m->ram.begin() + 0x0600, m->ram.begin() + 0x0600 + count};

@@ -45,24 +45,24 @@ inline constexpr uint8_t kPepto[16][3] = {
 // colour RAM colour, any other the background ($D021). On the C128 the RAM
 // and colour RAM are the banks the VIC is given.
 inline Picture ExpectedPicture(const zq::machine::Machine& m, const zq::preview::Chargen& chargen) {
-  const uint8_t ddr = m.cia2.ddra;
-  const uint8_t dd00 = static_cast<uint8_t>((m.cia2.pra & ddr) | ~ddr);
+  const uint8_t ddr = m.c64->cia2.ddra;
+  const uint8_t dd00 = static_cast<uint8_t>((m.c64->cia2.pra & ddr) | ~ddr);
   const uint32_t bank = (3u - (dd00 & 3u)) * 0x4000u;
-  const uint8_t d018 = m.vic.reg[0x18];
+  const uint8_t d018 = m.c64->vic.reg[0x18];
   const uint32_t screen = bank + (d018 >> 4) * 0x400u;
   const uint32_t chars = ((d018 >> 1) & 7u) * 0x800u;
   const bool rom = (bank == 0 || bank == 0x8000) && (chars == 0x1000 || chars == 0x1800);
   Picture p{384, 272, std::vector<uint8_t>(384 * 272 * 3)};
   for (int y = 0; y < 272; ++y) {
     for (int x = 0; x < 384; ++x) {
-      uint8_t colour = m.vic.reg[0x20] & 15;
+      uint8_t colour = m.c64->vic.reg[0x20] & 15;
       const int tx = x - 32, ty = y - 36;
       if (tx >= 0 && tx < 320 && ty >= 0 && ty < 200) {
         const int cell = (ty / 8) * 40 + tx / 8;
-        const uint8_t code = m.ram[m.vicRam + ((screen + cell) & 0xFFFF)];
+        const uint8_t code = m.ram[m.c64->vicRam + ((screen + cell) & 0xFFFF)];
         const uint8_t row = rom ? chargen[(chars - 0x1000) + code * 8u + ty % 8]
-                                : m.ram[m.vicRam + ((bank + chars + code * 8u + ty % 8) & 0xFFFF)];
-        colour = (row >> (7 - tx % 8)) & 1 ? m.colour[m.vicColour + cell] & 15 : m.vic.reg[0x21] & 15;
+                                : m.ram[m.c64->vicRam + ((bank + chars + code * 8u + ty % 8) & 0xFFFF)];
+        colour = (row >> (7 - tx % 8)) & 1 ? m.c64->colour[m.c64->vicColour + cell] & 15 : m.c64->vic.reg[0x21] & 15;
       }
       for (int c = 0; c < 3; ++c) p.rgb[(y * 384 + x) * 3 + c] = kPepto[colour][c];
     }
@@ -76,20 +76,20 @@ inline Picture ExpectedPicture(const zq::machine::Machine& m, const zq::preview:
 // when $FF13 bit 2 is set) with bit 7 of a code the inverted glyph; each
 // colour a TED colour byte in the machine's 264 palette.
 inline Picture ExpectedTedPicture(const zq::machine::Machine& m, const zq::preview::Chargen& chargen) {
-  const uint16_t attributes = static_cast<uint16_t>((m.ted.reg[0x14] & 0xF8) << 8);
+  const uint16_t attributes = static_cast<uint16_t>((m.t264->ted.reg[0x14] & 0xF8) << 8);
   const uint16_t screen = static_cast<uint16_t>(attributes + 0x400);
-  const size_t set = (m.ted.reg[0x13] & 0x04) ? 0x800 : 0;
+  const size_t set = (m.t264->ted.reg[0x13] & 0x04) ? 0x800 : 0;
   Picture p{384, 272, std::vector<uint8_t>(384 * 272 * 3)};
   for (int y = 0; y < 272; ++y) {
     for (int x = 0; x < 384; ++x) {
-      uint8_t colour = m.ted.reg[0x19];
+      uint8_t colour = m.t264->ted.reg[0x19];
       const int tx = x - 32, ty = y - 36;
       if (tx >= 0 && tx < 320 && ty >= 0 && ty < 200) {
         const int cell = (ty / 8) * 40 + tx / 8;
         const uint8_t code = m.ram[screen + cell];
         uint8_t row = chargen[set + (code & 0x7F) * 8u + ty % 8];
         if (code & 0x80) row = static_cast<uint8_t>(~row);
-        colour = (row >> (7 - tx % 8)) & 1 ? m.ram[attributes + cell] : m.ted.reg[0x15];
+        colour = (row >> (7 - tx % 8)) & 1 ? m.ram[attributes + cell] : m.t264->ted.reg[0x15];
       }
       const zq::machine::Rgb rgb = zq::machine::TedColourRgb(colour);
       p.rgb[(y * 384 + x) * 3] = rgb.r;
