@@ -584,11 +584,11 @@ int CartPropInit(CartProp& record, uint32_t romSizeSet, int32_t cartType) {
   return 0;
 }
 
-int CartPropNew(FPropList& list, uint32_t romSizeSet) {
-  list.cprop = std::make_shared<CartProp>();
-  if (!list.cprop) return -2;
-  (void)CartPropInit(*list.cprop, romSizeSet, list.cartType);  // type 0 cannot arrive here
-  return 0;
+BuildCart BuildCartOf(int32_t cartType, uint32_t romSizeSet) {
+  BuildCart cart;
+  cart.row = &CartTypeRules(cartType);
+  (void)CartPropInit(cart.geometry, romSizeSet, cartType);  // type 0 gives a geometry without banks
+  return cart;
 }
 
 }  // namespace zq

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "core/cart_type.h"
 #include "core/fprop.h"
@@ -149,8 +148,17 @@ const char* CartModeName(int32_t mode);
 // Returns 0, or -1 for cartridge type 0 (only cartType and romSizeSet set).
 [[nodiscard]] int CartPropInit(CartProp& record, uint32_t romSizeSet, int32_t cartType);
 
-// Creates the list's record for its cartType and stores it in `cprop`.
-// Returns 0, or -2 when it cannot be allocated (the caller reports and ends).
-[[nodiscard]] int CartPropNew(FPropList& list, uint32_t romSizeSet);
+// The cartridge of one build: its type's row, resolved once when the build
+// is set up (every later phase takes its rules from here, never by looking
+// the code up again), and the geometry that follows from the row and the
+// requested ROM size, which the loader code completes (image/loader_code.h).
+struct BuildCart {
+  const CartTypeInfo* row = nullptr;  // CartTypeRules of the code: never null once made
+  CartProp geometry;
+};
+
+// The cartridge of a build of `cartType` with the requested ROM size in
+// bytes (0 = none): the type's rules and CartPropInit's geometry.
+BuildCart BuildCartOf(int32_t cartType, uint32_t romSizeSet);
 
 }  // namespace zq

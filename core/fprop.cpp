@@ -35,9 +35,9 @@ int FPropListNew(std::unique_ptr<FPropList>& out) {
   return 0;
 }
 
-int FPropNodeNew(const FPropList& list, std::unique_ptr<FPropNode>& out) {
+int FPropNodeNew(int32_t systemType, std::unique_ptr<FPropNode>& out) {
   out = std::make_unique<FPropNode>();
-  out->system = list.systemType;
+  out->system = systemType;
   return 0;
 }
 

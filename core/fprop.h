@@ -1,7 +1,8 @@
-// The build-settings record (FPropList) that heads the list of menu entries,
-// and the menu-entry record (FPropNode), also the holder of the loader and
-// file-browser code. These are the shared vocabulary of every subsystem and
-// depend on nothing but the standard library.
+// The records the phases of a build hand on: the build settings the
+// command line settles (BuildSettings), the menu-entry record (FPropNode),
+// also the holder of the loader and file-browser code, and the validated
+// menu entries (FPropList). These are the shared vocabulary of every
+// subsystem and depend on nothing but the standard library.
 #pragma once
 
 #include <array>
@@ -15,10 +16,6 @@
 #include "core/list.h"
 
 namespace zq {
-
-struct CsvRow;     // menu/csv.h
-struct ZqfRecord;  // formats/zqf.h
-struct CartProp;   // carts/cart_types.h
 
 // System types (the computer): 64 C64, 128 C128, 16 C16/Plus/4.
 enum SystemType : int32_t { kSystemC64 = 64, kSystemC128 = 128, kSystem264 = 16 };
@@ -104,39 +101,30 @@ struct FPropNode {
   int32_t packageCount = 0;  // packages of a ZQF file (its first one is in contentCopy)
 };
 
-// The EasyFlash Ultimax vectors: where they lie in the loader code, and a copy.
-struct UltimaxVectors {
-  bool set = false;
-  uint32_t offset = 0;  // offset in the loader's fileData
-  std::array<uint8_t, 6> bytes{};
-};
-
-// The build settings; heads the list of menu entries.
-struct FPropList : ListHead<FPropNode> {
-  int32_t systemType = kSystemC64;
-  FPropNode* loaderNode = nullptr;
-  FPropNode* browserNode = nullptr;
-  FPropNode* browserNode2 = nullptr;
-  FPropNode* lastEntry = nullptr;
-  int32_t fbMode = 0;
+// The settings of one build, as the command line settles them.
+struct BuildSettings {
+  int32_t systemType = kSystemC64;  // the computer
+  int32_t cartType = 0;             // the cartridge type's code
+  int32_t revision = 0;             // the hardware revision (-R)
+  uint32_t romSizeSet = 0;          // the requested ROM size in bytes; 0: none
+  std::string csvFileName;
   std::string imageFileName;
   std::string crtFileName;
-  std::string csvFileName;
-  int32_t cartType = 0;
-  std::shared_ptr<CartProp> cprop;
-  int32_t revision = 0;
-  int32_t hasHelpLines = 0;
-  int32_t entriesPerPage = 0;
-  uint16_t menuOffset = 0, browserOffset = 0, programOffset = 0;
-  UltimaxVectors ultimaxVectors;
-  // Owner of the loader and file-browser nodes.
-  std::vector<std::unique_ptr<FPropNode>> codeNodes;
 };
 
-// Creates the settings record with its initial values. 0, or -2.
+// The validated menu entries: the program entries and text lines in menu
+// order, and what the rows of the menu description set besides them.
+struct FPropList : ListHead<FPropNode> {
+  FPropNode* lastEntry = nullptr;  // the program entry appended last
+  int32_t fbMode = 0;              // file browser: 0 none, 1 the browser, 2 its variant
+  int32_t hasHelpLines = 0;        // 1 when an entry has a help line
+};
+
+// Creates an empty entry list. 0, or -2.
 [[nodiscard]] int FPropListNew(std::unique_ptr<FPropList>& out);
-// Creates an entry record whose `system` is the list's systemType. 0, or -2.
-[[nodiscard]] int FPropNodeNew(const FPropList& list, std::unique_ptr<FPropNode>& out);
+// Creates an entry record for the computer `systemType` (its `system`) with
+// the other initial values. 0, or -2.
+[[nodiscard]] int FPropNodeNew(int32_t systemType, std::unique_ptr<FPropNode>& out);
 // Appends the node to the list (ListInsert at -1). Returns 0.
 int FPropListAdd(FPropList& list, std::unique_ptr<FPropNode> node);
 // Debug dumps on standard output. Return 0.

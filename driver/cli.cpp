@@ -181,20 +181,18 @@ std::optional<long> RomSizeOption(const std::string& text) {
   return n.value;
 }
 
-// The image can use whole banks only: a size that is none is refused. 0,
-// or 1 after the message.
-int CheckRomSize(uint32_t bytes, int32_t cartType) {
-  const CartTypeInfo& row = CartTypeRules(cartType);
+// The image can use whole banks of the type `row` only: a size that is
+// none is refused. 0, or 1 after the message.
+int CheckRomSize(uint32_t bytes, const CartTypeInfo& row) {
   if (bytes == 0 || row.bankSizeP == 0 || bytes % row.bankSizeP == 0) return 0;
   Err(0, "error: a ROM size of %u bytes is not a whole number of the %s's %uK banks (-s)\n", bytes,
       row.longName, static_cast<unsigned>(row.bankSizeP / 1024));
   return 1;
 }
 
-// A revision the hardware does not have is refused. 0, or 1 after the
-// message.
-int CheckRevision(int32_t revision, int32_t cartType) {
-  const CartTypeInfo& row = CartTypeRules(cartType);
+// A revision the hardware of the type `row` does not have is refused. 0, or
+// 1 after the message.
+int CheckRevision(int32_t revision, const CartTypeInfo& row) {
   if (CartTypeHasRevision(row, revision)) return 0;
   if (CartTypeHasRevision(row, 1))
     Err(0, "error: the %s has no hardware revision %d; it has 0 and 1 (-R)\n", row.longName, revision);
@@ -283,7 +281,7 @@ int ResolveComputer(int32_t& computer, int32_t& cartType, bool functionRom) {
   return 0;
 }
 
-int ParseCommandLine(FPropList& list, int argc, char** argv, int& exitCode) {
+int ParseCommandLine(BuildSettings& settings, BuildCart& cart, int argc, char** argv, int& exitCode) {
   exitCode = 0;
   const char* program = argc > 0 && argv[0] ? argv[0] : "zq-builder";
   if (argc < 2) return UnknownOptionPath(program, 0, exitCode);
@@ -357,27 +355,27 @@ int ParseCommandLine(FPropList& list, int argc, char** argv, int& exitCode) {
     romSize = RomSizeOption(*options.romSize);
     if (!romSize) return End(1, exitCode);
   }
-  if (CheckRomSize(RomSizeBytes(romSize), cartType) != 0 || CheckRevision(options.revision, cartType) != 0)
+  // The type is final here: its row is resolved once, for the checks and
+  // for every phase of the build.
+  BuildCart chosen = BuildCartOf(cartType, RomSizeBytes(romSize));
+  if (CheckRomSize(RomSizeBytes(romSize), *chosen.row) != 0 || CheckRevision(options.revision, *chosen.row) != 0)
     return End(1, exitCode);
   if (options.palette) SetPaletteColours(palette);
 
   FileNames names = DeriveFileNames(options.menu, options.image, options.crt);
-  list.systemType = computer;
-  list.csvFileName = names.csv;
-  list.imageFileName = names.image;
-  list.crtFileName = names.crt;
-  list.cartType = cartType;
-  list.revision = options.revision;
-
-  if (CartPropNew(list, RomSizeBytes(romSize)) != 0) {
-    Err(0, "error allocating cartridge property buffer.\n");
-    return End(1, exitCode);
-  }
+  settings.systemType = computer;
+  settings.csvFileName = names.csv;
+  settings.imageFileName = names.image;
+  settings.crtFileName = names.crt;
+  settings.cartType = cartType;
+  settings.revision = options.revision;
+  settings.romSizeSet = RomSizeBytes(romSize);
+  cart = chosen;
 
   Out(0, kVersionFormat, "==== ", kVersion);
   Out(0, "====\n");
 
-  if (options.dumpMode != 0) return End(RunImageDump(list.imageFileName, options), exitCode);
+  if (options.dumpMode != 0) return End(RunImageDump(settings.imageFileName, options), exitCode);
   return 0;
 }
 

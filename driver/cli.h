@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "carts/cart_types.h"
 #include "core/fprop.h"
 
 namespace zq {
@@ -16,14 +17,16 @@ namespace zq {
 inline constexpr int kCliEnd = 1;
 
 // Reads the options of `argv` (getopt_long conventions, in command-line
-// order), fills systemType, the three file names, cartType, revision and
-// cprop of `list`, sets the colours, prints the banner. Help, version, the
+// order), fills `settings` (computer, cartridge type, revision, ROM size,
+// the three file names) and `cart` (the type's row, resolved here once, and
+// the geometry of the type and ROM size), sets the colours, prints the
+// banner. Help, version, the
 // unknown-option path, the tools and every setup error (reported on the
 // error stream) end the program: the result is then kCliEnd and `exitCode`
 // says how (0 help, version, no arguments, a tool that succeeded; 1
 // otherwise). Returns 0 when the build is to follow. Raises the verbosity
 // for each -v at once.
-[[nodiscard]] int ParseCommandLine(FPropList& list, int argc, char** argv, int& exitCode);
+[[nodiscard]] int ParseCommandLine(BuildSettings& settings, BuildCart& cart, int argc, char** argv, int& exitCode);
 
 // The position of the "." that starts the extension of `name`: the last "."
 // of its last path component, unless that "." is the component's first

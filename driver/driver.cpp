@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "carts/cart_types.h"
 #include "driver/cli.h"
 #include "core/file_io.h"
 #include "core/fprop.h"
@@ -30,51 +31,58 @@ int Fail(int rc, const char* format) {
 // every verbosity, each with the menu row of its entry. The image is read
 // back from its file (silently: the reader's traces are not the build's);
 // an image file that cannot be read back (a device) gives none.
-void PrintBuildWarnings(const FPropList& list) {
+void PrintBuildWarnings(const BuildSettings& settings, const FPropList& entries) {
   std::vector<uint8_t> bytes;
-  if (ReadWholeFile(list.imageFileName, bytes) != 0) return;
+  if (ReadWholeFile(settings.imageFileName, bytes) != 0) return;
   const int verbosity = Verbosity();
   SetVerbosity(-1);
   Report report;
-  const int rc = ReportReadBuf(list.imageFileName, std::move(bytes), report);
+  const int rc = ReportReadBuf(settings.imageFileName, std::move(bytes), report);
   SetVerbosity(verbosity);
   if (rc != 0) return;
   // The report numbers the records of all pages in order: the entries and
-  // text lines of the list.
+  // text lines.
   std::vector<const FPropNode*> rows;
-  for (const FPropNode* node = list.head; node; node = node->next)
+  for (const FPropNode* node = entries.head; node; node = node->next)
     if (node->csvRow) rows.push_back(node);
   for (const ReportWarning& w : report.warnings) {
     if (w.check == ReportCheck::kBankFull) continue;  // room left unused: the report shows it
     const bool known = w.entry >= 0 && static_cast<size_t>(w.entry) < rows.size() && rows[w.entry]->csvRow->line > 0;
     if (known)
-      Err(0, "%s: warning: %s\n", CsvRowPlace(list.csvFileName, *rows[w.entry]->csvRow).c_str(), w.message.c_str());
+      Err(0, "%s: warning: %s\n", CsvRowPlace(settings.csvFileName, *rows[w.entry]->csvRow).c_str(),
+          w.message.c_str());
     else
       Err(0, "warning: %s\n", w.message.c_str());
   }
 }
 
-// The build after the command line; returns the exit code.
-int Build(FPropList& list) {
+// The build after the command line, phase by phase, each on the results of
+// the ones before: the settings and the cartridge (its row resolved once by
+// the command line), the menu description, the validated entries, the
+// loader code (which completes the geometry), the placed image, the two
+// files. Returns the exit code.
+int Build(const BuildSettings& settings, BuildCart& cart) {
   if (Verbosity() >= 4)
     Out(0, "--- CSV-File Parser \n");
   else
     Out(0, "\n");
 
   std::unique_ptr<CsvList> csvList;
-  if (int rc = CsvReadFile(list.csvFileName, csvList); rc != 0) return Fail(rc, "CSV-Parser error: %d\n");
+  if (int rc = CsvReadFile(settings.csvFileName, csvList); rc != 0) return Fail(rc, "CSV-Parser error: %d\n");
 
   Out(4, "--- validate CSV-File \n");
-  if (int rc = MenuValidate(*csvList, list); rc != 0) {
+  FPropList entries;
+  if (int rc = MenuValidate(*csvList, settings, *cart.row, entries); rc != 0) {
     (void)Fail(rc, "CSV-File Parser error: %d\n");
     if (Verbosity() >= 5) (void)CsvListDump(*csvList);
     return 1;
   }
 
-  if (int rc = ReadLoaderCode(list); rc != 0) return Fail(rc, "error reading ZQ-Loader code ...\n");
-  if (int rc = ReadFbCode(list); rc != 0) return Fail(rc, "error reading ZQ-FB code ...\n");
+  LoaderCode code;
+  if (int rc = ReadLoaderCode(settings, cart, code); rc != 0) return Fail(rc, "error reading ZQ-Loader code ...\n");
+  if (int rc = ReadFbCode(settings, *cart.row, code); rc != 0) return Fail(rc, "error reading ZQ-FB code ...\n");
 
-  if (Verbosity() >= 5) (void)FPropListDump(list);
+  if (Verbosity() >= 5) (void)FPropListDump(entries);
   if (Verbosity() >= 4) {
     Out(0, "palette: KyA=%02X KyP=%02X PgA=%02X PgP=%02X Sta=%02X Etr=%02X Hlp=%02X Brd=%02X Bck=%02X\n\n",
         Colour(kColKeyA), Colour(kColKeyP), Colour(kColPageA), Colour(kColPageP), Colour(kColStat),
@@ -82,8 +90,12 @@ int Build(FPropList& list) {
     Out(0, "--- build cartridge menu \n");
   }
 
-  if (int rc = BuildMenuBlock(list); rc != 0) return Fail(rc, "error building menu block: %d\n");
-  PrintBuildWarnings(list);
+  PlacedImage placed;
+  if (int rc = PlaceImage(settings, cart, entries, code, placed); rc != 0)
+    return Fail(rc, "error building menu block: %d\n");
+  if (int rc = WriteImage(settings, cart, entries, code, placed); rc != 0)
+    return Fail(rc, "error building menu block: %d\n");
+  PrintBuildWarnings(settings, entries);
   Out(1, "Image File ok.\n");
   return 0;
 }
@@ -100,19 +112,16 @@ int CheckStandardOutput(int exitCode) {
 }  // namespace
 
 int RunMain(int argc, char** argv) {
-  std::unique_ptr<FPropList> list;
-  if (FPropListNew(list) != 0 || !list) {
-    Err(0, "error creating FP list ...\n");
-    return CheckStandardOutput(1);
-  }
+  BuildSettings settings;
+  BuildCart cart;
   int exitCode = 0;
-  int rc = ParseCommandLine(*list, argc, argv, exitCode);
+  int rc = ParseCommandLine(settings, cart, argc, argv, exitCode);
   if (rc == kCliEnd) return CheckStandardOutput(exitCode);
   if (rc != 0) {
     Err(0, "error parsing command line args ...\n");
     return CheckStandardOutput(1);
   }
-  return CheckStandardOutput(Build(*list));
+  return CheckStandardOutput(Build(settings, cart));
 }
 
 }  // namespace zq

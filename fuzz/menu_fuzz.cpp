@@ -28,11 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zqfuzz::Check(zq::CsvParseBuf(framed.menu, csv) == 0, "CsvParseBuf failed");
   std::unique_ptr<zq::FPropList> list;
   zqfuzz::Check(zq::FPropListNew(list) == 0, "FPropListNew failed");
-  list->systemType = option.system;
-  list->cartType = option.cartType;
-  zqfuzz::Check(zq::CartPropNew(*list, 0) == 0, "CartPropNew failed");
+  zq::BuildSettings settings;
+  settings.systemType = option.system;
+  settings.cartType = option.cartType;
 
-  int rc = zq::MenuValidate(*csv, *list);
+  int rc = zq::MenuValidate(*csv, settings, zq::CartTypeRules(settings.cartType), *list);
   zqfuzz::Check(rc == 0 || rc == -2 || rc == -4 || rc == -5 || rc == -6 || rc == -9,
                 "MenuValidate result outside its codes");
   int32_t walked = 0;

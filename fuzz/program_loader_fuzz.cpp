@@ -49,11 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zqfuzz::InScratchDir scratch;
   zqfuzz::Check(zqfuzz::WriteBytes(name, file), "cannot write the program file");
 
-  std::unique_ptr<zq::FPropList> list;
-  zqfuzz::Check(zq::FPropListNew(list) == 0, "FPropListNew failed");
-  list->cartType = cartType;
+  const zq::CartTypeInfo& cart = zq::CartTypeRules(cartType);
   std::unique_ptr<zq::FPropNode> node;
-  zqfuzz::Check(zq::FPropNodeNew(*list, node) == 0, "FPropNodeNew failed");
+  zqfuzz::Check(zq::FPropNodeNew(zq::kSystemC64, node) == 0, "FPropNodeNew failed");
   node->entryType = entryType;
 
   int rc = zq::FPropReadFile(name, *node);
@@ -64,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   "fileData is not the whole file");
     zqfuzz::Check(node->fileKind != zq::kFileZqf || node->packageCount > 0 || node->contentCopy.empty(),
                   "a ZQF entry with content but no package");
-    rc = zq::EntrySetContent(list->cartType, *node);
+    rc = zq::EntrySetContent(cart, *node);
     zqfuzz::Check(rc == 0 || rc == -2 || rc == -3, "FPropSetContent result outside its codes");
     if (node->bufferSize > 0) {
       zqfuzz::Check(ContentOwned(*node), "content outside the entry's buffers");

@@ -41,13 +41,13 @@ std::string FreeAmount(uint32_t k, uint32_t imageSize) {
 // EasyFlash before the vectors (or the first program); on a cartridge with
 // a hole or bank tail before it, as the loader reads its menu through the
 // bank window.
-uint32_t FixedAreaLimit(const FPropList& list) {
-  const CartTypeInfo& rules = CartTypeRules(list.cartType);
+uint32_t FixedAreaLimit(const BuildCart& cart, const LoaderCode& code) {
+  const CartTypeInfo& rules = *cart.row;
   uint32_t limit = kOffsetLimit;
   if (rules.programStart != 0)
-    limit = std::min<uint32_t>(limit, list.ultimaxVectors.set && rules.ultimaxVectors ? kVectorsAt
+    limit = std::min<uint32_t>(limit, code.ultimaxVectors.set && rules.ultimaxVectors ? kVectorsAt
                                                                                       : rules.programStart);
-  const BankGeometry bank = BankGeometryOf(*list.cprop);
+  const BankGeometry bank = BankGeometryOf(cart.geometry);
   if (bank.stepped) limit = std::min<uint32_t>(limit, BankRun(bank, 0));
   return limit;
 }
@@ -56,12 +56,12 @@ Bytes Content(const FPropNode& node) {
   return node.content ? Bytes(node.content, node.bufferSize) : Bytes();
 }
 
-void Report(const FPropList& list, const MenuBlockInfo& info) {
-  const CartProp& c = *list.cprop;
-  Out(0, "System Type:        %s\n", SystemTypeName(list.systemType));
-  Out(0, "Cartridge Type:     %s\n", CartTypeName(list.cartType));
-  if (list.revision != 0) Out(0, "HW revision:        %d\n", list.revision);
-  Out(0, "Image File:         %s\n", list.imageFileName.c_str());
+void Report(const BuildSettings& settings, const BuildCart& cart, const MenuBlockInfo& info) {
+  const CartProp& c = cart.geometry;
+  Out(0, "System Type:        %s\n", SystemTypeName(settings.systemType));
+  Out(0, "Cartridge Type:     %s\n", cart.row->longName);
+  if (settings.revision != 0) Out(0, "HW revision:        %d\n", settings.revision);
+  Out(0, "Image File:         %s\n", settings.imageFileName.c_str());
   Out(1, "Bank count max:     %d\n", c.bankCountMax);
   if (c.bankCountEff != c.bankCountMax) Out(1, "Bank count eff.:    %d\n", c.bankCountEff);
   Out(1, "Bank size physical: $%X\n", c.bankSizeP);
@@ -78,24 +78,25 @@ void Report(const FPropList& list, const MenuBlockInfo& info) {
 // Says by how much an image is too big, which entry first did not fit, and
 // what would hold it: the type's full size when a smaller one was asked for,
 // else the larger types of the same computer.
-void ExplainTooBig(const FPropList& list, uint32_t usedBytes, uint32_t capacity) {
+void ExplainTooBig(const BuildSettings& settings, const BuildCart& cart, const FPropList& entries,
+                   uint32_t usedBytes, uint32_t capacity) {
+  const CartTypeInfo& own = *cart.row;
   Err(0, "the image needs $%X bytes, $%X more than the %s holds\n", usedBytes, usedBytes - capacity,
-      CartTypeName(list.cartType));
+      own.longName);
   ImagePos pos;
-  ImagePosInit(pos, *list.cprop);
-  for (const FPropNode* node = list.head; node; node = node->next) {
+  ImagePosInit(pos, cart.geometry);
+  for (const FPropNode* node = entries.head; node; node = node->next) {
     if (!node->csvRow || node->effectiveSize == 0) continue;
     ImagePosSetPhysical(pos, static_cast<uint32_t>(node->imageOffset));
     if (static_cast<uint64_t>(pos.logical) + node->effectiveSize <= capacity) continue;
     if (node->csvRow->line > 0)
-      Err(0, "%s: the first entry that does not fit: %s\n", CsvRowPlace(list.csvFileName, *node->csvRow).c_str(),
+      Err(0, "%s: the first entry that does not fit: %s\n", CsvRowPlace(settings.csvFileName, *node->csvRow).c_str(),
           node->name.c_str());
     break;
   }
-  const CartTypeInfo& own = CartTypeRules(list.cartType);
   CartProp full;
-  if (list.cprop->romSizeSet != 0 && CartPropInit(full, 0, list.cartType) == 0 &&
-      ImageCapacity(full, list.cartType) >= usedBytes) {
+  if (cart.geometry.romSizeSet != 0 && CartPropInit(full, 0, settings.cartType) == 0 &&
+      ImageCapacity(full, own) >= usedBytes) {
     const uint32_t bank = own.bankSizeP != 0 ? own.bankSizeP : 1;
     const uint32_t logical = own.bankSizeL != 0 ? own.bankSizeL : bank;
     const uint32_t banks = (usedBytes + logical - 1) / logical;
@@ -107,9 +108,9 @@ void ExplainTooBig(const FPropList& list, uint32_t usedBytes, uint32_t capacity)
   const CartTypeInfo* table = CartTypeTable(count);
   for (size_t i = 0; i < count; ++i) {
     const CartTypeInfo& row = table[i];
-    if (row.system != list.systemType || row.code == list.cartType) continue;
+    if (row.system != settings.systemType || row.code == settings.cartType) continue;
     CartProp other;
-    if (CartPropInit(other, 0, row.code) != 0 || ImageCapacity(other, row.code) < usedBytes) continue;
+    if (CartPropInit(other, 0, row.code) != 0 || ImageCapacity(other, row) < usedBytes) continue;
     larger += larger.empty() ? "" : ", ";
     larger += row.longName;
   }
@@ -121,8 +122,8 @@ void ExplainTooBig(const FPropList& list, uint32_t usedBytes, uint32_t capacity)
 
 }  // namespace
 
-std::string ImageSizeLine(int32_t cartType, uint32_t imageSize, uint32_t romSizeSet) {
-  const SizeLine& rule = CartTypeRules(cartType).sizeLine;
+std::string ImageSizeLine(const CartTypeInfo& cart, uint32_t imageSize, uint32_t romSizeSet) {
+  const SizeLine& rule = cart.sizeLine;
   char head[64];
   if (!rule.showsFree) {
     std::snprintf(head, sizeof head, "Image size:         $%X \n", imageSize);
@@ -143,70 +144,81 @@ std::string ImageSizeLine(int32_t cartType, uint32_t imageSize, uint32_t romSize
   return line + ")\n";
 }
 
-int BuildMenuBlock(FPropList& list) {
-  if (!list.cprop || !list.loaderNode) return -2;
-  const CartProp& cprop = *list.cprop;
-  const CartTypeInfo& rules = CartTypeRules(list.cartType);
-  uint32_t browserLength = 0;
-  FPropNode* browser = MenuBrowser(list, browserLength);
-  ImageWriter writer;
+int PlaceImage(const BuildSettings& settings, const BuildCart& cart, FPropList& entries, const LoaderCode& code,
+               PlacedImage& placed) {
+  if (!cart.row || !code.loaderNode) return -2;
+  const CartProp& cprop = cart.geometry;
+  const CartTypeInfo& rules = *cart.row;
+  placed = PlacedImage{};
+  placed.browser = MenuBrowser(entries, code, placed.browserLength);
+  const uint32_t browserLength = placed.browserLength;
 
-  list.entriesPerPage = list.hasHelpLines ? 36 : 42;
-  MenuBlockInfo info;
-  int rc = MenuPagesNew(list, info);
+  placed.entriesPerPage = entries.hasHelpLines ? 36 : 42;
+  int rc = MenuPagesNew(entries, placed);
   if (rc != 0) return rc;
+  const MenuBlockInfo& info = placed.menu;
 
-  const FPropNode& loader = *list.loaderNode;
+  const FPropNode& loader = *code.loaderNode;
   const uint64_t fixedEnd = static_cast<uint64_t>(loader.effectiveSize) + info.size + browserLength;
-  const uint32_t fixedLimit = FixedAreaLimit(list);
+  const uint32_t fixedLimit = FixedAreaLimit(cart, code);
   if (fixedEnd > fixedLimit) {
     Err(0, "** error: loader, menu and file browser are too big: $%llX bytes, max: $%X\n",
         static_cast<unsigned long long>(fixedEnd), fixedLimit);
     return -2;
   }
-  list.menuOffset = static_cast<uint16_t>(loader.effectiveSize);
-  list.browserOffset = static_cast<uint16_t>(list.menuOffset + info.size);
-  list.programOffset = static_cast<uint16_t>(list.browserOffset + browserLength);
+  placed.menuOffset = static_cast<uint16_t>(loader.effectiveSize);
+  placed.browserOffset = static_cast<uint16_t>(placed.menuOffset + info.size);
+  placed.programOffset = static_cast<uint16_t>(placed.browserOffset + browserLength);
   Out(4, "MenuBlock: pages=%d, entries=%d, progs=%d, progsize=$%X, offs=$%X, size=$%X\n", info.pageCount,
-      info.entryCount, info.progCount, info.progSize, list.menuOffset, info.size);
+      info.entryCount, info.progCount, info.progSize, placed.menuOffset, info.size);
 
-  rc = MenuBlockEncode(list, info);
+  rc = MenuBlockEncode(settings, cart, entries, placed);
   if (rc != 0) return rc;
-  Report(list, info);
+  Report(settings, cart, info);
 
   // The image ends behind the last program, and never before the items in
   // front of the programs.
-  const bool vectors = rules.ultimaxVectors && list.ultimaxVectors.set;
-  const uint32_t frontEnd = vectors ? k16K : static_cast<uint32_t>(fixedEnd);
-  const uint32_t imageSize = std::max(info.imageEnd, frontEnd);
-  const uint32_t usedBytes = std::max(info.logicalEnd, frontEnd);
-  Out(0, "%s", ImageSizeLine(list.cartType, imageSize, cprop.romSizeSet).c_str());
-  const uint32_t capacity = ImageCapacity(cprop, list.cartType);
-  if (usedBytes > capacity) {
+  placed.ultimaxVectors = rules.ultimaxVectors && code.ultimaxVectors.set;
+  const uint32_t frontEnd = placed.ultimaxVectors ? k16K : static_cast<uint32_t>(fixedEnd);
+  placed.imageSize = std::max(info.imageEnd, frontEnd);
+  placed.usedBytes = std::max(info.logicalEnd, frontEnd);
+  Out(0, "%s", ImageSizeLine(rules, placed.imageSize, cprop.romSizeSet).c_str());
+  const uint32_t capacity = ImageCapacity(cprop, rules);
+  if (placed.usedBytes > capacity) {
     Err(0, "** error: image file is too big, ROM size max: $%X\n", capacity);
-    ExplainTooBig(list, usedBytes, capacity);
+    ExplainTooBig(settings, cart, entries, placed.usedBytes, capacity);
     return -2;
   }
+  return 0;
+}
 
-  if (ImageWriterOpen(writer, list, imageSize) != 0) return -2;
+int WriteImage(const BuildSettings& settings, const BuildCart& cart, const FPropList& entries,
+               const LoaderCode& code, const PlacedImage& placed) {
+  if (!cart.row || !code.loaderNode) return -2;
+  const CartProp& geometry = cart.geometry;
+  const FPropNode& loader = *code.loaderNode;
+  const FPropNode* browser = placed.browser;
+  const MenuBlockInfo& info = placed.menu;
+  ImageWriter writer;
+  if (ImageWriterOpen(writer, settings, cart, placed.imageSize) != 0) return -2;
   Out(3, "\n-- Image Items -----   Offs Bank-Offs Length Load CT  \n");
-  ListImageEntry(list, nullptr, "ZQ-Loader", loader);
+  ListImageEntry(geometry, nullptr, "ZQ-Loader", loader);
   if (ImageWriteBlock(writer, Content(loader), loader.effectiveSize, &loader) != 0) return -9;
-  ListImageItem(list, nullptr, "ZQ-Menu", list.menuOffset, info.size, -1, nullptr);
+  ListImageItem(geometry, nullptr, "ZQ-Menu", placed.menuOffset, info.size, -1, nullptr);
   if (ImageWriteBlock(writer, info.data, info.size, nullptr) != 0) return -9;
-  if (browserLength != 0) {
-    ListImageEntry(list, "F1 ", "ZQ-FB", *browser);
-    if (ImageWriteBlock(writer, Content(*browser), browserLength, browser) != 0) return -9;
+  if (placed.browserLength != 0 && browser) {
+    ListImageEntry(geometry, "F1 ", "ZQ-FB", *browser);
+    if (ImageWriteBlock(writer, Content(*browser), placed.browserLength, browser) != 0) return -9;
   }
-  if (vectors) {
+  if (placed.ultimaxVectors) {
     (void)ImageFillGap(writer, kVectorsAt - writer.pos.physical);  // the limit keeps this positive
-    ListImageItem(list, nullptr, "Ultimax Vectors", writer.pos.physical, kVectorsSize, -1, nullptr);
-    if (ImageWriteBlock(writer, list.ultimaxVectors.bytes, kVectorsSize, nullptr) != 0) return -9;
+    ListImageItem(geometry, nullptr, "Ultimax Vectors", writer.pos.physical, kVectorsSize, -1, nullptr);
+    if (ImageWriteBlock(writer, code.ultimaxVectors.bytes, kVectorsSize, nullptr) != 0) return -9;
   }
-  for (FPropNode* node = list.head; node; node = node->next) {
+  for (const FPropNode* node = entries.head; node; node = node->next) {
     if (!node->csvRow || node->entryType == kEntryText) continue;
     char label[4] = {static_cast<char>(node->keyLabel < 0x20 ? '-' : node->keyLabel), ' ', ' ', 0};
-    ListImageEntry(list, label, node->name.c_str(), *node);
+    ListImageEntry(geometry, label, node->name.c_str(), *node);
     if (ImageWriteBlock(writer, Content(*node), node->effectiveSize, node) != 0) return -9;
   }
   return ImageWriteFiles(writer);

@@ -21,12 +21,12 @@ constexpr uint16_t kCartridgeAddr = 0x8000;
 constexpr uint32_t kCartridgeConfig = 0x60;
 constexpr uint32_t kProgramConfig = 0xC0;
 
-// A new node owned by the list, or null.
-FPropNode* NewCodeNode(FPropList& list) {
+// A new node for the computer `systemType` owned by `code`, or null.
+FPropNode* NewCodeNode(LoaderCode& code, int32_t systemType) {
   std::unique_ptr<FPropNode> node;
-  if (FPropNodeNew(list, node) != 0 || !node) return nullptr;
-  list.codeNodes.push_back(std::move(node));
-  return list.codeNodes.back().get();
+  if (FPropNodeNew(systemType, node) != 0 || !node) return nullptr;
+  code.nodes.push_back(std::move(node));
+  return code.nodes.back().get();
 }
 
 void TakeEmbedded(FPropNode& node, Bytes code) {
@@ -36,10 +36,10 @@ void TakeEmbedded(FPropNode& node, Bytes code) {
 
 // Reads `name` into a fresh node; on failure the node is replaced by a fresh
 // one, so that nothing of the failed attempt remains. True when read.
-bool ReadCodeFile(FPropList& list, FPropNode*& node, const char* name) {
+bool ReadCodeFile(LoaderCode& code, int32_t systemType, FPropNode*& node, const char* name) {
   if (FPropReadFile(name, *node) == 0) return true;
-  list.codeNodes.pop_back();
-  node = NewCodeNode(list);
+  code.nodes.pop_back();
+  node = NewCodeNode(code, systemType);
   return false;
 }
 
@@ -50,16 +50,17 @@ int Fatal(const char* message) {
 
 }  // namespace
 
-int ReadLoaderCode(FPropList& list) {
-  const CartTypeInfo& rules = CartTypeRules(list.cartType);
-  return ReadLoaderCodeWith(list, EmbeddedCode(list.revision == 1 ? rules.loaderRevision1 : rules.loader));
+int ReadLoaderCode(const BuildSettings& settings, BuildCart& cart, LoaderCode& code) {
+  const CartTypeInfo& rules = *cart.row;
+  return ReadLoaderCodeWith(settings, cart, code,
+                            EmbeddedCode(settings.revision == 1 ? rules.loaderRevision1 : rules.loader));
 }
 
-int ReadLoaderCodeWith(FPropList& list, Bytes embedded) {
-  const CartTypeInfo& rules = CartTypeRules(list.cartType);
-  FPropNode* node = NewCodeNode(list);
+int ReadLoaderCodeWith(const BuildSettings& settings, BuildCart& cart, LoaderCode& code, Bytes embedded) {
+  const CartTypeInfo& rules = *cart.row;
+  FPropNode* node = NewCodeNode(code, settings.systemType);
   if (!node) return Fatal("error creating ZQ-Loader object.\n");
-  if (ReadCodeFile(list, node, rules.loaderFile)) {
+  if (ReadCodeFile(code, settings.systemType, node, rules.loaderFile)) {
     Out(3, "read startcode okay: %s\n", rules.loaderFile);
   } else {
     if (!node) return Fatal("error creating ZQ-Loader object.\n");
@@ -67,33 +68,32 @@ int ReadLoaderCodeWith(FPropList& list, Bytes embedded) {
     node->fileKind = kFilePrg;
     node->entryType = kEntryPrg;
     if (rules.ultimaxVectors && node->fileSize >= 2 + loader::kUltimaxVectorsFromEnd) {
-      UltimaxVectors& v = list.ultimaxVectors;
+      UltimaxVectors& v = code.ultimaxVectors;
       v.set = true;
       v.offset = node->fileSize - static_cast<uint32_t>(loader::kUltimaxVectorsFromEnd);
       std::copy_n(node->fileData.begin() + v.offset, v.bytes.size(), v.bytes.begin());
     }
   }
   node->loadAddr = 0;
-  list.loaderNode = node;
+  code.loaderNode = node;
   // The content is the loader ROM as it goes into the image: the embedded
   // loaders without their load address, a loader file as it is.
-  int rc = EntrySetContent(list.cartType, *node);
+  int rc = EntrySetContent(rules, *node);
   if (rc != 0) return rc;
-  return CartPropFromLoader(list);
+  return CartPropFromLoader(cart, *node);
 }
 
-int CartPropFromLoader(FPropList& list) {
-  if (!list.cprop || !list.loaderNode) return kResultFatal;
-  CartProp& c = *list.cprop;
-  const CartTypeInfo* row = FindCartType(static_cast<int32_t>(c.cartType));
-  if (!row) return 0;
-  if (!row->propertyBlock) {
-    c.system = static_cast<uint32_t>(row->system);
+int CartPropFromLoader(BuildCart& cart, const FPropNode& node) {
+  if (!cart.row) return kResultFatal;
+  const CartTypeInfo& row = *cart.row;
+  if (row.code == 0) return 0;  // the rules of a code without a row of its own: no geometry
+  CartProp& c = cart.geometry;
+  if (!row.propertyBlock) {
+    c.system = static_cast<uint32_t>(row.system);
     BankWindowOfRow(c);
     return 0;
   }
 
-  const FPropNode& node = *list.loaderNode;
   c.system = kSystemC128;
   c.code = node.fileData.data();
   c.codeSize = node.fileSize;
@@ -105,7 +105,7 @@ int CartPropFromLoader(FPropList& list) {
     return Fatal("** error: no cart properties in c128 HEX file.\n");
 
   uint8_t blockType = 0;
-  const int taken = CartPropTakeBlock(c, rom.subspan(c.cartProp, loader::prop::kSize), blockType);
+  const int taken = CartPropTakeBlock(c, row, rom.subspan(c.cartProp, loader::prop::kSize), blockType);
 
   Out(5, "cprop->codeSize    = %4X\n", c.codeSize);
   Out(5, "cprop->codeStart   = %4X\n", c.codeStart);
@@ -130,25 +130,26 @@ int CartPropFromLoader(FPropList& list) {
   return 0;
 }
 
-int ReadFbCode(FPropList& list) {
-  const CartTypeInfo& rules = CartTypeRules(list.cartType);
-  return ReadFbCodeWith(list, EmbeddedCode(rules.browser),
-                        rules.hasVariant ? EmbeddedCode(rules.variant) : Bytes());
+int ReadFbCode(const BuildSettings& settings, const CartTypeInfo& cart, LoaderCode& code) {
+  return ReadFbCodeWith(settings, cart, code, EmbeddedCode(cart.browser),
+                        cart.hasVariant ? EmbeddedCode(cart.variant) : Bytes());
 }
 
-int ReadFbCodeWith(FPropList& list, Bytes browser, Bytes variant) {
-  const CartTypeInfo& rules = CartTypeRules(list.cartType);
-  FPropNode* fb = NewCodeNode(list);
+int ReadFbCodeWith(const BuildSettings& settings, const CartTypeInfo& cart, LoaderCode& code, Bytes browser,
+                   Bytes variant) {
+  const CartTypeInfo& rules = cart;
+  const int32_t system = settings.systemType;
+  FPropNode* fb = NewCodeNode(code, system);
   if (!fb) return Fatal("error creating ZQ-FB object.\n");
   FPropNode* second = nullptr;
-  if (ReadCodeFile(list, fb, rules.browserFile)) {
+  if (ReadCodeFile(code, system, fb, rules.browserFile)) {
     // A browser file of the user's: its entry type stays "not given", so the
     // whole file is its content; it also serves as the variant.
     Out(3, "read FB okay: %s\n", rules.browserFile);
   } else {
     if (!fb) return Fatal("error creating ZQ-FB object.\n");
     if (rules.hasVariant) {
-      second = NewCodeNode(list);
+      second = NewCodeNode(code, system);
       if (!second) return Fatal("error creating ZQ-FB object.\n");
     }
     for (FPropNode* node : {fb, second}) {
@@ -175,10 +176,10 @@ int ReadFbCodeWith(FPropList& list, Bytes browser, Bytes variant) {
     }
   }
   fb->flag1 = 0;
-  list.browserNode = fb;
-  list.browserNode2 = second ? second : fb;
-  int rc = EntrySetContent(list.cartType, *fb);
-  if (rc == 0 && second) rc = EntrySetContent(list.cartType, *second);
+  code.browserNode = fb;
+  code.browserNode2 = second ? second : fb;
+  int rc = EntrySetContent(rules, *fb);
+  if (rc == 0 && second) rc = EntrySetContent(rules, *second);
   return rc;
 }
 

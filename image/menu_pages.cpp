@@ -27,11 +27,11 @@ constexpr uint32_t kMaxProgSize = 0xFFFF;  // the record's size field is one wor
 
 const char* EntryName(const FPropNode& node) { return node.name.c_str(); }
 
-// Points at the menu row of a refused entry ("FILE:LINE: refused: ROW");
-// returns -8.
-int Refused(const FPropList& list, const FPropNode& node) {
+// Points at the menu row of a refused entry ("FILE:LINE: refused: ROW",
+// FILE being the menu description `csvFileName`); returns -8.
+int Refused(const std::string& csvFileName, const FPropNode& node) {
   if (node.csvRow && node.csvRow->line > 0)
-    Err(0, "%s: refused: %s\n", CsvRowPlace(list.csvFileName, *node.csvRow).c_str(), CsvRowText(*node.csvRow).c_str());
+    Err(0, "%s: refused: %s\n", CsvRowPlace(csvFileName, *node.csvRow).c_str(), CsvRowText(*node.csvRow).c_str());
   return -8;
 }
 
@@ -100,9 +100,9 @@ std::string StartLabel(const FPropNode& node) {
 
 }  // namespace
 
-FPropNode* MenuBrowser(const FPropList& list, uint32_t& length) {
-  FPropNode* node = list.fbMode == 2 ? list.browserNode2 : list.browserNode;
-  length = node && list.fbMode != 0 ? node->effectiveSize : 0;
+FPropNode* MenuBrowser(const FPropList& entries, const LoaderCode& code, uint32_t& length) {
+  FPropNode* node = entries.fbMode == 2 ? code.browserNode2 : code.browserNode;
+  length = node && entries.fbMode != 0 ? node->effectiveSize : 0;
   return node;
 }
 
@@ -125,9 +125,10 @@ int MenuEntrySize(FPropNode& node) {
   return 0;
 }
 
-int MenuPagesNew(FPropList& list, MenuBlockInfo& info) {
-  uint32_t browserLength = 0;
-  FPropNode* browser = MenuBrowser(list, browserLength);
+int MenuPagesNew(FPropList& entries, PlacedImage& placed) {
+  FPropNode* browser = placed.browser;
+  const uint32_t browserLength = browser ? placed.browserLength : 0;
+  MenuBlockInfo& info = placed.menu;
   info = MenuBlockInfo{};
   uint32_t browserRecord = 0;
   if (browserLength > 0) {
@@ -137,7 +138,7 @@ int MenuPagesNew(FPropList& list, MenuBlockInfo& info) {
     }
     browserRecord = static_cast<uint32_t>(browser->textSize);
   }
-  const int32_t perPage = list.entriesPerPage > 0 ? list.entriesPerPage : kDefaultEntriesPerPage;
+  const int32_t perPage = placed.entriesPerPage > 0 ? placed.entriesPerPage : kDefaultEntriesPerPage;
 
   MenuPage* page = nullptr;
   auto newPage = [&](FPropNode* first) {
@@ -152,7 +153,7 @@ int MenuPagesNew(FPropList& list, MenuBlockInfo& info) {
     page = made;
   };
   int32_t index = 0, nextStart = 0;
-  for (FPropNode* node = list.head; node; node = node->next, ++index) {
+  for (FPropNode* node = entries.head; node; node = node->next, ++index) {
     if (index == nextStart) {
       nextStart += perPage;
       newPage(node);
@@ -182,7 +183,8 @@ int MenuPagesNew(FPropList& list, MenuBlockInfo& info) {
   return 0;
 }
 
-int MenuEntryCreate(const FPropList& list, FPropNode& node, MutableBytes record, ImagePos& pos) {
+int MenuEntryCreate(const CartTypeInfo& cart, const std::string& csvFileName, FPropNode& node,
+                    MutableBytes record, ImagePos& pos) {
   const size_t size = static_cast<size_t>(node.textSize);
   if (size < rec::kEmptySize || size > record.size()) return -8;
   node.bank = static_cast<int32_t>(pos.bank);
@@ -191,11 +193,11 @@ int MenuEntryCreate(const FPropList& list, FPropNode& node, MutableBytes record,
   if (node.effectiveSize != 0) ImagePosAdvance(pos, node.effectiveSize);
   if (node.effectiveSize > kMaxProgSize) {
     Err(0, "** error: program too big for a menu entry: %s, size=$%X\n", EntryName(node), node.effectiveSize);
-    return Refused(list, node);
+    return Refused(csvFileName, node);
   }
 
   uint8_t confReg = 0;
-  if (EntryConfReg(list.cartType, node, confReg) != 0) return Refused(list, node);
+  if (EntryConfReg(cart, node, confReg) != 0) return Refused(csvFileName, node);
   node.confReg = confReg;
   EntryRecordFields fields{
       .size = static_cast<uint8_t>(size),
@@ -219,17 +221,17 @@ int MenuEntryCreate(const FPropList& list, FPropNode& node, MutableBytes record,
   return WriteEntryRecord(fields, record) ? 0 : -8;
 }
 
-PageHeaderFields PageHeaderOf(const FPropList& list, const MenuPage& page, uint16_t pageCount,
-                              bool hasBrowser) {
+PageHeaderFields PageHeaderOf(const BuildCart& cart, int32_t hasHelpLines, const MenuPage& page,
+                              uint16_t pageCount, bool hasBrowser) {
   PageHeaderFields fields{.entries = page.entries,
                           .number = page.number,
                           .pageCount = pageCount,
                           .size = page.size,
                           .hasBrowser = hasBrowser,
-                          .zqFamily = static_cast<uint8_t>(list.cprop ? list.cprop->zqFamily : 0),
-                          .cartType = static_cast<uint8_t>(list.cartType),
-                          .hasHelpLines = static_cast<uint8_t>(list.hasHelpLines),
-                          .shortName = CartTypeShortName(list.cartType)};
+                          .zqFamily = static_cast<uint8_t>(cart.geometry.zqFamily),
+                          .cartType = static_cast<uint8_t>(cart.geometry.cartType),
+                          .hasHelpLines = static_cast<uint8_t>(hasHelpLines),
+                          .shortName = cart.row->shortName};
   const std::span<const HeaderColour> menu = MenuHeaderColours();
   for (size_t i = 0; i < fields.menuColours.size() && i < menu.size(); ++i)
     fields.menuColours[i] = menu[i].variable ? static_cast<uint8_t>(Colour(menu[i].id)) : menu[i].fixed;
@@ -239,13 +241,17 @@ PageHeaderFields PageHeaderOf(const FPropList& list, const MenuPage& page, uint1
   return fields;
 }
 
-int MenuBlockEncode(FPropList& list, MenuBlockInfo& info) {
-  if (!list.cprop) return -8;
-  uint32_t browserLength = 0;
-  FPropNode* browser = MenuBrowser(list, browserLength);
-  uint32_t next = list.programOffset;
+int MenuBlockEncode(const BuildSettings& settings, const BuildCart& cart, FPropList& entries,
+                    PlacedImage& placed) {
+  if (!cart.row) return -8;
+  const CartTypeInfo& rules = *cart.row;
+  const std::string& csvFileName = settings.csvFileName;
+  MenuBlockInfo& info = placed.menu;
+  FPropNode* browser = placed.browser;
+  const uint32_t browserLength = browser ? placed.browserLength : 0;
+  uint32_t next = placed.programOffset;
   ImagePos pos;
-  ImagePosInit(pos, *list.cprop);
+  ImagePosInit(pos, cart.geometry);
   try {
     info.data.assign(info.size, 0);
   } catch (const std::bad_alloc&) {
@@ -255,7 +261,7 @@ int MenuBlockEncode(FPropList& list, MenuBlockInfo& info) {
   MutableBytes data(info.data);
   const int32_t browserCartMode = browser ? browser->cartMode : 0;
   const int32_t browserLoadMode = browser ? browser->loadMode : 0;
-  const uint16_t programStart = CartTypeRules(list.cartType).programStart;
+  const uint16_t programStart = rules.programStart;
   bool firstEntry = true;
   size_t w = 0;
   int pageIndex = 0;
@@ -266,7 +272,7 @@ int MenuBlockEncode(FPropList& list, MenuBlockInfo& info) {
   for (MenuPage* page = info.pages; page; page = page->next, ++pageIndex) {
     w = page->offset;
     if (w + page_header::kSize + kPageEndSize > data.size()) return -9;
-    WritePageHeader(PageHeaderOf(list, *page, info.pageCount, browserLength > 0),
+    WritePageHeader(PageHeaderOf(cart, entries.hasHelpLines, *page, info.pageCount, browserLength > 0),
                     data.subspan(w, page_header::kSize));
     w += page_header::kSize;
     if (browserLength > 0) {
@@ -275,9 +281,9 @@ int MenuBlockEncode(FPropList& list, MenuBlockInfo& info) {
       browser->cartMode = browserCartMode;
       browser->loadMode = browserLoadMode;
       ImagePos browserPos;
-      ImagePosInit(browserPos, *list.cprop);
-      ImagePosSetPhysical(browserPos, list.browserOffset);
-      if (MenuEntryCreate(list, *browser, recordAt(*browser), browserPos) != 0) return -9;
+      ImagePosInit(browserPos, cart.geometry);
+      ImagePosSetPhysical(browserPos, placed.browserOffset);
+      if (MenuEntryCreate(rules, csvFileName, *browser, recordAt(*browser), browserPos) != 0) return -9;
       w += data[w];
     }
     AssignHotkeys(*page);
@@ -288,12 +294,12 @@ int MenuBlockEncode(FPropList& list, MenuBlockInfo& info) {
         next = std::max<uint32_t>(next, programStart);
       }
       if (!node->csvRow) continue;
-      next = PlaceProgram(list, *node, next);
+      next = PlaceProgram(cart.geometry, *node, next);
       if (next != pos.physical) ImagePosSetPhysical(pos, next);
-      if (MenuEntryCreate(list, *node, recordAt(*node), pos) != 0) return -9;
+      if (MenuEntryCreate(rules, csvFileName, *node, recordAt(*node), pos) != 0) return -9;
       // An entry the menu would refuse to start is refused here.
-      if (node->entryType != kEntryText && EntryStartable(list, *node) != 0) {
-        (void)Refused(list, *node);
+      if (node->entryType != kEntryText && EntryStartable(rules, settings.systemType, *node) != 0) {
+        (void)Refused(csvFileName, *node);
         return -9;
       }
       next = pos.physical;
@@ -311,10 +317,10 @@ int MenuBlockEncode(FPropList& list, MenuBlockInfo& info) {
   return 0;
 }
 
-void ListImageItem(const FPropList& list, const char* label, const char* name, uint32_t imageOffset,
+void ListImageItem(const CartProp& geometry, const char* label, const char* name, uint32_t imageOffset,
                    uint32_t length, int32_t loadAddr, const char* text) {
   if (Verbosity() < 3) return;
-  uint32_t bankSize = list.cprop ? list.cprop->bankSizeP : 0;
+  uint32_t bankSize = geometry.bankSizeP;
   uint32_t bank = bankSize ? imageOffset / bankSize : 0;
   uint32_t offset = bankSize ? imageOffset % bankSize : imageOffset;
   std::string column = label ? std::string(label).substr(0, 3) : "   ";
@@ -328,7 +334,7 @@ void ListImageItem(const FPropList& list, const char* label, const char* name, u
   Out(3, "\n");
 }
 
-void ListImageEntry(const FPropList& list, const char* label, const char* name, const FPropNode& node) {
+void ListImageEntry(const CartProp& geometry, const char* label, const char* name, const FPropNode& node) {
   if (Verbosity() < 3) return;
   const uint32_t config = node.config & 0xFF;
   const uint32_t modeBits = ConfigLines(config);
@@ -346,7 +352,7 @@ void ListImageEntry(const FPropList& list, const char* label, const char* name, 
   std::snprintf(text, sizeof text, "%-4s %-4s %02X %c%c%c%c%c %s %s", SystemTypeName(node.system),
                 kModeBits[modeBits], static_cast<unsigned>(node.confReg & 0xFF), flags[0], flags[1], flags[2],
                 flags[3], flags[4], load, StartLabel(node).c_str());
-  ListImageItem(list, label, name, static_cast<uint32_t>(node.imageOffset), node.effectiveSize, node.loadAddr,
+  ListImageItem(geometry, label, name, static_cast<uint32_t>(node.imageOffset), node.effectiveSize, node.loadAddr,
                 text);
 }
 

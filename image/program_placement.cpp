@@ -14,8 +14,8 @@ bool IsUltimax(const FPropNode& node) { return CartModeOfConfig(node.config) == 
 
 }  // namespace
 
-uint32_t PlaceProgram(const FPropList& list, FPropNode& node, uint32_t p) {
-  const uint16_t bankSize = list.cprop ? list.cprop->bankSizeP : 0;
+uint32_t PlaceProgram(const CartProp& geometry, FPropNode& node, uint32_t p) {
+  const uint16_t bankSize = geometry.bankSizeP;
   const uint32_t lo = p % k16K;
   const uint32_t base = p - lo;
   const bool rom = node.loadMode == kLoadZqRom || node.loadMode == kLoadZqXrom;

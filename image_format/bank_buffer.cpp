@@ -107,8 +107,8 @@ void ImagePosSetPhysical(ImagePos& pos, uint32_t offset) {
 
 void ImagePosAdvance(ImagePos& pos, uint32_t count) { ImagePosSetLogical(pos, pos.logical + count); }
 
-uint32_t ImageCapacity(const CartProp& cprop, int32_t cartType) {
-  const BankFiles& files = CartTypeRules(cartType).files;
+uint32_t ImageCapacity(const CartProp& cprop, const CartTypeInfo& cart) {
+  const BankFiles& files = cart.files;
   uint32_t banks = cprop.bankCountEff;
   if (files.maxBanks != 0) banks = std::min<uint32_t>(banks, files.maxBanks);
   banks = std::min(banks, kMaxRecordBanks);
@@ -117,20 +117,20 @@ uint32_t ImageCapacity(const CartProp& cprop, int32_t cartType) {
   return static_cast<uint32_t>(std::min<uint64_t>(usable, cprop.romSizeEff));
 }
 
-int ImageWriterOpen(ImageWriter& w, const FPropList& list, uint32_t /*imageSize*/) {
-  if (!list.cprop || list.cprop->bankSizeP == 0 || list.cprop->bankSizeL == 0) {
+int ImageWriterOpen(ImageWriter& w, const BuildSettings& settings, const BuildCart& cart, uint32_t /*imageSize*/) {
+  const CartProp& cprop = cart.geometry;
+  if (!cart.row || cprop.bankSizeP == 0 || cprop.bankSizeL == 0) {
     Err(0, "error creating buffer for imageoffset.\n");
     return -99;
   }
-  const CartProp& cprop = *list.cprop;
   ImagePosInit(w.pos, cprop);
-  w.cartType = list.cartType;
+  w.cart = cart.row;
   w.crtBanks = w.imageBanks = cprop.bankCountEff;
-  w.crtKind = CartTypeRules(list.cartType).crtKind;
+  w.crtKind = cart.row->crtKind;
   w.banks = std::max(w.crtBanks, w.imageBanks);
   uint64_t size = static_cast<uint64_t>(w.banks) * cprop.bankSizeP;
 
-  for (auto [file, name] : {std::pair{&w.imageFile, &list.imageFileName}, {&w.crtFile, &list.crtFileName}}) {
+  for (auto [file, name] : {std::pair{&w.imageFile, &settings.imageFileName}, {&w.crtFile, &settings.crtFileName}}) {
     if (file->Open(*name) != 0) {
       const int reason = errno;
       Err(0, "error creating output file: %s\n", name->c_str());
@@ -147,7 +147,7 @@ int ImageWriterOpen(ImageWriter& w, const FPropList& list, uint32_t /*imageSize*
   }
   w.bufferSize = static_cast<uint32_t>(size);
   w.writePos = 0;
-  if (w.crtKind < 0 || CrtCreateHeader(w.crt, w.crtKind, kCrtName, list.systemType) != 0 || !w.crt) {
+  if (w.crtKind < 0 || CrtCreateHeader(w.crt, w.crtKind, kCrtName, settings.systemType) != 0 || !w.crt) {
     Err(0, "error creating CRT header \n");
     return -4;
   }
@@ -213,7 +213,8 @@ int ImageWriteBank(ImageWriter& w, Bytes data, uint16_t chipType, uint32_t bank,
 }
 
 int ImageWriteFiles(ImageWriter& w) {
-  const BankFiles& files = CartTypeRules(w.cartType).files;
+  if (!w.cart || !w.crt) return -2;
+  const BankFiles& files = w.cart->files;
   const uint32_t bankBytes = w.pos.geometry.bankSizeP;
   Bytes buffer(w.buffer);
   auto bankData = [&](uint32_t b) { return buffer.subspan(static_cast<size_t>(b) * bankBytes, bankBytes); };

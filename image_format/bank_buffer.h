@@ -40,17 +40,18 @@ void ImagePosSetPhysical(ImagePos& pos, uint32_t offset);
 // Moves `count` usable bytes on.
 void ImagePosAdvance(ImagePos& pos, uint32_t count);
 
-// The usable bytes of the banks that both output files carry for the
-// build: the effective ROM size, limited to the banks the files of the type
-// are written with and to the 256 banks an entry record can name.
-uint32_t ImageCapacity(const CartProp& cprop, int32_t cartType);
+// The usable bytes of the banks that both output files carry for a build
+// of the cartridge type `cart` with the geometry `cprop`: the effective ROM
+// size, limited to the banks the files of the type are written with and to
+// the 256 banks an entry record can name.
+uint32_t ImageCapacity(const CartProp& cprop, const CartTypeInfo& cart);
 
 // One build's bank buffer and output files.
 struct ImageWriter {
   OutputFile imageFile;
   OutputFile crtFile;
   std::unique_ptr<CrtHeader> crt;
-  int32_t cartType = 0;
+  const CartTypeInfo* cart = nullptr;  // the build's cartridge type
   std::vector<uint8_t> buffer;
   uint32_t banks = 0;
   uint32_t crtBanks = 0;
@@ -61,14 +62,16 @@ struct ImageWriter {
   ImagePos pos;           // follows writePos
 };
 
-// Opens the writer for the list's geometry (list.cprop, completed from the
-// loader): creates both output files (as temporary files that only
-// ImageWriteFiles puts in place), a bank buffer of $FF bytes and the CRT
-// header. `imageSize` is not needed by any cartridge type.
+// Opens the writer for the build's cartridge (its row and the geometry the
+// loader completed): creates both output files of the settings (as
+// temporary files that only ImageWriteFiles puts in place), a bank buffer
+// of $FF bytes and the CRT header for the computer of the settings.
+// `imageSize` is not needed by any cartridge type.
 // 0; -99 the geometry has no banks ("error creating buffer for
 // imageoffset."); -2 a file cannot be created or no memory for the buffer;
 // -4 the CRT header cannot be created. Each failure is reported.
-[[nodiscard]] int ImageWriterOpen(ImageWriter& writer, const FPropList& list, uint32_t imageSize);
+[[nodiscard]] int ImageWriterOpen(ImageWriter& writer, const BuildSettings& settings, const BuildCart& cart,
+                                  uint32_t imageSize);
 
 // Writes `length` bytes into the buffer at the write position, stepping over
 // holes and bank tails; `data` holds the block's bytes and is repeated when

@@ -5,11 +5,10 @@
 namespace zq {
 namespace {
 
-// The window and hole of `c` fit a bank of its cartridge type.
-bool Fits(const CartProp& c) {
+// The window and hole of `c` fit a bank of its cartridge type's row.
+bool Fits(const CartProp& c, const CartTypeInfo& row) {
   const uint16_t window = static_cast<uint16_t>(c.bankUB - c.bankLB);
-  if (c.bankSizeP != CartTypeRules(static_cast<int32_t>(c.cartType)).bankSizeP || window == 0 ||
-      window > c.bankSizeP)
+  if (c.bankSizeP != row.bankSizeP || window == 0 || window > c.bankSizeP)
     return false;
   if (c.gap0_size != 0) {
     const uint16_t start = static_cast<uint16_t>(c.gap0_LB - c.bankLB);
@@ -30,7 +29,7 @@ void BankWindowOfRow(CartProp& c) {
   c.bankUB = static_cast<uint16_t>(loader::kRomBase + c.bankSizeP);
 }
 
-int CartPropTakeBlock(CartProp& c, Bytes block, uint8_t& blockType) {
+int CartPropTakeBlock(CartProp& c, const CartTypeInfo& row, Bytes block, uint8_t& blockType) {
   if (block.size() < loader::prop::kSize) return -1;
   blockType = block[loader::prop::kCartType];
   c.bankSizeP = Le16(block, loader::prop::kBankSizeP);
@@ -41,7 +40,7 @@ int CartPropTakeBlock(CartProp& c, Bytes block, uint8_t& blockType) {
   c.gap0_size = static_cast<uint16_t>(c.gap0_UB - c.gap0_LB);
   c.bankSizeL = static_cast<uint16_t>(c.bankUB - c.bankLB - c.gap0_size);
   if (blockType != c.cartType) return 1;
-  if (!Fits(c)) return 2;
+  if (!Fits(c, row)) return 2;
   if (c.bankSizeP != c.bankSizeL) c.gapMode = c.cartType;
   return 0;
 }

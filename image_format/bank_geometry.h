@@ -31,17 +31,17 @@ struct BankGeometry {
 void BankWindowOfRow(CartProp& c);
 
 // Takes the 12-byte cartridge property block at the start of `block` into
-// `c`: bankSizeP, bankLB, bankUB, gap0_LB, gap0_UB from it, gap0_size =
+// `c`, whose cartridge type's row is `row`: bankSizeP, bankLB, bankUB, gap0_LB, gap0_UB from it, gap0_size =
 // gap0_UB - gap0_LB and bankSizeL = bankUB - bankLB - gap0_size (16 bits);
 // `blockType` gets the block's cartridge type. When the block fits, gapMode
 // becomes the cartridge type if bankSizeL differs from bankSizeP.
 // 0: taken; 1: the block is made for another cartridge type than c.cartType;
-// 2: its window or hole does not fit a bank of c.cartType's row (bank size
-// other than the row's, window empty or larger than the bank, hole upside
+// 2: its window or hole does not fit a bank of `row` (bank size other than
+// the row's, window empty or larger than the bank, hole upside
 // down, outside the window or filling it). On 1 and 2 the window fields
 // hold the block's values all the same and gapMode is unchanged.
 // -1: `block` is shorter than 12 bytes; nothing is changed.
-[[nodiscard]] int CartPropTakeBlock(CartProp& c, Bytes block, uint8_t& blockType);
+[[nodiscard]] int CartPropTakeBlock(CartProp& c, const CartTypeInfo& row, Bytes block, uint8_t& blockType);
 
 // The geometry of a record whose window is set (by BankWindowOfRow or
 // CartPropTakeBlock): a window of 0 counts as the whole bank; positions are

@@ -37,7 +37,8 @@ std::string FixedText(const uint8_t* bytes, size_t size) {
 void ReadBankGeometry(ImageReader& reader) {
   reader.geometry = BankGeometry{};
   const CartProp& cprop = *reader.cprop;
-  if (!CartTypeRules(static_cast<int32_t>(cprop.cartType)).propertyBlock || cprop.bankSizeP == 0) return;
+  const CartTypeInfo& row = CartTypeRules(static_cast<int32_t>(cprop.cartType));
+  if (!row.propertyBlock || cprop.bankSizeP == 0) return;
   CartProp header;
   if (CartPropGetHeader(header, Bytes(reader.data)) != 0 || header.cartProp == 0) return;
   Bytes block;
@@ -45,7 +46,7 @@ void ReadBankGeometry(ImageReader& reader) {
   if (!in.Take(loader::prop::kSize, block)) return;
   CartProp banks = cprop;
   uint8_t blockType = 0;
-  if (CartPropTakeBlock(banks, block, blockType) != 0) return;
+  if (CartPropTakeBlock(banks, row, block, blockType) != 0) return;
   reader.geometry = BankGeometryOf(banks);
 }
 

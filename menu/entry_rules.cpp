@@ -183,7 +183,7 @@ const char* ComputerName(int32_t system) {
 std::span<const EntryRule> EntryRuleTable() { return kEntryRules; }
 std::span<const LoadAddrSystem> LoadAddrSystemTable() { return kLoadAddrSystems; }
 
-void EntryDefaults(int32_t cartType, FPropNode& node) {
+void EntryDefaults(const CartTypeInfo& cart, FPropNode& node) {
   // 3. By entry type.
   if (const EntryDefault* rule = FindEntryDefault(node.entryType)) {
     bool skip = rule->skip == kSkipAlways ||
@@ -210,7 +210,7 @@ void EntryDefaults(int32_t cartType, FPropNode& node) {
 
   // 5. The cartridge type's rule (an override, not a default).
   if (node.cartMode >= kCart8K && node.cartMode <= kCartOff &&
-      (CartTypeRules(cartType).romEntryModes & CartModeBit(node.cartMode))) {
+      (cart.romEntryModes & CartModeBit(node.cartMode))) {
     node.loadMode = kLoadZqRom;
   }
 
@@ -226,13 +226,13 @@ void EntryDefaults(int32_t cartType, FPropNode& node) {
   if (node.loadMode == kLoadZqRam || node.loadMode == kLoadZqXrom) node.config |= kConfigFlag3;
 }
 
-int EntrySetContent(int32_t cartType, FPropNode& node) {
+int EntrySetContent(const CartTypeInfo& cart, FPropNode& node) {
   const int rc = FPropSetContent(node);
-  if (rc == 0) EntryDefaults(cartType, node);
+  if (rc == 0) EntryDefaults(cart, node);
   return rc;
 }
 
-int MenuVerifyEntry(FPropList& list, CsvRow& row, FPropNode& node) {
+int MenuVerifyEntry(const CartTypeInfo& cart, CsvRow& row, FPropNode& node) {
   const char* file = row.fields.size() > 2 ? row.fields[2].c_str() : "";
   if (node.sysAddr != 0) node.startAddr = node.sysAddr;
   if (node.blkAddr != 0) node.loadAddr = node.blkAddr;
@@ -261,7 +261,7 @@ int MenuVerifyEntry(FPropList& list, CsvRow& row, FPropNode& node) {
   // An entry whose content cannot be made (a CRT whose chips do not parse,
   // fewer than 3 bytes) would go into the image empty: FPropSetContent has
   // said why, and the entry is refused with the file named.
-  if (EntrySetContent(list.cartType, node) != 0) {
+  if (EntrySetContent(cart, node) != 0) {
     Err(0, "error: no program content in file: %s\n", file);
     return -5;
   }
@@ -278,8 +278,8 @@ int MenuVerifyEntry(FPropList& list, CsvRow& row, FPropNode& node) {
   return 0;
 }
 
-int EntryConfReg(int32_t cartType, FPropNode& node, uint8_t& value) {
-  const ConfRegRules& r = CartTypeRules(cartType).confReg;
+int EntryConfReg(const CartTypeInfo& cart, FPropNode& node, uint8_t& value) {
+  const ConfRegRules& r = cart.confReg;
   const int32_t wasMode = node.cartMode;
   switch (r.cartMode) {
     case CartModeRule::kAny:
@@ -341,22 +341,22 @@ int EntryConfReg(int32_t cartType, FPropNode& node, uint8_t& value) {
   return 0;
 }
 
-int EntryStartable(const FPropList& list, const FPropNode& node) {
-  const MenuStarts& starts = CartTypeRules(list.cartType).starts;
+int EntryStartable(const CartTypeInfo& cart, int32_t systemType, const FPropNode& node) {
+  const MenuStarts& starts = cart.starts;
   const uint8_t system = SystemBit(node.system);
   if (node.loadMode == kLoadC64Ram) {
     if (system & starts.ramSystems) return 0;
-    Err(0, "error: the %s menu cannot start a program for the %s: %s\n", ComputerName(list.systemType),
+    Err(0, "error: the %s menu cannot start a program for the %s: %s\n", ComputerName(systemType),
         ComputerName(node.system), EntryName(node));
     return -8;
   }
   if (node.loadMode >= 0 && node.loadMode < 8 && (LoadModeBit(node.loadMode) & starts.romLoadModes)) {
     if (system & starts.romSystems) return 0;
-    Err(0, "error: the %s menu cannot start a cartridge entry for the %s: %s\n", CartTypeName(list.cartType),
+    Err(0, "error: the %s menu cannot start a cartridge entry for the %s: %s\n", cart.longName,
         ComputerName(node.system), EntryName(node));
     return -8;
   }
-  Err(0, "error: the %s menu cannot start an entry of load mode %d: %s\n", CartTypeName(list.cartType),
+  Err(0, "error: the %s menu cannot start an entry of load mode %d: %s\n", cart.longName,
       static_cast<int>(node.loadMode), EntryName(node));
   return -8;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "carts/cart_types.h"
 #include "core/csv_row.h"
 #include "core/fprop.h"
 
@@ -46,33 +47,35 @@ std::span<const EntryRule> EntryRuleTable();
 std::span<const LoadAddrSystem> LoadAddrSystemTable();
 
 // Checks a program entry whose file FPropReadFile has loaded against its
-// entry type, decides its system, gives it its content (FPropSetContent)
+// entry type, decides its system, gives it its content and the defaults of
+// its entry type and of the build's cartridge type `cart` (EntrySetContent)
 // and applies the Ultimax size rule. Returns 0, or -5 after printing the
 // failure on the error stream (also when the content cannot be made, which
 // FPropSetContent reports).
-[[nodiscard]] int MenuVerifyEntry(FPropList& list, CsvRow& row, FPropNode& node);
+[[nodiscard]] int MenuVerifyEntry(const CartTypeInfo& cart, CsvRow& row, FPropNode& node);
 
 // The defaults of a program entry whose content FPropSetContent has made:
 // drops the two load-address bytes where the entry type and file kind call
 // for it, fills the start, load and cartridge-mode defaults of the entry
-// type, applies the cartridge type's load-mode rule (its ROM entry modes)
-// and assembles the config byte. Never fails.
-void EntryDefaults(int32_t cartType, FPropNode& node);
+// type, applies the load-mode rule of the cartridge type `cart` (its ROM
+// entry modes) and assembles the config byte. Never fails.
+void EntryDefaults(const CartTypeInfo& cart, FPropNode& node);
 
 // FPropSetContent, then (on 0) EntryDefaults; FPropSetContent's result.
-[[nodiscard]] int EntrySetContent(int32_t cartType, FPropNode& node);
+[[nodiscard]] int EntrySetContent(const CartTypeInfo& cart, FPropNode& node);
 
-// The cartridge type's ConfREG rule for an entry whose record is written:
-// refuses a cartridge mode or (for an entry with a menu row) a load mode the
-// hardware cannot run, turns 8KB entries into OFF entries loaded into C64
-// RAM where the type says so, and gives the value of the control register
-// in `value`. 0, or -8 after the rule's message on the error stream.
-[[nodiscard]] int EntryConfReg(int32_t cartType, FPropNode& node, uint8_t& value);
+// The ConfREG rule of the cartridge type `cart` for an entry whose record
+// is written: refuses a cartridge mode or (for an entry with a menu row) a
+// load mode the hardware cannot run, turns 8KB entries into OFF entries
+// loaded into C64 RAM where the type says so, and gives the value of the
+// control register in `value`. 0, or -8 after the rule's message on the error stream.
+[[nodiscard]] int EntryConfReg(const CartTypeInfo& cart, FPropNode& node, uint8_t& value);
 
-// Whether the menu of the build's cartridge type can start the entry as its
-// record will say (after EntryConfReg): a program loaded into RAM for a
-// computer the menu starts, or a cartridge entry of a load mode and computer
-// it starts. 0, or -8 after the message on the error stream.
-[[nodiscard]] int EntryStartable(const FPropList& list, const FPropNode& node);
+// Whether the menu of the cartridge type `cart`, built for the computer
+// `systemType`, can start the entry as its record will say (after
+// EntryConfReg): a program loaded into RAM for a computer the menu starts,
+// or a cartridge entry of a load mode and computer it starts. 0, or -8
+// after the message on the error stream.
+[[nodiscard]] int EntryStartable(const CartTypeInfo& cart, int32_t systemType, const FPropNode& node);
 
 }  // namespace zq

@@ -126,7 +126,7 @@ int ParseSysVarRow(const CsvRow& row, int32_t system) {
   return kRowNothing;
 }
 
-int ParseHelpLine(const CsvRow& row, FPropList& list, FPropNode* previous) {
+int ParseHelpLine(const CsvRow& row, FPropList& entries, FPropNode* previous) {
   if (!previous)
     return RowError(row, -2, "error in CSV-file: help lines must appear after a valid menu entry\n");
   if (previous->helpCount < 0) return kRowNothing;
@@ -140,7 +140,7 @@ int ParseHelpLine(const CsvRow& row, FPropList& list, FPropNode* previous) {
   previous->help[static_cast<size_t>(previous->helpCount)] = text;
   ++previous->helpCount;
   Err(3, "### -- HELP line: %s\n", text.c_str());
-  list.hasHelpLines = 1;
+  entries.hasHelpLines = 1;
   return kRowNothing;
 }
 
@@ -202,9 +202,9 @@ const StartKeyword* FindStartKeyword(std::string_view text, uint16_t& sysAddr) {
 }
 
 // Points at the row a refusal came from: "FILE:LINE: refused: ROW" on the
-// error stream. Returns `rc`.
-int Refused(const FPropList& list, const CsvRow& row, int rc) {
-  Err(0, "%s: refused: %s\n", CsvRowPlace(list.csvFileName, row).c_str(), CsvRowText(row).c_str());
+// error stream, FILE being the menu description `csvFileName`. Returns `rc`.
+int Refused(const std::string& csvFileName, const CsvRow& row, int rc) {
+  Err(0, "%s: refused: %s\n", CsvRowPlace(csvFileName, row).c_str(), CsvRowText(row).c_str());
   return rc;
 }
 
@@ -213,17 +213,18 @@ int Refused(const FPropList& list, const CsvRow& row, int rc) {
 std::span<const EntryTypeKeyword> EntryTypeKeywordTable() { return kEntryTypeKeywords; }
 std::span<const StartKeyword> StartKeywordTable() { return kStartKeywords; }
 
-int MenuValidate(CsvList& csvList, FPropList& list) {
+int MenuValidate(CsvList& csvList, const BuildSettings& settings, const CartTypeInfo& cart, FPropList& entries) {
+  const std::string& csvFileName = settings.csvFileName;
   std::unique_ptr<FPropNode> node;  // filled by the rows until it is appended
   FPropNode* previous = nullptr;
   int index = 0;
   for (CsvRow* row = csvList.head; row; row = row->next, ++index) {
-    if (!node && (FPropNodeNew(list, node) != 0 || !node)) {
+    if (!node && (FPropNodeNew(settings.systemType, node) != 0 || !node)) {
       Err(0, "error creating FP node\n");
       return -9;
     }
-    int rc = MenuParseRow(*row, index, list, *node, previous);
-    if (rc < 0) return Refused(list, *row, rc);
+    int rc = MenuParseRow(*row, index, settings.systemType, entries, *node, previous);
+    if (rc < 0) return Refused(csvFileName, *row, rc);
     if (rc == 0) {
       const std::string& file = row->fields[2];
       errno = 0;
@@ -233,44 +234,45 @@ int MenuValidate(CsvList& csvList, FPropList& list) {
         Err(0, "error accessing file: <%s>   (rc=%d)\n", file.c_str(), rc);
         if (Verbosity() >= 3) CsvRowDump(*row);
         if (rc == -99)
-          Err(0, "%s: cannot open %s: %s\n", CsvRowPlace(list.csvFileName, *row).c_str(), file.c_str(),
+          Err(0, "%s: cannot open %s: %s\n", CsvRowPlace(csvFileName, *row).c_str(), file.c_str(),
               std::strerror(reason != 0 ? reason : ENOENT));
         else
-          (void)Refused(list, *row, rc);
+          (void)Refused(csvFileName, *row, rc);
         return -6;
       }
-      rc = MenuVerifyEntry(list, *row, *node);
-      if (rc != 0) return Refused(list, *row, rc);
+      rc = MenuVerifyEntry(cart, *row, *node);
+      if (rc != 0) return Refused(csvFileName, *row, rc);
       // Help lines that come with the file (a ZQF module) count like "?"
       // rows: the page header must announce them, or the menu shows none.
-      if (node->helpCount > 0) list.hasHelpLines = 1;
+      if (node->helpCount > 0) entries.hasHelpLines = 1;
       FPropNode* added = node.get();
-      FPropListAdd(list, std::move(node));
-      list.lastEntry = added;
+      FPropListAdd(entries, std::move(node));
+      entries.lastEntry = added;
       previous = added;
     } else if (rc == kRowText) {
       node->csvRow = row;
-      FPropListAdd(list, std::move(node));
+      FPropListAdd(entries, std::move(node));
       previous = nullptr;
     }
   }
   return 0;
 }
 
-int MenuParseRow(CsvRow& row, int index, FPropList& list, FPropNode& node, FPropNode* previous) {
+int MenuParseRow(CsvRow& row, int index, int32_t systemType, FPropList& entries, FPropNode& node,
+                 FPropNode* previous) {
   if (index == 0) return kRowHeading;
   if (row.fields.empty())
     return RowError(row, -2, "error in CSV-file: each line must have 3 or 4 columns\n");
   const std::string& first = row.fields[0];
   const char lead = first.empty() ? '\0' : first[0];
   if (lead == '#') return kRowNothing;
-  if (lead == '=') return ParseSysVarRow(row, list.systemType);
-  if (row.fields.size() == 1 && lead == '?' && list.lastEntry) return ParseHelpLine(row, list, previous);
+  if (lead == '=') return ParseSysVarRow(row, systemType);
+  if (row.fields.size() == 1 && lead == '?' && entries.lastEntry) return ParseHelpLine(row, entries, previous);
   if (row.fields.size() == 1 && lead == '!') return ParseTextLine(row, node);
   if (row.fields.size() != 3 && row.fields.size() != 4)
     return RowError(row, -2, "error in CSV-file: each line must have 3 or 4 columns\n");
 
-  int rc = MenuParseName(row, list, node);
+  int rc = MenuParseName(row, entries, node);
   if (rc != 0) return rc;
 
   std::string_view type = row.fields[1];
@@ -313,16 +315,16 @@ int MenuParseRow(CsvRow& row, int index, FPropList& list, FPropNode& node, FProp
   return 0;
 }
 
-int MenuParseName(CsvRow& row, FPropList& list, FPropNode& node) {
+int MenuParseName(CsvRow& row, FPropList& entries, FPropNode& node) {
   if (row.fields.empty()) return -9;
   std::string& column1 = row.fields[0];
   if (EqualsNoCase(column1, "F1") && row.fields.size() >= 2) {
     if (row.fields[1] == "---") {
-      list.fbMode = 1;
+      entries.fbMode = 1;
       return kRowF1;
     }
     if (row.fields[1] == "FB1") {
-      list.fbMode = 2;
+      entries.fbMode = 2;
       return kRowF1;
     }
   }

@@ -56,29 +56,34 @@ std::span<const EntryTypeKeyword> EntryTypeKeywordTable();
 std::span<const StartKeyword> StartKeywordTable();
 
 // Walks the rows of `csvList` in order and appends an FPropNode for every
-// program entry (its file loaded and checked) and text line to `list`; also
-// sets `lastEntry`, `fbMode` and `hasHelpLines` of the list and applies
-// system-variable lines. The list owns the nodes; they point to their rows,
-// which must live as long as the list. Entry names are shortened in the
-// rows themselves. Returns 0, or the first error: -2 (column count, help
-// line placement, system-variable line), -4 (column 2), -5 (column 4, a
-// failed entry check), -6 (the file of column 3 cannot be loaded, reported
-// as "error accessing file: <%s>   (rc=%d)\n"), -9 (hotkey error).
-[[nodiscard]] int MenuValidate(CsvList& csvList, FPropList& list);
+// program entry (its file loaded and checked against the entry rules and
+// the build's cartridge type `cart`) and text line to `entries`; also sets
+// `lastEntry`, `fbMode` and `hasHelpLines` of the entries and applies
+// system-variable lines. Of the settings it reads the computer and the menu
+// description's name (for the messages). The entries own the nodes; they
+// point to their rows, which must live as long as the entries. Entry names
+// are shortened in the rows themselves. Returns 0, or the first error: -2
+// (column count, help line placement, system-variable line), -4 (column 2),
+// -5 (column 4, a failed entry check), -6 (the file of column 3 cannot be
+// loaded, reported as "error accessing file: <%s>   (rc=%d)\n"), -9 (hotkey
+// error).
+[[nodiscard]] int MenuValidate(CsvList& csvList, const BuildSettings& settings, const CartTypeInfo& cart,
+                               FPropList& entries);
 
-// Gives one row its meaning. `index` counts rows from 0; `previous` is the
-// last program entry appended since the last text line, or null; help lines
-// are stored into it. Returns 0 a program entry was parsed into `node`;
-// kRowNothing, kRowHeading, kRowF1, kRowText (a text line in `node`); or
-// -2, -4, -5, -9 after printing the error on the error stream.
-[[nodiscard]] int MenuParseRow(CsvRow& row, int index, FPropList& list, FPropNode& node,
+// Gives one row its meaning for a build for the computer `systemType`.
+// `index` counts rows from 0; `previous` is the last program entry appended
+// since the last text line, or null; help lines are stored into it. Returns
+// 0 a program entry was parsed into `node`; kRowNothing, kRowHeading, kRowF1,
+// kRowText (a text line in `node`); or -2, -4, -5, -9 after printing the
+// error on the error stream.
+[[nodiscard]] int MenuParseRow(CsvRow& row, int index, int32_t systemType, FPropList& entries, FPropNode& node,
                                FPropNode* previous);
 
 // Column 1 of a program row: the F1 row, a hotkey in braces, the name (cut
 // to 17 characters in the row's own text). Returns 0, kRowF1 (the row
-// chooses the file browser and makes no entry), or -9 (a hotkey error,
-// reported on the error stream).
-[[nodiscard]] int MenuParseName(CsvRow& row, FPropList& list, FPropNode& node);
+// chooses the file browser of `entries` and makes no entry), or -9 (a hotkey
+// error, reported on the error stream).
+[[nodiscard]] int MenuParseName(CsvRow& row, FPropList& entries, FPropNode& node);
 
 // True when `text` begins with `keyword` (any letter case) and the character
 // after it is the end of the text or a character up to 0x20.

@@ -170,15 +170,18 @@ TEST(CartPropInit, TypeZeroSetsOnlyTypeAndSize) {
   EXPECT_EQ(p.code, nullptr);
 }
 
-TEST(CartPropNew, StoresTheRecordForTheListsType) {
-  std::unique_ptr<zq::FPropList> list;
-  ASSERT_EQ(zq::FPropListNew(list), 0);
-  list->cartType = zq::kCartEasyFlash;
-  ASSERT_EQ(zq::CartPropNew(*list, 100 * 1024), 0);
-  ASSERT_TRUE(list->cprop);
-  EXPECT_EQ(list->cprop->cartType, 9u);
-  EXPECT_EQ(list->cprop->bankCountEff, 6);
-  EXPECT_EQ(list->cprop->romSizeEff, 0x18000u);
+TEST(BuildCartOf, TheTypesRowAndItsGeometry) {
+  const zq::BuildCart cart = zq::BuildCartOf(zq::kCartEasyFlash, 100 * 1024);
+  EXPECT_EQ(cart.row, zq::FindCartType(zq::kCartEasyFlash));
+  EXPECT_EQ(cart.geometry.cartType, 9u);
+  EXPECT_EQ(cart.geometry.bankCountEff, 6);
+  EXPECT_EQ(cart.geometry.romSizeEff, 0x18000u);
+  // A code without a row of its own gets the rules of any other type and
+  // no banks.
+  const zq::BuildCart other = zq::BuildCartOf(4, 0);
+  EXPECT_EQ(other.row, &zq::CartTypeRules(4));
+  EXPECT_EQ(other.row->code, 0);
+  EXPECT_EQ(other.geometry.bankSizeP, 0);
 }
 
 }  // namespace

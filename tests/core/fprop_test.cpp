@@ -8,14 +8,15 @@
 
 namespace {
 
-TEST(FPropNodeNew, TakesTheListSystemAndTheInitialValues) {
+TEST(FPropNodeNew, TakesTheSystemAndTheInitialValues) {
   std::unique_ptr<zq::FPropList> list;
   ASSERT_EQ(zq::FPropListNew(list), 0);
-  EXPECT_EQ(list->systemType, 64);
   EXPECT_EQ(list->count, 0);
-  list->systemType = 128;
+  EXPECT_EQ(list->fbMode, 0);
+  EXPECT_EQ(list->hasHelpLines, 0);
+  EXPECT_EQ(list->lastEntry, nullptr);
   std::unique_ptr<zq::FPropNode> node;
-  ASSERT_EQ(zq::FPropNodeNew(*list, node), 0);
+  ASSERT_EQ(zq::FPropNodeNew(128, node), 0);
   EXPECT_EQ(node->system, 128);
   EXPECT_EQ(node->fileKind, 4);
   EXPECT_EQ(node->entryType, 14);
@@ -30,7 +31,7 @@ TEST(FPropListAdd, AppendsInOrder) {
   ASSERT_EQ(zq::FPropListNew(list), 0);
   for (const char* name : {"a", "b", "c"}) {
     std::unique_ptr<zq::FPropNode> node;
-    ASSERT_EQ(zq::FPropNodeNew(*list, node), 0);
+    ASSERT_EQ(zq::FPropNodeNew(zq::kSystemC64, node), 0);
     node->name = name;
     EXPECT_EQ(zq::FPropListAdd(*list, std::move(node)), 0);
   }
@@ -66,7 +67,7 @@ TEST(FPropListDump, PrintsEveryNode) {
   row.fields = {"{G}Gamma", "PRG"};
   row.fieldCount = 2;
   std::unique_ptr<zq::FPropNode> node;
-  ASSERT_EQ(zq::FPropNodeNew(*list, node), 0);
+  ASSERT_EQ(zq::FPropNodeNew(zq::kSystemC64, node), 0);
   node->fileName = "gamma.prg";
   node->fileSize = 0x1A2;
   node->loadAddr = 0x801;
@@ -75,7 +76,7 @@ TEST(FPropListDump, PrintsEveryNode) {
   node->effectiveSize = 0x1A0;
   node->csvRow = &row;
   ASSERT_EQ(zq::FPropListAdd(*list, std::move(node)), 0);
-  ASSERT_EQ(zq::FPropNodeNew(*list, node), 0);  // a text line: no file, no row
+  ASSERT_EQ(zq::FPropNodeNew(zq::kSystemC64, node), 0);  // a text line: no file, no row
   ASSERT_EQ(zq::FPropListAdd(*list, std::move(node)), 0);
 
   testing::internal::CaptureStdout();

@@ -156,7 +156,8 @@ struct Parsed {
   int rc = 0;
   int exitCode = -1;
   string out, err;
-  std::unique_ptr<zq::FPropList> list;
+  zq::BuildSettings settings;
+  zq::BuildCart cart;
 };
 
 Parsed Parse(std::vector<string> args) {
@@ -165,11 +166,10 @@ Parsed Parse(std::vector<string> args) {
   for (string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   Parsed p;
-  EXPECT_EQ(zq::FPropListNew(p.list), 0);
   zq::SetVerbosity(0);
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  p.rc = zq::ParseCommandLine(*p.list, static_cast<int>(args.size()), argv.data(), p.exitCode);
+  p.rc = zq::ParseCommandLine(p.settings, p.cart, static_cast<int>(args.size()), argv.data(), p.exitCode);
   p.err = testing::internal::GetCapturedStderr();
   p.out = testing::internal::GetCapturedStdout();
   return p;
@@ -205,15 +205,16 @@ TEST(ParseCommandLine, BuildSettings) {
     ASSERT_EQ(p.rc, 0) << what << p.err;
     EXPECT_EQ(p.out, "==== ZQ-Builder v1.16 ====\n") << what;
     EXPECT_EQ(p.err, "") << what;
-    EXPECT_EQ(p.list->systemType, c.system) << what;
-    EXPECT_EQ(p.list->cartType, c.cartType) << what;
-    EXPECT_EQ(p.list->revision, c.revision) << what;
-    ASSERT_TRUE(p.list->cprop) << what;
-    EXPECT_EQ(p.list->cprop->cartType, static_cast<uint32_t>(c.cartType)) << what;
-    EXPECT_EQ(p.list->cprop->romSizeSet, c.romSizeSet) << what;
-    EXPECT_EQ(p.list->csvFileName, c.csv) << what;
-    EXPECT_EQ(p.list->imageFileName, c.bin) << what;
-    EXPECT_EQ(p.list->crtFileName, c.crt) << what;
+    EXPECT_EQ(p.settings.systemType, c.system) << what;
+    EXPECT_EQ(p.settings.cartType, c.cartType) << what;
+    EXPECT_EQ(p.settings.revision, c.revision) << what;
+    EXPECT_EQ(p.settings.romSizeSet, c.romSizeSet) << what;
+    ASSERT_EQ(p.cart.row, zq::FindCartType(c.cartType)) << what;
+    EXPECT_EQ(p.cart.geometry.cartType, static_cast<uint32_t>(c.cartType)) << what;
+    EXPECT_EQ(p.cart.geometry.romSizeSet, c.romSizeSet) << what;
+    EXPECT_EQ(p.settings.csvFileName, c.csv) << what;
+    EXPECT_EQ(p.settings.imageFileName, c.bin) << what;
+    EXPECT_EQ(p.settings.crtFileName, c.crt) << what;
   }
 }
 
@@ -235,8 +236,8 @@ TEST(ParseCommandLine, EachTypesOptionsChooseIt) {
     }
     Parsed p = Parse(args);
     ASSERT_EQ(p.rc, 0) << table[i].options << p.err;
-    EXPECT_EQ(p.list->cartType, table[i].code) << table[i].options;
-    EXPECT_EQ(p.list->systemType, table[i].system) << table[i].options;
+    EXPECT_EQ(p.settings.cartType, table[i].code) << table[i].options;
+    EXPECT_EQ(p.settings.systemType, table[i].system) << table[i].options;
   }
 }
 
@@ -265,8 +266,8 @@ TEST(ParseCommandLine, WordsThatAreNotOptionsAreNamed) {
   EXPECT_EQ(p.err,
             "warning: 'games.csv' is not an option and is ignored; the menu description is given with -m\n"
             "warning: 'extra' is not an option and is ignored; the menu description is given with -m\n");
-  EXPECT_EQ(p.list->csvFileName, "menu.csv");
-  EXPECT_EQ(p.list->cartType, 2);
+  EXPECT_EQ(p.settings.csvFileName, "menu.csv");
+  EXPECT_EQ(p.settings.cartType, 2);
 }
 
 TEST(ParseCommandLine, VerbosityAndPalette) {
@@ -292,7 +293,9 @@ TEST(ParseCommandLine, EndsTheProgram) {
     Parsed p = Parse(c.args);
     EXPECT_EQ(p.rc, zq::kCliEnd) << testing::PrintToString(c.args);
     EXPECT_EQ(p.exitCode, c.exitCode) << testing::PrintToString(c.args);
-    EXPECT_FALSE(p.list->cprop) << testing::PrintToString(c.args);
+    // The settings and the cartridge are filled only when the build follows.
+    EXPECT_EQ(p.settings.csvFileName, "") << testing::PrintToString(c.args);
+    EXPECT_EQ(p.cart.row, nullptr) << testing::PrintToString(c.args);
   }
 }
 

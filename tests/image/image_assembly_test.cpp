@@ -31,13 +31,13 @@ TEST(ImageSize, Lines) {
            Case{10, 0x1234, 0, "Image size:         $1234 \n"},
            Case{22, 0x1234, 0x20000, "Image size:         $1234 \n"},
        }) {
-    EXPECT_EQ(ImageSizeLine(c.cartType, c.size, c.set), c.line);
+    EXPECT_EQ(ImageSizeLine(CartTypeRules(c.cartType), c.size, c.set), c.line);
   }
 }
 
 // The front area (loader, menu block, file browser) is refused where it
 // would not fit in front of the programs.
-TEST(BuildMenuBlock, FrontAreaLimits) {
+TEST(PlaceImage, FrontAreaLimits) {
   struct Case {
     const char* name;
     int32_t cartType;
@@ -62,16 +62,16 @@ TEST(BuildMenuBlock, FrontAreaLimits) {
     SCOPED_TRACE(c.name);
     TestBuild build(c.cartType, c.system);
     ASSERT_EQ(build.Loader(zqtest::FakeLoaderFor(c.cartType, c.loaderRom)), 0);
-    if (!c.embeddedVectors) build.List().ultimaxVectors.set = false;
+    if (!c.embeddedVectors) build.Code().ultimaxVectors.set = false;
     for (int i = 0; i < textLines; ++i) build.Text(std::string(100, 't'));
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    int rc = BuildMenuBlock(build.List());
+    int rc = build.PlaceAndWrite();
     (void)testing::internal::GetCapturedStdout();
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, c.message);
     EXPECT_EQ(rc, c.message.empty() ? 0 : -2);
-    EXPECT_EQ(zqtest::FileExists(build.List().imageFileName), c.message.empty());
+    EXPECT_EQ(zqtest::FileExists(build.Settings().imageFileName), c.message.empty());
   }
 }
 

@@ -13,6 +13,7 @@
 #include "core/byte_order.h"
 #include "core/fprop.h"
 #include "carts/cart_types.h"
+#include "image/image_assembly.h"
 #include "image/loader_code.h"
 #include "menu/csv.h"
 #include "menu/palette.h"
@@ -122,33 +123,46 @@ inline uint32_t ModeBits(int32_t cartMode) {
   return kBits[cartMode & 3];
 }
 
-// A build with its settings record, loader and entries, in a temporary
-// working directory (so that no code file of the real one is read).
+// A build with its settings, cartridge, loader code and entries, in a
+// temporary working directory (so that no code file of the real one is
+// read).
 class TestBuild {
  public:
   explicit TestBuild(int32_t cartType, int32_t system = 64, uint32_t romSizeSet = 0) {
-    if (zq::FPropListNew(list_) != 0) throw std::runtime_error("list");
-    list_->cartType = cartType;
-    list_->systemType = system;
-    list_->imageFileName = cwd_.Dir().File("menu.bin");
-    list_->crtFileName = cwd_.Dir().File("menu.crt");
-    if (zq::CartPropNew(*list_, romSizeSet) != 0) throw std::runtime_error("cprop");
+    settings_.cartType = cartType;
+    settings_.systemType = system;
+    settings_.romSizeSet = romSizeSet;
+    settings_.imageFileName = cwd_.Dir().File("menu.bin");
+    settings_.crtFileName = cwd_.Dir().File("menu.crt");
+    cart_ = zq::BuildCartOf(cartType, romSizeSet);
     zq::ColourDefaults(system);
   }
 
-  zq::FPropList& List() { return *list_; }
+  zq::BuildSettings& Settings() { return settings_; }
+  zq::BuildCart& Cart() { return cart_; }
+  const zq::CartTypeInfo& Row() const { return *cart_.row; }
+  zq::CartProp& Geometry() { return cart_.geometry; }
+  zq::FPropList& Entries() { return entries_; }
+  zq::LoaderCode& Code() { return code_; }
   const TempDir& Dir() const { return cwd_.Dir(); }
 
   // The loader (PRG form) as the embedded one, and no file browser.
   int Loader(const std::vector<uint8_t>& prg) {
     loader_ = prg;
-    return zq::ReadLoaderCodeWith(*list_, loader_);
+    return zq::ReadLoaderCodeWith(settings_, cart_, code_, loader_);
   }
   int Browser(const std::vector<uint8_t>& prg, const std::vector<uint8_t>& variant = {}) {
     browser_ = prg;
     variant_ = variant;
-    return zq::ReadFbCodeWith(*list_, browser_, variant_);
+    return zq::ReadFbCodeWith(settings_, *cart_.row, code_, browser_, variant_);
   }
+
+  // The image laid out and written, as the driver runs the two phases.
+  int PlaceAndWrite() {
+    const int rc = zq::PlaceImage(settings_, cart_, entries_, code_, placed_);
+    return rc != 0 ? rc : zq::WriteImage(settings_, cart_, entries_, code_, placed_);
+  }
+  zq::PlacedImage& Placed() { return placed_; }
 
   // A program entry with `content` as it goes into the image.
   zq::FPropNode& Entry(const std::string& name, std::vector<uint8_t> content, int32_t loadMode = zq::kLoadC64Ram,
@@ -182,19 +196,23 @@ class TestBuild {
     rows_.back()->fields = {name};
     rows_.back()->fieldCount = 1;
     std::unique_ptr<zq::FPropNode> node;
-    if (zq::FPropNodeNew(*list_, node) != 0) throw std::runtime_error("node");
+    if (zq::FPropNodeNew(settings_.systemType, node) != 0) throw std::runtime_error("node");
     node->name = name;
     node->hasName = true;
     node->csvRow = rows_.back().get();
     node->config = 0xC0;
     node->flag1 = 0;
     zq::FPropNode& ref = *node;
-    zq::FPropListAdd(*list_, std::move(node));
+    zq::FPropListAdd(entries_, std::move(node));
     return ref;
   }
 
   InTempDir cwd_;
-  std::unique_ptr<zq::FPropList> list_;
+  zq::BuildSettings settings_;
+  zq::BuildCart cart_;
+  zq::FPropList entries_;
+  zq::LoaderCode code_;
+  zq::PlacedImage placed_;
   std::vector<std::unique_ptr<zq::CsvRow>> rows_;
   std::vector<uint8_t> loader_, browser_, variant_;
 };

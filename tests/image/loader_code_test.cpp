@@ -36,10 +36,10 @@ class LoaderGeometryTest : public testing::TestWithParam<GeometryCase> {};
 TEST_P(LoaderGeometryTest, FromTheLoader) {
   const GeometryCase& c = GetParam();
   TestBuild build(c.cartType, static_cast<int32_t>(c.system));
-  build.List().revision = c.revision;
+  build.Settings().revision = c.revision;
   const PropBlock block = C128Block(c.cartType, c.revision);
   ASSERT_EQ(build.Loader(FakeLoader(c.headerSystem, 0x900, block)), 0);
-  const CartProp& p = *build.List().cprop;
+  const CartProp& p = build.Geometry();
   EXPECT_EQ(p.system, c.system);
   EXPECT_EQ(p.bankSizeP, c.bankSizeP);
   EXPECT_EQ(p.bankSizeL, c.bankSizeL);
@@ -50,7 +50,7 @@ TEST_P(LoaderGeometryTest, FromTheLoader) {
   EXPECT_EQ(p.gap0_size, c.gapSize);
   EXPECT_EQ(p.gapMode, c.gapMode);
   // The loader ROM goes into the image without its load address.
-  const FPropNode& loader = *build.List().loaderNode;
+  const FPropNode& loader = *build.Code().loaderNode;
   EXPECT_EQ(loader.effectiveSize, 0x900u);
   EXPECT_EQ(std::vector<uint8_t>(loader.content, loader.content + 0x900), FakeLoaderRom(c.headerSystem, 0x900, block));
   if (c.propertyBlock) {
@@ -99,7 +99,7 @@ TEST(LoaderCode, GeometryTraceLines) {
     TestBuild build(kCartMegaBit128, 128);
     ASSERT_EQ(build.Loader(zqtest::FakeLoaderFor(kCartMegaBit128, 0x900)), 0);
     SetVerbosity(verbosity);
-    zqtest::Captured c = zqtest::CaptureOutput([&] { return CartPropFromLoader(build.List()); });
+    zqtest::Captured c = zqtest::CaptureOutput([&] { return CartPropFromLoader(build.Cart(), *build.Code().loaderNode); });
     SetVerbosity(0);
     EXPECT_EQ(c.rc, 0);
     EXPECT_EQ(c.out, verbosity == 5 ? pointers + geometry : verbosity == 4 ? geometry : "") << verbosity;
@@ -120,11 +120,11 @@ TEST(LoaderCode, LoaderFileIsReadFromItsFirstByte) {
   SetVerbosity(0);
   ASSERT_EQ(rc, 0);
   EXPECT_EQ(out, "read startcode okay: ZQ1-loader.bin\n");
-  const FPropNode& loader = *build.List().loaderNode;
+  const FPropNode& loader = *build.Code().loaderNode;
   EXPECT_EQ(std::vector<uint8_t>(loader.content, loader.content + loader.effectiveSize), rom);
-  EXPECT_EQ(build.List().cprop->offsMagic, 0x700);
-  EXPECT_EQ(build.List().cprop->bankSizeL, 0x4000);
-  EXPECT_FALSE(build.List().ultimaxVectors.set);
+  EXPECT_EQ(build.Geometry().offsMagic, 0x700);
+  EXPECT_EQ(build.Geometry().bankSizeL, 0x4000);
+  EXPECT_FALSE(build.Code().ultimaxVectors.set);
 }
 
 struct RefusalCase {
@@ -178,7 +178,7 @@ TEST(LoaderCode, EasyFlashVectorsComeFromTheEmbeddedLoader) {
   TestBuild build(kCartEasyFlash);
   std::vector<uint8_t> prg = FakeLoader(64, 0x750);
   ASSERT_EQ(build.Loader(prg), 0);
-  const UltimaxVectors& v = build.List().ultimaxVectors;
+  const UltimaxVectors& v = build.Code().ultimaxVectors;
   ASSERT_TRUE(v.set);
   EXPECT_EQ(v.offset, prg.size() - 10);
   EXPECT_EQ(std::vector<uint8_t>(v.bytes.begin(), v.bytes.end()),
@@ -189,7 +189,7 @@ TEST(LoaderCode, EasyFlashLoaderFileHasNoVectors) {
   TestBuild build(kCartEasyFlash);
   zqtest::WriteFile(build.Dir().File("ZQ1-loader.bin"), FakeLoaderRom(64, 0x750));
   ASSERT_EQ(build.Loader(FakeLoader(64, 0x750)), 0);
-  EXPECT_FALSE(build.List().ultimaxVectors.set);
+  EXPECT_FALSE(build.Code().ultimaxVectors.set);
 }
 
 // The embedded programs chosen for each type.
@@ -234,14 +234,14 @@ TEST(LoaderCode, EmbeddedProgramsByType) {
        }) {
     SCOPED_TRACE(c.cartType);
     TestBuild build(c.cartType);
-    build.List().revision = c.revision;
-    ASSERT_EQ(ReadLoaderCode(build.List()), 0);
-    ASSERT_EQ(ReadFbCode(build.List()), 0);
-    const FPropList& list = build.List();
+    build.Settings().revision = c.revision;
+    ASSERT_EQ(ReadLoaderCode(build.Settings(), build.Cart(), build.Code()), 0);
+    ASSERT_EQ(ReadFbCode(build.Settings(), build.Row(), build.Code()), 0);
+    const LoaderCode& code = build.Code();
     const std::vector<uint8_t> loader = Prg(c.loader);
-    EXPECT_EQ(list.loaderNode->fileData, loader);
-    EXPECT_EQ(Content(*list.loaderNode), std::vector<uint8_t>(loader.begin() + 2, loader.end()));
-    const FPropNode& fb = *list.browserNode;
+    EXPECT_EQ(code.loaderNode->fileData, loader);
+    EXPECT_EQ(Content(*code.loaderNode), std::vector<uint8_t>(loader.begin() + 2, loader.end()));
+    const FPropNode& fb = *code.browserNode;
     const std::vector<uint8_t> browser = Prg(c.browser);
     EXPECT_EQ(fb.fileData, browser);
     EXPECT_EQ(Content(fb), std::vector<uint8_t>(browser.begin() + 2, browser.end()));
@@ -253,7 +253,7 @@ TEST(LoaderCode, EmbeddedProgramsByType) {
     EXPECT_EQ(fb.config & 0xFF, c.browserLoadMode == kLoadZqRam ? 0x60u : 0xC0u);
     EXPECT_EQ(fb.flag1, 0);
     if (c.variant) {
-      const FPropNode& variant = *list.browserNode2;
+      const FPropNode& variant = *code.browserNode2;
       ASSERT_NE(&variant, &fb);
       const std::vector<uint8_t> bytes = Prg(*c.variant);
       EXPECT_EQ(variant.fileData, bytes);
@@ -263,7 +263,7 @@ TEST(LoaderCode, EmbeddedProgramsByType) {
       EXPECT_EQ(variant.startMode, kStartReset);
       EXPECT_EQ(variant.config & 0xFF, 0x60u);
     } else {
-      EXPECT_EQ(list.browserNode2, list.browserNode);
+      EXPECT_EQ(code.browserNode2, code.browserNode);
     }
   }
 }
@@ -273,12 +273,12 @@ TEST(LoaderCode, BrowserFileIsTakenWhole) {
   std::vector<uint8_t> file = zqtest::Prg(0x0801, zqtest::Filled(300, 0x60));
   zqtest::WriteFile(build.Dir().File("ZQ1-FB.prg"), file);
   ASSERT_EQ(build.Browser(FakeLoader(64, 0x100), FakeLoader(64, 0x80)), 0);
-  const FPropNode& fb = *build.List().browserNode;
+  const FPropNode& fb = *build.Code().browserNode;
   EXPECT_EQ(std::vector<uint8_t>(fb.content, fb.content + fb.effectiveSize), file);
   EXPECT_EQ(fb.loadAddr, 0x0801);
   EXPECT_EQ(fb.flag1, 0);
   // The user's browser serves the "FB1" selection as well.
-  EXPECT_EQ(build.List().browserNode2, build.List().browserNode);
+  EXPECT_EQ(build.Code().browserNode2, build.Code().browserNode);
 }
 
 }  // namespace

@@ -19,21 +19,21 @@ namespace rec = entry_record;
 
 // Pages and menu block of `build` as the image assembly lays them out.
 MenuBlockInfo Encode(TestBuild& build, int* rc = nullptr) {
-  FPropList& list = build.List();
-  list.entriesPerPage = list.hasHelpLines ? 36 : 42;
-  MenuBlockInfo info;
-  int result = MenuPagesNew(list, info);
-  uint32_t browserLength = 0;
-  (void)MenuBrowser(list, browserLength);
-  list.menuOffset = static_cast<uint16_t>(list.loaderNode ? list.loaderNode->effectiveSize : 0);
-  list.browserOffset = static_cast<uint16_t>(list.menuOffset + info.size);
-  list.programOffset = static_cast<uint16_t>(list.browserOffset + browserLength);
-  if (result == 0) result = MenuBlockEncode(list, info);
+  FPropList& entries = build.Entries();
+  const LoaderCode& code = build.Code();
+  PlacedImage placed;
+  placed.browser = MenuBrowser(entries, code, placed.browserLength);
+  placed.entriesPerPage = entries.hasHelpLines ? 36 : 42;
+  int result = MenuPagesNew(entries, placed);
+  placed.menuOffset = static_cast<uint16_t>(code.loaderNode ? code.loaderNode->effectiveSize : 0);
+  placed.browserOffset = static_cast<uint16_t>(placed.menuOffset + placed.menu.size);
+  placed.programOffset = static_cast<uint16_t>(placed.browserOffset + placed.browserLength);
+  if (result == 0) result = MenuBlockEncode(build.Settings(), build.Cart(), entries, placed);
   if (rc)
     *rc = result;
   else
     EXPECT_EQ(result, 0);
-  return info;
+  return std::move(placed.menu);
 }
 
 std::vector<uint32_t> PageSizes(const MenuBlockInfo& info) {
@@ -57,9 +57,9 @@ TEST(MenuPages, SplitEveryEntriesPerPageNodes) {
     ASSERT_EQ(build.Loader(zqtest::FakeLoaderFor(kCartZq2)), 0);
     for (int i = 0; i < 43; ++i) build.Entry("E" + std::to_string(i % 10), {1, 2, 3});
     if (c.helpLines) {
-      build.List().head->help[0] = "?";
-      build.List().head->helpCount = 1;
-      build.List().hasHelpLines = 1;
+      build.Entries().head->help[0] = "?";
+      build.Entries().head->helpCount = 1;
+      build.Entries().hasHelpLines = 1;
     }
     MenuBlockInfo info = Encode(build);
     EXPECT_EQ(PageEntries(info), c.entries);
@@ -80,7 +80,7 @@ TEST(MenuPages, PageSizeWithAndWithoutBrowser) {
     TestBuild build(kCartZq1);
     ASSERT_EQ(build.Loader(zqtest::FakeLoaderFor(kCartZq1)), 0);
     ASSERT_EQ(build.Browser(zqtest::Prg(0x0801, zqtest::Filled(100, 0xEA)), zqtest::FakeLoader(64, 0x100)), 0);
-    build.List().fbMode = fbMode;
+    build.Entries().fbMode = fbMode;
     build.Entry("Hello", {1, 2, 3});
     MenuBlockInfo info = Encode(build);
     EXPECT_EQ(PageSizes(info), std::vector<uint32_t>{fbMode ? 95u + 22 : 95u});
@@ -94,8 +94,8 @@ TEST(MenuPages, EveryPageCarriesTheSameBrowserRecord) {
   TestBuild build(kCartFRom128, 128);
   ASSERT_EQ(build.Loader(zqtest::FakeLoaderFor(kCartFRom128)), 0);
   ASSERT_EQ(build.Browser(zqtest::Prg(0x1C01, zqtest::Filled(100, 0xEA))), 0);
-  build.List().fbMode = 1;
-  TestBuild::SetMode(*build.List().browserNode, kCart8K);
+  build.Entries().fbMode = 1;
+  TestBuild::SetMode(*build.Code().browserNode, kCart8K);
   for (int i = 0; i < 43; ++i) build.Entry("e", {1, 2, 3});
   MenuBlockInfo info = Encode(build);
   ASSERT_EQ(info.pageCount, 2);
@@ -129,10 +129,10 @@ TEST(MenuPages, RecordFieldByField) {
   ASSERT_EQ(MenuEntrySize(node), 0);
   EXPECT_EQ(node.textSize, 28);
   ImagePos pos;
-  ImagePosInit(pos, *build.List().cprop);
+  ImagePosInit(pos, build.Geometry());
   ImagePosSetPhysical(pos, 0x4567);
   std::vector<uint8_t> r(40, 0xEE);
-  ASSERT_EQ(MenuEntryCreate(build.List(), node, r, pos), 0);
+  ASSERT_EQ(MenuEntryCreate(build.Row(), build.Settings().csvFileName, node, r, pos), 0);
   const std::vector<uint8_t> expected = {
       28,   0xC0,                    // size, ConfREG = config on ZQ-2
       0x34, 0x12, 0x01, 0x08,        // program size, load address
@@ -155,10 +155,10 @@ TEST(MenuPages, RecordPositionAdvancesOverTheHole) {
   FPropNode& node = build.Entry("p", std::vector<uint8_t>(0x200, 0));
   ASSERT_EQ(MenuEntrySize(node), 0);
   ImagePos pos;
-  ImagePosInit(pos, *build.List().cprop);
+  ImagePosInit(pos, build.Geometry());
   ImagePosSetPhysical(pos, 0x5600);
   std::vector<uint8_t> r(node.textSize);
-  ASSERT_EQ(MenuEntryCreate(build.List(), node, r, pos), 0);
+  ASSERT_EQ(MenuEntryCreate(build.Row(), build.Settings().csvFileName, node, r, pos), 0);
   EXPECT_EQ(pos.physical, 0x5900u);
   EXPECT_EQ(pos.logical, 0x5800u);
 }
@@ -168,9 +168,9 @@ TEST(MenuPages, TextLineRecord) {
   FPropNode& node = build.Text("--");
   ASSERT_EQ(MenuEntrySize(node), 0);
   ImagePos pos;
-  ImagePosInit(pos, *build.List().cprop);
+  ImagePosInit(pos, build.Geometry());
   std::vector<uint8_t> r(node.textSize);
-  ASSERT_EQ(MenuEntryCreate(build.List(), node, r, pos), 0);
+  ASSERT_EQ(MenuEntryCreate(build.Row(), build.Settings().csvFileName, node, r, pos), 0);
   EXPECT_EQ(Le16(r, rec::kProgSize), 0);
   EXPECT_EQ(r[rec::kLoadMode], 0);
   EXPECT_EQ(pos.physical, 0u);
@@ -202,10 +202,10 @@ TEST(MenuPages, ProgramTooBigForItsSizeField) {
     FPropNode& node = build.Entry("Big", std::vector<uint8_t>(size, 0));
     ASSERT_EQ(MenuEntrySize(node), 0);
     ImagePos pos;
-    ImagePosInit(pos, *build.List().cprop);
+    ImagePosInit(pos, build.Geometry());
     std::vector<uint8_t> r(node.textSize);
     testing::internal::CaptureStderr();
-    int rc = MenuEntryCreate(build.List(), node, r, pos);
+    int rc = MenuEntryCreate(build.Row(), build.Settings().csvFileName, node, r, pos);
     std::string err = testing::internal::GetCapturedStderr();
     if (size == 0xFFFF) {
       EXPECT_EQ(rc, 0);
@@ -241,10 +241,10 @@ TEST_P(ConfRegTest, Rule) {
   const uint32_t config = node.config;
   ASSERT_EQ(MenuEntrySize(node), 0);
   ImagePos pos;
-  ImagePosInit(pos, *build.List().cprop);
+  ImagePosInit(pos, build.Geometry());
   std::vector<uint8_t> r(node.textSize);
   testing::internal::CaptureStderr();
-  int rc = MenuEntryCreate(build.List(), node, r, pos);
+  int rc = MenuEntryCreate(build.Row(), build.Settings().csvFileName, node, r, pos);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
   ASSERT_EQ(rc, c.rc);
   if (rc != 0) return;
@@ -396,15 +396,15 @@ TEST(MenuPages, ListingLines) {
   node.startAddr = 0x80D;
   SetVerbosity(3);
   testing::internal::CaptureStdout();
-  ListImageEntry(build.List(), "G  ", node.name.c_str(), node);
-  ListImageItem(build.List(), nullptr, "ZQ-Menu", 0x843, 0x120, -1, nullptr);
+  ListImageEntry(build.Geometry(), "G  ", node.name.c_str(), node);
+  ListImageItem(build.Geometry(), nullptr, "ZQ-Menu", 0x843, 0x120, -1, nullptr);
   node.config = 0xF8;  // OFF, bits 5, 4 and 3
   node.startMode = kStartRun;
   node.system = kSystemC128;
   node.loadMode = 7;
-  ListImageEntry(build.List(), "-", "A very long entry name", node);
+  ListImageEntry(build.Geometry(), "-", "A very long entry name", node);
   SetVerbosity(2);
-  ListImageItem(build.List(), nullptr, "not shown", 0, 0, -1, nullptr);
+  ListImageItem(build.Geometry(), nullptr, "not shown", 0, 0, -1, nullptr);
   SetVerbosity(0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "G  Gamma             004567 (01-0567)  01F00 0801 C64    8K 48 E.P-- ZROM $ 80D\n"

@@ -38,17 +38,19 @@ TEST(PageHeader, FieldByField) {
   TestBuild build(kCartZq2);
   ASSERT_EQ(build.Loader(zqtest::FakeLoaderFor(kCartZq2)), 0);
   ASSERT_EQ(build.Browser(zqtest::Prg(0x0801, zqtest::Filled(50, 0xEA)), zqtest::FakeLoader(64, 0x80)), 0);
-  build.List().fbMode = 1;
-  build.List().hasHelpLines = 1;
+  build.Entries().fbMode = 1;
+  build.Entries().hasHelpLines = 1;
   SetColour(kColKeyA, 0x101);  // only the low byte goes into the header
   SetColour(kColBack3, 0x0E);
   for (int i = 0; i < 40; ++i) build.Entry("e", {1, 2, 3});
-  build.List().entriesPerPage = 36;
-  MenuBlockInfo info;
-  ASSERT_EQ(MenuPagesNew(build.List(), info), 0);
+  PlacedImage placed;
+  placed.browser = MenuBrowser(build.Entries(), build.Code(), placed.browserLength);
+  placed.entriesPerPage = 36;
+  ASSERT_EQ(MenuPagesNew(build.Entries(), placed), 0);
+  const MenuBlockInfo& info = placed.menu;
   std::vector<uint8_t> header(ph::kSize, 0xEE);
   const MenuPage& page = *info.pages->next;
-  WritePageHeader(PageHeaderOf(build.List(), page, info.pageCount, true), header);
+  WritePageHeader(PageHeaderOf(build.Cart(), build.Entries().hasHelpLines, page, info.pageCount, true), header);
 
   std::vector<uint8_t> expected = {67, 1, 0xAA, 0x55, 4, 1, 1, 2, 1,
                                    // KyA KyP Sta Etr Hlp PgA PgP, then the fixed seven

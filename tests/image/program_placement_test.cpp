@@ -31,7 +31,7 @@ TEST_P(PlaceProgramTest, Aligns) {
   const PlaceCase& c = GetParam();
   TestBuild build(c.cartType);
   FPropNode& node = build.Entry("p", std::vector<uint8_t>(c.size, 0), c.loadMode, c.cartMode);
-  EXPECT_EQ(PlaceProgram(build.List(), node, c.position), c.placed);
+  EXPECT_EQ(PlaceProgram(build.Geometry(), node, c.position), c.placed);
   EXPECT_EQ(node.loadMode, c.loadModeAfter);
   EXPECT_EQ(node.effectiveSize, c.effectiveAfter);
 }

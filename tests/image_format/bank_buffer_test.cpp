@@ -19,9 +19,9 @@ using zqtest::TestBuild;
 // fits it (the C128 types' property blocks are the fixture's literal ones).
 CartProp LoaderGeometry(int32_t cartType, int revision = 0) {
   TestBuild build(cartType);
-  build.List().revision = revision;
+  build.Settings().revision = revision;
   EXPECT_EQ(build.Loader(zqtest::FakeLoaderFor(cartType, 0x800, revision)), 0);
-  CartProp c = *build.List().cprop;
+  CartProp c = build.Geometry();
   c.code = nullptr;  // the loader's bytes go with the build
   return c;
 }
@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A writer for `build`'s geometry, opened on its output files.
 struct Writer {
   explicit Writer(TestBuild& build) : build(build) {
-    EXPECT_EQ(build.Loader(zqtest::FakeLoaderFor(build.List().cartType)), 0);
-    EXPECT_EQ(ImageWriterOpen(w, build.List(), 0), 0);
+    EXPECT_EQ(build.Loader(zqtest::FakeLoaderFor(build.Settings().cartType)), 0);
+    EXPECT_EQ(ImageWriterOpen(w, build.Settings(), build.Cart(), 0), 0);
   }
   TestBuild& build;
   ImageWriter w;
@@ -245,20 +245,20 @@ TEST(BankBuffer, GeometryWithoutBanksIsNotOpened) {
   ASSERT_EQ(build.Loader(zqtest::FakeLoaderFor(kCartUniProm64)), 0);
   ImageWriter w;
   testing::internal::CaptureStderr();
-  EXPECT_EQ(ImageWriterOpen(w, build.List(), 0), -99);
+  EXPECT_EQ(ImageWriterOpen(w, build.Settings(), build.Cart(), 0), -99);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "error creating buffer for imageoffset.\n");
-  EXPECT_FALSE(zqtest::FileExists(build.List().imageFileName));
+  EXPECT_FALSE(zqtest::FileExists(build.Settings().imageFileName));
 }
 
 TEST(BankBuffer, OutputFileThatCannotBeCreated) {
   TestBuild build(kCartZq1);
   ASSERT_EQ(build.Loader(zqtest::FakeLoaderFor(kCartZq1)), 0);
-  build.List().crtFileName = build.Dir().File("missing/dir/menu.crt");
+  build.Settings().crtFileName = build.Dir().File("missing/dir/menu.crt");
   ImageWriter w;
   testing::internal::CaptureStderr();
-  EXPECT_EQ(ImageWriterOpen(w, build.List(), 0), -2);
+  EXPECT_EQ(ImageWriterOpen(w, build.Settings(), build.Cart(), 0), -2);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "error creating output file: " + build.List().crtFileName + "\n" + build.List().crtFileName +
+            "error creating output file: " + build.Settings().crtFileName + "\n" + build.Settings().crtFileName +
                 ": cannot create: No such file or directory\n");
 }
 
@@ -281,7 +281,7 @@ TEST(BankBuffer, CapacityIsWhatBothFilesCarry) {
        }) {
     CartProp geometry;
     ASSERT_EQ(CartPropInit(geometry, c.romSizeSet, c.cartType), 0);
-    EXPECT_EQ(ImageCapacity(geometry, c.cartType), c.capacity) << c.cartType << " " << c.romSizeSet;
+    EXPECT_EQ(ImageCapacity(geometry, CartTypeRules(c.cartType)), c.capacity) << c.cartType << " " << c.romSizeSet;
   }
 }
 

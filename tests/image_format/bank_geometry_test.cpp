@@ -37,7 +37,7 @@ CartProp WithWindow(int32_t cartType, const std::optional<PropBlock>& block) {
     return c;
   }
   uint8_t blockType = 0;
-  EXPECT_EQ(CartPropTakeBlock(c, BlockBytes(*block), blockType), 0);
+  EXPECT_EQ(CartPropTakeBlock(c, CartTypeRules(cartType), BlockBytes(*block), blockType), 0);
   EXPECT_EQ(blockType, cartType);
   return c;
 }
@@ -105,7 +105,7 @@ TEST(BankGeometry, BlocksThatDoNotFitAreRefused) {
     CartProp record;
     ASSERT_EQ(CartPropInit(record, 0, kCartMegaBit128), 0);
     uint8_t blockType = 0;
-    EXPECT_EQ(CartPropTakeBlock(record, c.block, blockType), c.rc);
+    EXPECT_EQ(CartPropTakeBlock(record, CartTypeRules(kCartMegaBit128), c.block, blockType), c.rc);
     EXPECT_EQ(record.gapMode, 0u);
     EXPECT_FALSE(BankGeometryOf(record).stepped);
   }

@@ -410,7 +410,7 @@ TEST(EntryRules, SetContentByEntryTypeAndFileKind) {
     FPropNode node = MakeNode(c.in);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    int rc = EntrySetContent(c.cartType, node);
+    int rc = EntrySetContent(CartTypeRules(c.cartType), node);
     std::string out = testing::internal::GetCapturedStdout();
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(rc, c.want.rc);
@@ -443,7 +443,7 @@ TEST(EntryRules, ContentOfAFileReadFromDisk) {
   Loaded l = Load("rom.prg", Prg(0x8000, rom));
   ASSERT_EQ(l.rc, 0);
   l.node.entryType = kEntry8K;
-  ASSERT_EQ(EntrySetContent(kCartZq1, l.node), 0);
+  ASSERT_EQ(EntrySetContent(CartTypeRules(kCartZq1), l.node), 0);
   ASSERT_EQ(l.node.bufferSize, 8192u);
   EXPECT_EQ(std::vector<uint8_t>(l.node.content, l.node.content + 8192), rom);
 
@@ -453,7 +453,7 @@ TEST(EntryRules, ContentOfAFileReadFromDisk) {
                             ZqfChipBytes(1, 1, 0x801, 1, Seq(9, 50))}));
   ASSERT_EQ(z.rc, 0);
   z.node.entryType = kEntryZqf;
-  ASSERT_EQ(EntrySetContent(kCartZq1, z.node), 0);
+  ASSERT_EQ(EntrySetContent(CartTypeRules(kCartZq1), z.node), 0);
   EXPECT_EQ(std::vector<uint8_t>(z.node.content, z.node.content + z.node.bufferSize), Seq(5, 1));
   EXPECT_EQ(z.node.content, z.node.contentCopy.data());
 }

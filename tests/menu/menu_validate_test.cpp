@@ -159,7 +159,7 @@ TEST(MenuParseRow, Table) {
     FPropNode node;
     auto row = Row(c.fields);
     testing::internal::CaptureStderr();
-    const int rc = zq::MenuParseRow(*row, 1, list, node, nullptr);
+    const int rc = zq::MenuParseRow(*row, 1, zq::kSystemC64, list, node, nullptr);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(rc, c.rc);
     EXPECT_EQ(err.empty(), rc >= 0) << err;
@@ -186,21 +186,21 @@ TEST(MenuParseRow, HeadingTextAndSystemVariableLines) {
   FPropList list;
   FPropNode node;
   auto heading = Row({"{A}Alpha", "PRX", "whatever"});
-  EXPECT_EQ(zq::MenuParseRow(*heading, 0, list, node, nullptr), 2);
+  EXPECT_EQ(zq::MenuParseRow(*heading, 0, zq::kSystemC64, list, node, nullptr), 2);
   EXPECT_FALSE(node.hasName);
 
   auto sysVar = Row({"=colBorder=6", "colBack = $0e"});
-  EXPECT_EQ(zq::MenuParseRow(*sysVar, 1, list, node, nullptr), 1);
+  EXPECT_EQ(zq::MenuParseRow(*sysVar, 1, zq::kSystemC64, list, node, nullptr), 1);
   EXPECT_EQ(zq::Colour(zq::kColBorder), 6);
   EXPECT_EQ(zq::Colour(zq::kColBack), 14);
   auto badSysVar = Row({"=colBorder 6"});
   testing::internal::CaptureStderr();
-  EXPECT_EQ(zq::MenuParseRow(*badSysVar, 1, list, node, nullptr), -2);
+  EXPECT_EQ(zq::MenuParseRow(*badSysVar, 1, zq::kSystemC64, list, node, nullptr), -2);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "error in CSV-file: parsing SYS Vars, missing assign char '='.\n");
 
   auto text = Row({"!{clear}{red}HELLO{return}"});
-  EXPECT_EQ(zq::MenuParseRow(*text, 1, list, node, nullptr), 5);
+  EXPECT_EQ(zq::MenuParseRow(*text, 1, zq::kSystemC64, list, node, nullptr), 5);
   EXPECT_EQ(node.name, "\x93\x1CHELLO\x0D");
   EXPECT_EQ(node.textSize, 9);
   EXPECT_EQ(node.entryType, zq::kEntryText);
@@ -224,7 +224,7 @@ class MenuValidateTest : public testing::Test {
   void SetUp() override {
     zq::SetVerbosity(0);
     ASSERT_EQ(zq::FPropListNew(list_), 0);
-    list_->cartType = 1;
+    settings_.cartType = 1;
     const std::vector<uint8_t> body(100, 0xEA);
     zqtest::WriteFile(dir_.File("c64.prg"), zqtest::Prg(0x0801, body));
     zqtest::WriteFile(dir_.File("c128.prg"), zqtest::Prg(0x1C01, body));
@@ -241,7 +241,7 @@ class MenuValidateTest : public testing::Test {
   int Validate(std::string text) {
     for (size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, dir_.Path());
     EXPECT_EQ(zq::CsvParseBuf(zqtest::Bytes(text), csv_), 0);
-    return zq::MenuValidate(*csv_, *list_);
+    return zq::MenuValidate(*csv_, settings_, zq::CartTypeRules(settings_.cartType), *list_);
   }
 
   std::vector<FPropNode*> Nodes() const {
@@ -251,6 +251,7 @@ class MenuValidateTest : public testing::Test {
   }
 
   zqtest::TempDir dir_;
+  zq::BuildSettings settings_;
   std::unique_ptr<FPropList> list_;
   std::unique_ptr<zq::CsvList> csv_;
 };
@@ -290,8 +291,8 @@ TEST_F(MenuValidateTest, EntryTable) {
   for (const EntryCase& c : kEntryCases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(zq::FPropListNew(list_), 0);
-    list_->cartType = 1;
-    list_->systemType = c.systemType;
+    settings_.cartType = 1;
+    settings_.systemType = c.systemType;
     ASSERT_EQ(Validate("Name;Type;File\n" + c.row + "\n"), 0);
     auto nodes = Nodes();
     ASSERT_EQ(nodes.size(), 1u);
@@ -319,7 +320,7 @@ TEST_F(MenuValidateTest, ZqfModuleForAC128StartsInC128Mode) {
   ASSERT_EQ(zq::ZqfAddChipPacket(record.get(), std::move(chip)), 0);
   ASSERT_EQ(zq::ZqfWriteFile(*record, dir_.File("mod.zqf")), 0);
 
-  list_->systemType = 128;
+  settings_.systemType = 128;
   ASSERT_EQ(Validate("h\n-;---;@/mod.zqf\n"), 0);
   const FPropNode& n = *Nodes().at(0);
   EXPECT_EQ(n.entryType, zq::kEntryZqf);
@@ -383,7 +384,7 @@ TEST_F(MenuValidateTest, ErrorCodes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(zq::FPropListNew(list_), 0);
-    list_->cartType = 1;
+    settings_.cartType = 1;
     EXPECT_EQ(Validate(c.menu), c.rc);
   }
 }
