@@ -6,6 +6,7 @@
 #include "core/number.h"
 #include "core/verbosity.h"
 #include "carts/cart_types.h"
+#include "image_format/menu_layout.h"
 #include "menu/control_codes.h"
 #include "menu/palette.h"
 #include "tools/file_tool.h"
@@ -182,11 +183,20 @@ std::optional<long> RomSizeOption(const std::string& text) {
 }
 
 // The image can use whole banks of the type `row` only: a size that is
-// none is refused. 0, or 1 after the message.
+// none is refused. A type whose files carry every bank (no limit of their
+// own) can use no more banks than an entry record names: the banks beyond
+// would be filler no entry reaches, in files larger than any image the
+// tools read. 0, or 1 after the message.
 int CheckRomSize(uint32_t bytes, const CartTypeInfo& row) {
-  if (bytes == 0 || row.bankSizeP == 0 || bytes % row.bankSizeP == 0) return 0;
-  Err(0, "error: a ROM size of %u bytes is not a whole number of the %s's %uK banks (-s)\n", bytes,
-      row.longName, static_cast<unsigned>(row.bankSizeP / 1024));
+  if (bytes == 0 || row.bankSizeP == 0) return 0;
+  if (bytes % row.bankSizeP != 0) {
+    Err(0, "error: a ROM size of %u bytes is not a whole number of the %s's %uK banks (-s)\n", bytes,
+        row.longName, static_cast<unsigned>(row.bankSizeP / 1024));
+    return 1;
+  }
+  if (row.files.maxBanks != 0 || bytes / row.bankSizeP <= entry_record::kMaxBanks) return 0;
+  Err(0, "error: a ROM size of %u bytes is more than the %s can use: %uK at most (-s)\n", bytes, row.longName,
+      static_cast<unsigned>(entry_record::kMaxBanks * row.bankSizeP / 1024));
   return 1;
 }
 

@@ -11,6 +11,7 @@
 #include "core/verbosity.h"
 #include "image/image_assembly.h"
 #include "image/loader_code.h"
+#include "image_format/image_reader.h"
 #include "menu/csv.h"
 #include "menu/menu_validate.h"
 #include "menu/palette.h"
@@ -30,10 +31,11 @@ int Fail(int rc, const char* format) {
 // The report's warnings about the image just built, on the error stream at
 // every verbosity, each with the menu row of its entry. The image is read
 // back from its file (silently: the reader's traces are not the build's);
-// an image file that cannot be read back (a device) gives none.
+// an image file that cannot be read back (a device, endless as /dev/zero or
+// empty as /dev/null) gives none.
 void PrintBuildWarnings(const BuildSettings& settings, const FPropList& entries) {
   std::vector<uint8_t> bytes;
-  if (ReadWholeFile(settings.imageFileName, bytes) != 0) return;
+  if (ImageFileRead(settings.imageFileName, bytes) != 0) return;
   const int verbosity = Verbosity();
   SetVerbosity(-1);
   Report report;

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zq::SetVerbosity(0);
   const std::vector<uint8_t> file(data, data + size);
   int pages = 0;
-  if (zq::preview::PreviewPageCount(file, pages) == 0) zqfuzz::Check(pages >= 1 && pages <= 255, "page count");
+  if (zq::preview::PreviewPageCount(file, "fuzz.crt", pages) == 0) zqfuzz::Check(pages >= 1 && pages <= 255, "page count");
 
   // The computer the CRT file is for, as the preview picks it.
   const int32_t system = zq::CrtSignatureSystem(file);

@@ -5,12 +5,12 @@
 #include <new>
 
 #include "core/verbosity.h"
+#include "image_format/menu_layout.h"
 
 namespace zq {
 namespace {
 
 constexpr uint32_t k8K = 0x2000;
-constexpr uint32_t kMaxRecordBanks = 256;  // the entry record holds the bank in one byte
 constexpr char kCrtName[] = "zq-lOADER";
 
 // A geometry without banks: one bank, logical = physical.
@@ -111,7 +111,7 @@ uint32_t ImageCapacity(const CartProp& cprop, const CartTypeInfo& cart) {
   const BankFiles& files = cart.files;
   uint32_t banks = cprop.bankCountEff;
   if (files.maxBanks != 0) banks = std::min<uint32_t>(banks, files.maxBanks);
-  banks = std::min(banks, kMaxRecordBanks);
+  banks = std::min(banks, entry_record::kMaxBanks);
   uint64_t usable = static_cast<uint64_t>(banks) * cprop.bankSizeL;
   if (files.order == BankOrder::kFirstChipOnly) usable = std::min<uint64_t>(usable, k8K);
   return static_cast<uint32_t>(std::min<uint64_t>(usable, cprop.romSizeEff));

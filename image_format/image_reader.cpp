@@ -73,11 +73,11 @@ int ImageReadFile(const std::string& fileName, std::vector<uint8_t>& out) {
   std::vector<uint8_t> bytes;
   int rc;
   try {
-    rc = ReadWholeFile(fileName, bytes);
+    rc = ReadFileAtMost(fileName, kMaxImageFileSize, bytes);
   } catch (const std::bad_alloc&) {
     return -92;
   }
-  if (rc == -99) return -99;
+  if (rc == -99 || rc == kFileTooLarge) return rc;
   if (rc != 0) return -90;
   if (bytes.size() > UINT32_MAX) return -92;
   Out(4, "image file name: %s\n", fileName.c_str());
@@ -251,6 +251,14 @@ int ImageReadHeader(ImageReader& reader) {
     Out(3, "Has ZQ-FB:    %d\n", reader.hasFb);
 
     if (reader.pageEntries > kMaxPageEntries) return -94;
+    // The pages count from 1 up to the number the first one gives, as the
+    // builder numbers them: any other chain would be read without end.
+    const size_t expected = reader.pages.size() + 1;
+    if (pageNumber != expected || (!reader.pages.empty() && pageCount != reader.pages.front().count)) {
+      Out(0, "** bad ZQ image, page %d/%d where page %zu/%d was expected\n", pageNumber, pageCount, expected,
+          reader.pages.empty() ? pageCount : reader.pages.front().count);
+      return -90;
+    }
 
     if (!reader.cprop) {
       if (CartPropInit(*cprop, reader.size, reader.cartType) != 0) return -77;
@@ -311,6 +319,19 @@ int ImageReadHeader(ImageReader& reader) {
   }
 }
 
+int ImageFileRead(const std::string& fileName, std::vector<uint8_t>& out) {
+  std::vector<uint8_t> bytes;
+  if (int rc = ReadFileAtMost(fileName, kMaxImageFileSize, bytes); rc != 0) return rc;
+  if (bytes.size() > kMaxImageSize && CrtSignatureSystem(bytes) == 0) return kFileTooLarge;
+  out = std::move(bytes);
+  return 0;
+}
+
+void ImageTooLarge(const std::string& fileName) {
+  Err(0, "%s: larger than any image (%zu bytes, %zu as a CRT file)\n", fileName.c_str(), kMaxImageSize,
+      crt::kMaxFileSize);
+}
+
 namespace {
 
 // The part of ImageRead after the opening, which gave `rc`; `reason` is
@@ -319,6 +340,7 @@ int ReadOpened(ImageReader& reader, int rc, int reason = 0) {
   if (rc != 0) {
     Err(0, "error opening image file: %s\n", reader.fileName.c_str());
     if (rc == -99 && reason != 0) ErrSystemReason(reader.fileName, "open", reason);
+    if (rc == kFileTooLarge) ImageTooLarge(reader.fileName);
     return rc;
   }
   Out(3, "image file read ok.\n");

@@ -13,10 +13,23 @@
 
 #include "core/byte_order.h"
 #include "core/fprop.h"
+#include "formats/crt.h"
 #include "image_format/bank_geometry.h"
 #include "carts/cart_types.h"
 
 namespace zq {
+
+// The largest raw image a build writes: 2 MiB. A type's raw file holds as
+// many banks as its files are written with (the cartridge-type table's
+// `files.maxBanks`), or, for a type without that limit, the banks an entry
+// record can name (entry_record::kMaxBanks; the command line refuses a ROM
+// size of more); the largest are the Hucky-64K's 256 banks of 8K and the
+// MagicDesk 264's 128 banks of 16K. A test works it out from the table.
+inline constexpr size_t kMaxImageSize = 0x200000;
+// The largest file the image readers take: a raw image, or a CRT file of
+// one (crt::kMaxFileSize, the larger). The tools refuse larger files before
+// they read them (the files of the file tool, P00 and ZQF, are smaller).
+inline constexpr size_t kMaxImageFileSize = kMaxImageSize > crt::kMaxFileSize ? kMaxImageSize : crt::kMaxFileSize;
 
 // One menu entry read from the image.
 struct ImageEntry {
@@ -81,10 +94,25 @@ struct ImageReader : ListHead<ImageEntry> {
 std::unique_ptr<ImageReader> ImageReaderNew(const std::string& fileName,
                                             const std::optional<std::string>& dumpDir, int32_t mode);
 
-// Reads the file whole into `out`. 0; -99 cannot be opened; -92 no memory;
-// -90 not read completely; -95 shorter than 2048 bytes (`out` holds the file
-// all the same). Prints the name and size at level 4.
+// Reads the file whole into `out`, never more than kMaxImageFileSize bytes
+// and never waiting on a FIFO (ReadFileAtMost). 0; -99 cannot be opened;
+// -92 no memory; -90 not read completely (or no memory left while
+// reading); kFileTooLarge larger than kMaxImageFileSize (nothing is read);
+// -95 shorter than 2048 bytes (`out` holds the file all the same). Prints
+// the name and size at level 4.
 [[nodiscard]] int ImageReadFile(const std::string& fileName, std::vector<uint8_t>& out);
+
+// Reads an image file, a raw image or a CRT file of one, whole: never more
+// than kMaxImageFileSize bytes, never waiting on a FIFO (ReadFileAtMost),
+// and a raw image (no CRT signature) of more than kMaxImageSize bytes is
+// refused as well. 0; -99 cannot be opened; -9 cannot be read or no memory
+// left for it; kFileTooLarge. Prints nothing. `out` is untouched unless the
+// result is 0.
+[[nodiscard]] int ImageFileRead(const std::string& fileName, std::vector<uint8_t>& out);
+
+// Says on the error stream that the file `fileName` is larger than any
+// image: "NAME: larger than any image (N bytes, M as a CRT file)".
+void ImageTooLarge(const std::string& fileName);
 
 // The byte at `readPos` (0..255), advancing it; -1 at or beyond the end (the
 // cursor then stays).

@@ -52,6 +52,7 @@ inline constexpr size_t kLoadAddr = 4;     // word
 inline constexpr size_t kStartMode = 6;
 inline constexpr size_t kStartAddr = 7;    // word
 inline constexpr size_t kBank = 9;         // low 8 bits of the bank
+inline constexpr uint32_t kMaxBanks = 256;  // the banks one byte can name
 inline constexpr size_t kBankOffset = 10;  // word: physical offset within the bank
 inline constexpr size_t kHelpCount = 12;
 inline constexpr size_t kLoadMode = 13;

@@ -166,24 +166,23 @@ int WritePage(const machine::Machine& m, const Options& o, const Chargen& charge
 
 }  // namespace
 
-int PreviewPageCount(Bytes crtFile, int& pages) {
+int PreviewPageCount(Bytes crtFile, const std::string& fileName, int& pages) {
   pages = 1;
-  std::unique_ptr<CrtHeader> crt;
-  std::vector<uint8_t> content;
-  if (CrtReadBufAnySystem(crt, crtFile) != 0 || CrtGetContent(*crt, content) != 0) return 1;
-  std::unique_ptr<ImageReader> reader = ImageReaderNew(std::string(), std::nullopt, 0);
-  if (!reader || ImageOpenBuf(*reader, std::move(content)) != 0) return 1;
-  const Bytes data(reader->data);
-  const size_t at = reader->magicOffset;
-  if (!InBounds(data.size(), at, page_header::kSize)) return 1;
-  const Bytes header = data.subspan(at, page_header::kSize);
-  if (header[page_header::kHeaderSize] != page_header::kSize ||
-      header[page_header::kSignature] != page_header::kSignatureBytes[0] ||
-      header[page_header::kSignature + 1] != page_header::kSignatureBytes[1] ||
-      header[page_header::kPageCount] == 0) {
-    return 1;
+  std::unique_ptr<ImageReader> reader = ImageReaderNew(fileName, std::nullopt, 0);
+  if (!reader) return -2;
+  int rc = -2;
+  try {
+    // The reading zq-report makes (ReportReadBuf): the CRT file's packets
+    // as the raw image, its loader, the whole chain of page headers and
+    // every record. Its messages are diagnostics, never page text.
+    const bool was = SetOutToErrors(true);
+    rc = ImageReadAny(*reader, std::vector<uint8_t>(crtFile.begin(), crtFile.end()));
+    (void)SetOutToErrors(was);
+  } catch (const std::bad_alloc&) {
+    return -2;
   }
-  pages = header[page_header::kPageCount];
+  if (rc != 0) return rc == -9 ? -2 : rc;
+  pages = static_cast<int>(reader->pages.size());
   return 0;
 }
 
@@ -208,8 +207,9 @@ int PreviewMain(int argc, char** argv) {
     return 1;
   }
   int pages = 1;
-  if (PreviewPageCount(crt, pages) != 0) {
-    Err(0, "zq-preview: %s: no menu page header found, showing the first page only\n", o.path.c_str());
+  if (const int rc = PreviewPageCount(crt, o.path, pages); rc != 0) {
+    Err(0, "zq-preview: %s: not a menu image (rc=%d)\n", o.path.c_str(), rc);
+    return 1;
   }
   if (o.page > pages) {
     Err(0, "zq-preview: %s: the menu has %d page%s, no page %d\n", o.path.c_str(), pages, pages == 1 ? "" : "s",

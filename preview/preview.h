@@ -4,9 +4,10 @@
 //   zq-preview FILE.crt [--page N] [--png DIR] [--text] [--ansi] [--chargen FILE] [--roms DIR]
 //
 // The image boots until its menu waits for a key (menu_run.h); page 1 is
-// written, then F7 is typed for each further page. The number of pages is
-// byte kPageCount of the image's first page header; an image without one
-// shows its first page only.
+// written, then F7 is typed for each further page. The image must be one
+// zq-report reads: the image reader reads it as the report does, and the
+// number of pages is that of the chain of its page headers; an image the
+// reader refuses is refused with its messages.
 //
 // --page N        write page N only (the pages before it are still turned)
 // --png DIR       page-1.png, page-2.png, ... in DIR (created when missing)
@@ -27,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/byte_order.h"
 
@@ -38,15 +40,18 @@ inline constexpr uint64_t kPageCycles = 10'000'000;  // for each page turn
 // Runs the command line; returns the exit code: 0 after writing the pages;
 // 1 for a usage error, a file that cannot be read, a character ROM image
 // of another size than 4096 bytes, an image of a computer the machine does
-// not model, one that does not come up with its menu (or a page) in time,
-// or an output that cannot be written. Each failure is one line on the
-// error stream, "zq-preview: no menu: undocumented opcode $02 at $0812"
-// say.
+// not model, one the image reader refuses, one that does not come up with
+// its menu (or a page) in time, or an output that cannot be written. Each
+// failure is one line on the error stream, "zq-preview: no menu:
+// undocumented opcode $02 at $0812" say (the image reader's messages come
+// before its line).
 [[nodiscard]] int PreviewMain(int argc, char** argv);
 
-// The number of menu pages of a CRT file: byte kPageCount of the first page
-// header, which the image reader finds through the loader's header. 0, or
-// 1 when the file holds no such header (`pages` then 1).
-[[nodiscard]] int PreviewPageCount(Bytes crtFile, int& pages);
+// The number of menu pages of a CRT file named `fileName`, read as zq-report
+// reads it (ImageReadAny: the packets as the raw image, the loader, the
+// chain of page headers, every record): the pages of the chain. 0; the
+// image reader's code when it refuses the image (its messages on the error
+// stream, never on standard output), -2 no memory; `pages` is then 1.
+[[nodiscard]] int PreviewPageCount(Bytes crtFile, const std::string& fileName, int& pages);
 
 }  // namespace zq::preview

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/file_io.h"
 #include "core/verbosity.h"
 #include "formats/crt.h"
 #include "formats/file_writers.h"
@@ -211,6 +212,7 @@ int FileTool(const std::string& fileName, const std::optional<std::string>& dump
       Err(0, "error opening file: %s\n", fileName.c_str());
     else if (rc != -95)
       Err(0, "error reading file: %s\n", fileName.c_str());
+    if (rc == kFileTooLarge) ImageTooLarge(fileName);
     result = rc == -95 ? 0 : rc;
   } else {
     const Bytes bytes(reader->data);

@@ -147,11 +147,15 @@ int ImageDump(const std::string& imageFile, const std::optional<std::string>& du
   if (dumpDir) Out(3, "Dest. Path:   %s \n", dumpDir->c_str());
 
   // A CRT file is read back as the raw image it holds; a raw image (or what
-  // cannot be read at all) goes to the reader as a file.
+  // cannot be read at all) goes to the reader as a file; what is larger
+  // than any image is refused unread.
   std::vector<uint8_t> bytes;
-  int rc = ReadWholeFile(imageFile, bytes) == 0 && CrtSignatureSystem(bytes) != 0
-               ? ImageReadAny(*reader, std::move(bytes))
-               : ImageRead(*reader);
+  const int read = ImageFileRead(imageFile, bytes);
+  int rc = read;
+  if (read == kFileTooLarge)
+    ImageTooLarge(imageFile);
+  else
+    rc = read == 0 && CrtSignatureSystem(bytes) != 0 ? ImageReadAny(*reader, std::move(bytes)) : ImageRead(*reader);
   if (rc == kResultFatal) return rc;  // reported; the program ends at once
   if (rc != 0) {
     Err(0, "** error invalid image file: %s\n", imageFile.c_str());

@@ -2,12 +2,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "core/file_io.h"
 #include "core/verbosity.h"
+#include "image_format/image_reader.h"
 #include "tools/bank_map.h"
 #include "tools/report.h"
 
@@ -64,17 +66,21 @@ bool Print(const std::string& text) {
 
 }  // namespace
 
-int ReportMain(int argc, char** argv) {
-  Options options;
-  const int parsed = Parse(argc, argv, options);
-  if (parsed != 0) return parsed > 0 ? kReportOk : kReportFailed;
+namespace {
 
+// The report of `options`; ReportMain without the guard against a failed
+// allocation.
+int Run(const Options& options) {
+  // Never more than the largest image file, never waiting on a FIFO.
   std::vector<uint8_t> bytes;
   errno = 0;
-  if (ReadWholeFile(options.image, bytes) != 0) {
+  if (const int read = ImageFileRead(options.image, bytes); read != 0) {
     const int reason = errno;
     Err(0, "error opening image file: %s\n", options.image.c_str());
-    ErrSystemReason(options.image, "read", reason);
+    if (read == kFileTooLarge)
+      ImageTooLarge(options.image);
+    else
+      ErrSystemReason(options.image, "read", reason);
     return kReportFailed;
   }
   // What the image reader says is a diagnostic: the standard output
@@ -92,6 +98,20 @@ int ReportMain(int argc, char** argv) {
   }
   if (!options.bankMap.empty() && BankMapWrite(report, options.bankMap) != 0) return kReportFailed;
   return options.strict && !report.warnings.empty() ? kReportWarnings : kReportOk;
+}
+
+}  // namespace
+
+int ReportMain(int argc, char** argv) {
+  Options options;
+  const int parsed = Parse(argc, argv, options);
+  if (parsed != 0) return parsed > 0 ? kReportOk : kReportFailed;
+  try {
+    return Run(options);
+  } catch (const std::bad_alloc&) {
+    Err(0, "error: no memory left for the report of %s\n", options.image.c_str());
+    return kReportFailed;
+  }
 }
 
 }  // namespace zq

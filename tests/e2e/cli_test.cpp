@@ -105,6 +105,12 @@ TEST(CommandLine, TextsAndRefusals) {
        "error: a ROM size of 102400 bytes is not a whole number of the ZQ-2's 16K banks (-s)\n", 1},
       {{"-0", "-s", "48"}, "",
        "error: a ROM size of 49152 bytes is not a whole number of the MegaBit-128's 32K banks (-s)\n", 1},
+      // The Hucky-64K's files carry every bank: no more than the 256 an
+      // entry record names (256 of 8K: 2048K).
+      {{"-7", "-s", "2056"}, "",
+       "error: a ROM size of 2105344 bytes is more than the Hucky-64K can use: 2048K at most (-s)\n", 1},
+      {{"-7", "-s", "268435456"}, "",
+       "error: a ROM size of 268435456 bytes is more than the Hucky-64K can use: 2048K at most (-s)\n", 1},
       {{"-R", "7"}, "", "error: the ZQ-1 has no hardware revision 7; it has 0 only (-R)\n", 1},
       {{"-0", "-R", "2"}, "", "error: the MegaBit-128 has no hardware revision 2; it has 0 and 1 (-R)\n", 1},
       // The palette is checked before the computer.
@@ -135,6 +141,8 @@ TEST(CommandLine, BuildsStartAfterTheBanner) {
       {{"-m", "games"}, start, missing("games.csv"), 1},
       {{"--menu-csv=a.b/menu"}, start, missing("a.b/menu.csv"), 1},
       {{"-m", "dir/list.txt", "-s", "$10", "-R", "0"}, start, missing("dir/list.txt"), 1},
+      {{"-7", "-s", "2048"}, start, missing("menu.csv"), 1},
+      {{"-2", "-s", "4096"}, start, missing("menu.csv"), 1},  // its files carry 32 banks
       {{"-vvvv"}, kBanner + "--- CSV-File Parser \n", missing("menu.csv"), 1},
   };
   for (const CliCase& c : cases) Check(c);

@@ -2,7 +2,8 @@
 ; through its CBM80 header, initialises the machine, shows page 1 in the
 ; lower/upper character set and reads keys through the KERNAL's GETIN:
 ; F7 shows the next page, F5 the one before. Its header's first pointer
-; leads to a page header that gives the number of pages.
+; leads to the chain of its two page headers (of a ZQ-1 image without
+; entries), which the image reader walks as in an image the builder wrote.
 
 .repeat 26, i
   .charmap $61 + i, $01 + i     ; lower/upper set: a-z are $01-$1A, A-Z $41-$5A
@@ -144,8 +145,16 @@ page2:  line 0, 0, 1, "Test Menu"
         line 24, 0, 3 + $80, "F5 previous page"
         .word 0
 
-; The page header the preview reads the number of pages from.
-page_header:
+; The page headers: no entries, no browser, cartridge type 1; the first
+; gives the distance to the second and the number of pages.
+.macro page_header_of number, next
         .byte 67, 1, $AA, $55   ; size, version, signature
-        .res 61, 0
-        .byte PAGES, 1          ; pages, this page's number
+        .byte 0, 0, 0, 1        ; entries, browser, ZQ family, cartridge type
+        .res 55, 0
+        .word next              ; to the next page header
+        .byte PAGES, number     ; pages, this page's number
+.endmacro
+page_header:
+        page_header_of 1, page_header_2 - page_header
+page_header_2:
+        page_header_of 2, 0

@@ -175,15 +175,35 @@ TEST(PreviewTool, ACharacterRomImageGivesTheGlyphs) {
   EXPECT_FALSE(zqtest::FileExists(dir.File("page-1.png")));
 }
 
+// The test menu whose start (its CBM80 cold-start vector, the ROM's first
+// word) begins with `code`; the address of the start in `start`.
+std::vector<uint8_t> MenuStartingWith(const std::vector<uint8_t>& code, uint16_t& start) {
+  std::vector<uint8_t> rom = zqtest::PreviewProgram("menu_pages");
+  start = static_cast<uint16_t>(rom.at(0) | rom.at(1) << 8);
+  std::copy(code.begin(), code.end(), rom.begin() + (start - 0x8000));
+  return zqtest::Crt8K(rom);
+}
+
+std::string Hex4(uint16_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04X", value);
+  return text;
+}
+
 TEST(PreviewTool, FailuresEndWithExitCode1AndTheirMessage) {
   TempDir dir;
   zqtest::WriteFile(dir.File("menu.crt"), MenuCrt());
-  // Starts through CBM80 at $8009 with an undocumented opcode.
-  std::vector<uint8_t> rom = zqtest::Rom(0xFF, 0, {0x09, 0x80, 0x09, 0x80, 0xC3, 0xC2, 0xCD, 0x38, 0x30, 0x02});
-  zqtest::WriteFile(dir.File("crash.crt"), zqtest::Crt8K(rom));
-  // Waits in a jump to itself without asking for a key.
-  rom = zqtest::Rom(0xFF, 0, {0x09, 0x80, 0x09, 0x80, 0xC3, 0xC2, 0xCD, 0x38, 0x30, 0x4C, 0x09, 0x80});
-  zqtest::WriteFile(dir.File("loop.crt"), zqtest::Crt8K(rom));
+  // A menu image that starts with an undocumented opcode, and one that
+  // waits in a jump to itself without asking for a key.
+  uint16_t start = 0;
+  zqtest::WriteFile(dir.File("crash.crt"), MenuStartingWith({0x02}, start));
+  zqtest::WriteFile(dir.File("loop.crt"),
+                    MenuStartingWith({0x4C, static_cast<uint8_t>(start), static_cast<uint8_t>(start >> 8)}, start));
+  // A cartridge that starts through CBM80 but is no menu image: its ROM
+  // has no loader header (8K: too short for an image with its banks in
+  // reverse order).
+  zqtest::WriteFile(dir.File("plain.crt"),
+                    zqtest::Crt8K(zqtest::Rom(0xFF, 0, {0x09, 0x80, 0x09, 0x80, 0xC3, 0xC2, 0xCD, 0x38, 0x30, 0x60})));
   // A C128 file of a C64 board: no loader names its C128 board.
   std::vector<uint8_t> c128 = MenuCrt();
   std::copy_n("C128 CARTRIDGE  ", 16, c128.begin());
@@ -192,15 +212,12 @@ TEST(PreviewTool, FailuresEndWithExitCode1AndTheirMessage) {
   zqtest::WriteFile(dir.File("menu.bin"), zqtest::PreviewProgram("menu_pages"));
   struct Case {
     std::vector<std::string> args;
-    const char* err;
+    std::string err;
   };
   const Case cases[] = {
-      {{"crash.crt"},
-       "zq-preview: crash.crt: no menu page header found, showing the first page only\n"
-       "zq-preview: no menu: undocumented opcode $02 at $8009\n"},
-      {{"loop.crt"},
-       "zq-preview: loop.crt: no menu page header found, showing the first page only\n"
-       "zq-preview: no menu: cycle limit reached at $8009\n"},
+      {{"crash.crt"}, "zq-preview: no menu: undocumented opcode $02 at $" + Hex4(start) + "\n"},
+      {{"loop.crt"}, "zq-preview: no menu: cycle limit reached at $" + Hex4(start) + "\n"},
+      {{"plain.crt"}, "error opening image file: plain.crt\nzq-preview: plain.crt: not a menu image (rc=-88)\n"},
       {{"c128.crt"}, "zq-preview: c128.crt: the machine cannot plug in this cartridge (rc=-22)\n"},
       {{"menu.bin"}, "zq-preview: menu.bin is not a CRT file\n"},
       {{"none.crt"}, "zq-preview: cannot open none.crt\n"},
@@ -356,12 +373,77 @@ TEST(PreviewPageCount, ReadFromTheFirstPageHeader) {
     const RunResult r = zqtest::RunBuilder(args, dir.Path());
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     int pages = 0;
-    EXPECT_EQ(PreviewPageCount(zqtest::ReadFile(dir.File("menu.crt")), pages), 0);
+    EXPECT_EQ(PreviewPageCount(zqtest::ReadFile(dir.File("menu.crt")), "menu.crt", pages), 0);
     EXPECT_EQ(pages, c.pages);
   }
 }
 
-TEST(PreviewPageCount, WithoutAPageHeaderOnePage) {
+// Preview and report agree on what a menu image is. Copies of an image the
+// builder wrote (ZQ-1, one page of two entries), each with one byte changed
+// at an offset worked out from the layout, are refused by both with exit
+// code 1 and the image reader's same message; the image itself both take.
+TEST(PreviewTool, RefusesWhatTheReportRefuses) {
+  TempDir dir;
+  zqtest::WriteText(dir.File("menu.csv"), "Name;Type;File;Start\nA;BIN;c.prg;SYS $C000\nB;BIN;c.prg;SYS $C000\n");
+  zqtest::WriteFile(dir.File("c.prg"), zqtest::Prg(0xC000, zqtest::Filled(16, 0x60)));
+  const RunResult built = zqtest::RunBuilder({"-m", "menu.csv"}, dir.Path());
+  ASSERT_EQ(built.exitCode, 0) << built.out << built.err;
+  const std::vector<uint8_t> crt = zqtest::ReadFile(dir.File("menu.crt"));
+  // In the CRT file the ROM follows the file header (64 bytes) and the
+  // first packet's header (16); the loader's C64 header holds the address
+  // of the first page header at ROM offset 14.
+  const size_t rom = 64 + 16;
+  const size_t page = rom + static_cast<size_t>(crt.at(rom + 14) | crt.at(rom + 15) << 8) - 0x8000;
+  struct Case {
+    const char* name;
+    size_t at;
+    uint8_t value;
+    std::string message;  // the reader's, on the error stream of both; empty: a valid image
+    int rc;               // the reader's code, in zq-preview's last line
+  };
+  const Case cases[] = {
+      {"valid", page, crt.at(page), "", 0},
+      // One page whose header says 2: the second header would lie behind
+      // the menu block, where the programs' bytes ($60) are.
+      {"pages", page + 65, 2, "** bad ZQ image, missing magic block\nerror reading image header. rc=-90\n", -90},
+      {"signature", page + 2, 0, "** bad ZQ image, missing magic block\nerror reading image header. rc=-90\n", -90},
+      {"version", page + 1, 2,
+       "** bad ZQ image version for DUMP: version=2; size=67\nerror reading image header. rc=-90\n", -90},
+      {"entries", page + 4, 100, "error reading image header. rc=-94\n", -90},
+      {"number", page + 66, 2,
+       "** bad ZQ image, page 2/1 where page 1/1 was expected\nerror reading image header. rc=-90\n", -90},
+      // The loader's CBM80 signature (ROM offset 4): no loader header at the
+      // start, nor in the last 8K (the 128K of a ZQ-1 in reverse order).
+      {"loader", rom + 4, 0, "error opening image file: loader.crt\n", -87},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bytes = crt;
+    bytes.at(c.at) = c.value;
+    const std::string file = std::string(c.name) + ".crt";
+    zqtest::WriteFile(dir.File(file), bytes);
+    const RunResult report = zqtest::RunProgram(zqtest::ReportPath(), {file}, dir.Path());
+    const RunResult preview = zqtest::RunPreview({file, "--text"}, dir.Path());
+    if (c.message.empty()) {
+      EXPECT_EQ(report.exitCode, 0) << report.err;
+      EXPECT_EQ(preview.exitCode, 0) << preview.err;
+      EXPECT_NE(preview.out, "");
+      continue;
+    }
+    EXPECT_EQ(report.exitCode, 1);
+    EXPECT_EQ(report.out, "");
+    EXPECT_EQ(report.err, c.message);
+    EXPECT_EQ(preview.exitCode, 1);
+    EXPECT_EQ(preview.out, "");
+    EXPECT_EQ(preview.err, c.message + "zq-preview: " + file + ": not a menu image (rc=" + std::to_string(c.rc) + ")\n");
+  }
+}
+
+// What the image reader refuses has no page count: a cartridge without a
+// loader header, a page header without its signature, a CRT file cut
+// inside its packet, one of zeros. The reader's messages go to the error
+// stream only.
+TEST(PreviewPageCount, ImagesTheReaderRefusesHaveNone) {
   const std::vector<uint8_t> noLoader = zqtest::Crt8K(zqtest::Rom(0xEA));
   std::vector<uint8_t> badHeader = zqtest::PreviewProgram("menu_pages");
   // The test menu's header leads to its page header: spoil the signature.
@@ -369,9 +451,16 @@ TEST(PreviewPageCount, WithoutAPageHeaderOnePage) {
   badHeader[at + 2] = 0x00;
   std::vector<uint8_t> cut = MenuCrt();
   cut.resize(200);
-  for (const std::vector<uint8_t>& crt : {noLoader, zqtest::Crt8K(badHeader), cut, std::vector<uint8_t>(80, 0)}) {
+  struct Case {
+    std::vector<uint8_t> crt;
+    int rc;
+  };
+  for (const Case& c : {Case{noLoader, -88}, Case{zqtest::Crt8K(badHeader), -90}, Case{cut, -1},
+                        Case{std::vector<uint8_t>(80, 0), -95}}) {
     int pages = 0;
-    EXPECT_EQ(PreviewPageCount(crt, pages), 1);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(PreviewPageCount(c.crt, "x.crt", pages), c.rc);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(pages, 1);
   }
 }
