@@ -73,7 +73,7 @@ int ImageReadFile(const std::string& fileName, std::vector<uint8_t>& out) {
   std::vector<uint8_t> bytes;
   int rc;
   try {
-    rc = ReadFileAtMost(fileName, kMaxImageFileSize, bytes);
+    rc = ImageFileRead(fileName, bytes);
   } catch (const std::bad_alloc&) {
     return -92;
   }

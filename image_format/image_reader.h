@@ -28,7 +28,7 @@ namespace zq {
 inline constexpr size_t kMaxImageSize = 0x200000;
 // The largest file the image readers take: a raw image, or a CRT file of
 // one (crt::kMaxFileSize, the larger). The tools refuse larger files before
-// they read them (the files of the file tool, P00 and ZQF, are smaller).
+// they read them.
 inline constexpr size_t kMaxImageFileSize = kMaxImageSize > crt::kMaxFileSize ? kMaxImageSize : crt::kMaxFileSize;
 
 // One menu entry read from the image.
@@ -94,12 +94,12 @@ struct ImageReader : ListHead<ImageEntry> {
 std::unique_ptr<ImageReader> ImageReaderNew(const std::string& fileName,
                                             const std::optional<std::string>& dumpDir, int32_t mode);
 
-// Reads the file whole into `out`, never more than kMaxImageFileSize bytes
-// and never waiting on a FIFO (ReadFileAtMost). 0; -99 cannot be opened;
-// -92 no memory; -90 not read completely (or no memory left while
-// reading); kFileTooLarge larger than kMaxImageFileSize (nothing is read);
-// -95 shorter than 2048 bytes (`out` holds the file all the same). Prints
-// the name and size at level 4.
+// Reads the file whole into `out` with the bounds of ImageFileRead (the
+// P00 and ZQF files the file tool shows as well are smaller than an image).
+// 0; -99 cannot be opened; -92 no memory; -90 not read completely (or no
+// memory left while reading); kFileTooLarge larger than any image (nothing
+// more is read); -95 shorter than 2048 bytes (`out` holds the file all the
+// same). Prints the name and size at level 4.
 [[nodiscard]] int ImageReadFile(const std::string& fileName, std::vector<uint8_t>& out);
 
 // Reads an image file, a raw image or a CRT file of one, whole: never more

@@ -352,6 +352,18 @@ TEST(OutputSafety, FailedDumpWriteIsReported) {
   }
 }
 
+// After a build the image is read back for the report's warnings: from a
+// device that reads without end (the image went to /dev/zero) only as much
+// as the largest image, which then gives no warning.
+TEST(OutputSafety, ImageReadBackFromADeviceIsBounded) {
+  TempDir dir;
+  WriteMenu(dir, 0);
+  zqtest::RunResult r = zqtest::RunBuilder({"-1", "-i", "/dev/zero"}, dir.Path());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(ReadFile(dir.File("menu.crt")).size(), 64u + 16u * (16u + 0x2000u));
+}
+
 TEST(OutputSafety, SuccessfulBuildReplacesBothFilesWhole) {
   TempDir dir;
   WriteText(dir.File("menu.bin"), "an old and much shorter image");

@@ -3,6 +3,8 @@
 // conversions into the working directory, and the exit codes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -257,6 +259,42 @@ TEST_F(ToolsE2eTest, ToolsEndWithExitCodeOneAfterAReportedFailure) {
   // The entry after the one that could not be dumped is written all the same.
   EXPECT_TRUE(zqtest::FileExists(Path("tiny_01.zqf")));
   EXPECT_FALSE(zqtest::FileExists(Path("tiny_00.zqf")));
+}
+
+// The tools read at most the largest image file (2 MiB raw, as a CRT file
+// 256 packets of 8K behind the 64-byte header) and never wait on a FIFO: a
+// file one byte larger than the largest raw image, endless input and a FIFO
+// without a writer (read as an empty file) end at once.
+TEST_F(ToolsE2eTest, InputLargerThanAnyImageIsRefusedUnread) {
+  zqtest::WriteText(Path("good.csv"), "Name;Type;File;Start\nGamma;PRG;gamma.prg;RUN\n");
+  ASSERT_EQ(zqtest::RunBuilder({"-m", "good"}, dir.Path()).exitCode, 0);
+  std::filesystem::copy_file(Path("good.bin"), Path("big.bin"));
+  std::filesystem::resize_file(Path("big.bin"), 0x200000 + 1);
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+  auto tooLarge = [](const std::string& file) {
+    return file + ": larger than any image (" + std::to_string(0x200000) + " bytes, " +
+           std::to_string(64 + 256 * (16 + 0x2000)) + " as a CRT file)\n";
+  };
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string err;
+  };
+  std::vector<Case> cases;
+  for (const std::string file : {"big.bin", "/dev/zero"}) {
+    cases.push_back({{"-f", file}, 1, "error reading file: " + file + "\n" + tooLarge(file)});
+    cases.push_back({{"-F", file}, 1, "error reading file: " + file + "\n" + tooLarge(file)});
+    for (const char* dump : {"-d", "-e"})
+      cases.push_back({{dump, "-i", file}, 1, tooLarge(file) + "** error invalid image file: " + file + "\n"});
+  }
+  cases.push_back({{"-f", "fifo"}, 0, ""});  // nothing to show, as for an empty file
+  cases.push_back({{"-d", "-i", "fifo"}, 1, "error opening image file: fifo\n** error invalid image file: fifo\n"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args.back());
+    zqtest::RunResult r = zqtest::RunBuilder(c.args, dir.Path());
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_EQ(r.err, c.err);
+  }
 }
 
 }  // namespace

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "core/file_io.h"
 #include "core/verbosity.h"
+#include "formats/crt.h"
+#include "image_format/menu_layout.h"
 #include "tools/image_fixture.h"
 #include "support/test_support.h"
 
@@ -199,6 +205,9 @@ TEST_F(ImageReaderTest, DamagedImagesAreRefused) {
        "** bad ZQ image, entry record too short: offset=$243; size=18\n"},
       {"entry record of length 0", {{firstRecord, 0}}, -90,
        "** bad ZQ image, entry record too short: offset=$243; size=0\n"},
+      // Pages count from 1 to the number of the first header.
+      {"first page numbered 2", {{header + 66, 2}}, -90, "** bad ZQ image, page 2/1 where page 1/1 was expected\n"},
+      {"first page numbered 0", {{header + 66, 0}}, -90, "** bad ZQ image, page 0/1 where page 1/1 was expected\n"},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = good;
@@ -208,6 +217,52 @@ TEST_F(ImageReaderTest, DamagedImagesAreRefused) {
     EXPECT_EQ(Read(*reader, err), -90) << c.what;
     EXPECT_EQ(err, c.line + "error reading image header. rc=" + std::to_string(c.readHeaderRc) + "\n") << c.what;
   }
+}
+
+// The largest raw image follows from the cartridge-type table: each type's
+// bank size times the banks its files are written with, or the banks an
+// entry record names where its files have no limit of their own (the
+// command line refuses a ROM size of more). Its CRT file in 8K packets is
+// the largest CRT file.
+TEST(ImageFileRead, TheLargestImageFollowsFromTheTable) {
+  size_t count = 0;
+  const CartTypeInfo* table = CartTypeTable(count);
+  size_t largest = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t banks = table[i].files.maxBanks != 0 ? table[i].files.maxBanks : entry_record::kMaxBanks;
+    largest = std::max<size_t>(largest, size_t{table[i].bankSizeP} * banks);
+  }
+  EXPECT_EQ(kMaxImageSize, largest);
+  EXPECT_EQ(crt::kMaxFileSize, crt::kHeaderSize + kMaxImageSize / 0x2000 * (crt::kChipHeaderSize + 0x2000));
+  EXPECT_EQ(kMaxImageFileSize, crt::kMaxFileSize);
+}
+
+// A raw image is taken up to kMaxImageSize bytes, a file with the CRT
+// signature up to kMaxImageFileSize; larger ones, and endless input, are
+// refused (files with holes: nothing is written).
+TEST(ImageFileRead, RawImagesAndCrtFilesUpToTheirLargest) {
+  zqtest::TempDir dir;
+  const std::string signature = "C64 CARTRIDGE   ";
+  const std::vector<uint8_t> crtStart(signature.begin(), signature.end());
+  struct Case {
+    const char* name;
+    bool crt;
+    size_t size;
+    int rc;
+  };
+  for (const Case& c : {Case{"raw", false, kMaxImageSize, 0}, Case{"raw+1", false, kMaxImageSize + 1, kFileTooLarge},
+                        Case{"crt", true, kMaxImageFileSize, 0}, Case{"crt+1", true, kMaxImageFileSize + 1, kFileTooLarge}}) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(c.name);
+    zqtest::WriteFile(path, c.crt ? crtStart : std::vector<uint8_t>{0});
+    std::filesystem::resize_file(path, c.size);
+    std::vector<uint8_t> out;
+    EXPECT_EQ(ImageFileRead(path, out), c.rc);
+    EXPECT_EQ(out.size(), c.rc == 0 ? c.size : 0u);
+  }
+  std::vector<uint8_t> out;
+  EXPECT_EQ(ImageFileRead("/dev/zero", out), kFileTooLarge);
+  EXPECT_EQ(ImageFileRead(dir.File("missing"), out), -99);
 }
 
 TEST_F(ImageReaderTest, NinetyNineEntriesAreAccepted) {

@@ -5,6 +5,7 @@
 // bank map are compared with the JSON document.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -733,6 +734,42 @@ TEST(ReportFailures, DamagedImageGivesTheReadersMessagesAndExitCode1) {
       EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
     }
   }
+}
+
+// The largest images a build writes (the Hucky-64K's 256 banks of 8K: the
+// raw file 2 MiB, its CRT file 256 packets of 8K behind the 64-byte header)
+// are reported; a file one byte larger than either, endless input and a
+// FIFO without a writer are refused with exit code 1, unread and without
+// waiting.
+TEST(ReportFailures, InputLargerThanAnyImageIsRefusedUnread) {
+  TempDir dir;
+  WriteFile(dir.File("a.prg"), Prg(0x0801, Pattern(100, 1)));
+  WriteText(dir.File("menu.csv"), "name;type;file;start\nA;BAS;a.prg;RUN\n");
+  Build(dir, {"-7", "-s", "2048", "-m", "menu.csv"});
+  const size_t raw = 256 * 0x2000, crt = 64 + 256 * (16 + 0x2000);
+  ASSERT_EQ(std::filesystem::file_size(dir.File("menu.bin")), raw);
+  ASSERT_EQ(std::filesystem::file_size(dir.File("menu.crt")), crt);
+  for (const char* image : {"menu.bin", "menu.crt"}) {
+    RunResult r = Report({image}, dir);
+    EXPECT_EQ(r.exitCode, 0) << image << r.err;
+  }
+  std::filesystem::copy_file(dir.File("menu.bin"), dir.File("big.bin"));
+  std::filesystem::resize_file(dir.File("big.bin"), raw + 1);
+  std::filesystem::copy_file(dir.File("menu.crt"), dir.File("big.crt"));
+  std::filesystem::resize_file(dir.File("big.crt"), crt + 1);
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  const std::string tooLarge = ": larger than any image (" + std::to_string(raw) + " bytes, " + std::to_string(crt) +
+                               " as a CRT file)\n";
+  for (const std::string file : {"big.bin", "big.crt", "/dev/zero"}) {
+    RunResult r = Report({file}, dir);
+    EXPECT_EQ(r.exitCode, 1) << file;
+    EXPECT_EQ(r.out, "") << file;
+    EXPECT_EQ(r.err, "error opening image file: " + file + "\n" + file + tooLarge) << file;
+  }
+  // The FIFO reads as an empty file.
+  RunResult r = Report({"fifo"}, dir);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "error opening image file: fifo\n");
 }
 
 TEST(ReportFailures, CommandLineErrors) {
