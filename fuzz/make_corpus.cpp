@@ -300,6 +300,50 @@ Blob ReadOrFail(const std::string& path) {
   return out;
 }
 
+// `bytes` with the byte at each offset replaced.
+Blob Patched(Blob bytes, const std::vector<std::pair<size_t, uint8_t>>& patches) {
+  for (const auto& [at, value] : patches) {
+    if (at >= bytes.size()) Fail("a patch outside its file");
+    bytes[at] = value;
+  }
+  return bytes;
+}
+
+// Where the page headers of a C64 image lie: the loader's header holds the
+// address of the first at ROM offset 14; each gives the distance to the next.
+std::vector<size_t> PageHeaders(const Blob& image, size_t pages) {
+  std::vector<size_t> at = {static_cast<size_t>(zq::Le16(image, 14) - 0x8000)};
+  while (at.size() < pages) at.push_back(at.back() + zq::Le16(image, at.back() + 63));
+  return at;
+}
+
+// Images the image reader refuses (and zq-preview with it): a page chain
+// that says more pages than it has, pages numbered out of order, a second
+// page of another count; as raw images (report, image_dump) and as CRT
+// files (report, preview: the ROM follows the 64-byte file header and the
+// first packet's 16). Files larger than any image are refused before they
+// are read; seeds of that size would be cut to the runs' -max_len, so the
+// tests of the tools cover them.
+void RefusedImageSeeds(const Blob& onePage, const Blob& onePageCrt, const Blob& twoPages, const Blob& twoPagesCrt) {
+  constexpr size_t kCount = 65, kNumber = 66;  // page header bytes
+  constexpr size_t kCrtRom = 64 + 16;
+  const size_t first = PageHeaders(onePage, 1)[0];
+  const size_t second = PageHeaders(twoPages, 2)[1];
+  const std::vector<std::tuple<std::string, const Blob*, const Blob*, size_t, uint8_t>> damages = {
+      {"page_count_2", &onePage, &onePageCrt, first + kCount, 2},
+      {"page_number_2", &onePage, &onePageCrt, first + kNumber, 2},
+      {"second_page_count_3", &twoPages, &twoPagesCrt, second + kCount, 3},
+      {"second_page_number_1", &twoPages, &twoPagesCrt, second + kNumber, 1},
+  };
+  for (const auto& [name, raw, crt, at, value] : damages) {
+    const Blob image = Patched(*raw, {{at, value}});
+    Put("report", "zq1_" + name, image);
+    Put("report", "zq1_crt_" + name, Patched(*crt, {{kCrtRom + at, value}}));
+    Put("preview", "zq1_crt_" + name, Patched(*crt, {{kCrtRom + at, value}}));
+    Put("image_dump", "zq1_" + name, Concat({Blob{3}, image}));
+  }
+}
+
 void ImageSeeds(const Files& files) {
   char pattern[] = "/tmp/zq-corpus-XXXXXX";
   if (!::mkdtemp(pattern)) Fail("mkdtemp");
@@ -312,6 +356,7 @@ void ImageSeeds(const Files& files) {
   write("d.crt", files.crt);
   write("e.zqf", files.zqf);
   write("f", files.blk);
+  write("g.prg", Prg(0x1001, 60, 7));
   write("menu.csv", Text(
         "name;type;file;start\n"
         "{A}Alpha;PRG;a.prg;RUN\n"
@@ -322,19 +367,37 @@ void ImageSeeds(const Files& files) {
         "Block;BLK$C000;f;SYS 49152\n"
         "F1;---;x\n"
         "Crt;CRT;d.crt\n"));
+  // The 264's menu starts programs for the 264 only.
+  write("menu264.csv", Text(
+        "name;type;file;start\n"
+        "{A}Alpha;PRG;g.prg;RUN\n"
+        "?help for alpha\n"
+        "!a text line\n"
+        "Block;BIN;g.prg;SYS 4112\n"
+        "F1;---;x\n"));
+  // Two pages: 43 entries, 42 a page without help lines.
+  std::string pages = "name;type;file;start\n";
+  for (int i = 0; i < 43; ++i) pages += "P" + std::to_string(i) + ";PRG;a.prg;RUN\n";
+  write("pages.csv", Text(pages));
   // Small ROM sizes keep the images small; each type lays its banks out
   // its own way (Hucky-64K reverses them, the C128 types have holes).
-  const std::vector<std::pair<std::string, std::vector<std::string>>> builds = {
-      {"zq1", {"-s", "32"}},
-      {"hucky", {"-7", "-s", "32"}},
-      {"magicdesk", {"-8", "-s", "32"}},
-      {"easyflash", {"-9", "-s", "48"}},
-      {"megabit128", {"-0", "-s", "64"}},
-      {"magicdesk264", {"--c16", "-8", "-s", "32"}},
+  struct ImageBuild {
+    std::string name;
+    std::vector<std::string> args;
+    const char* menu;
   };
-  for (const auto& [name, args] : builds) {
+  const std::vector<ImageBuild> builds = {
+      {"zq1", {"-s", "32"}, "menu.csv"},
+      {"hucky", {"-7", "-s", "32"}, "menu.csv"},
+      {"magicdesk", {"-8", "-s", "32"}, "menu.csv"},
+      {"easyflash", {"-9", "-s", "48"}, "menu.csv"},
+      {"megabit128", {"-0", "-s", "64"}, "menu.csv"},
+      {"magicdesk264", {"--c16", "-8", "-s", "32"}, "menu264.csv"},
+  };
+  Blob zq1, zq1Crt;
+  for (const auto& [name, args, menu] : builds) {
     std::vector<std::string> all = args;
-    all.insert(all.end(), {"-m", "menu.csv"});
+    all.insert(all.end(), {"-m", menu});
     Build(dir, all);
     Blob image = ReadOrFail(dir + "/menu.bin");
     Blob crt = ReadOrFail(dir + "/menu.crt");
@@ -347,8 +410,17 @@ void ImageSeeds(const Files& files) {
     Put("report", name + "_crt", crt);
     // preview: the CRT files of every computer.
     Put("preview", name + "_crt", crt);
-    if (name == "zq1") Put("file_tool", "zq1_crt", Concat({Blob{3}, crt}));
+    if (name == "zq1") {
+      Put("file_tool", "zq1_crt", Concat({Blob{3}, crt}));
+      zq1 = image;
+      zq1Crt = crt;
+    }
   }
+  Build(dir, {"-s", "32", "-m", "pages.csv", "-i", "pages.bin", "-c", "pages.crt"});
+  const Blob twoPages = ReadOrFail(dir + "/pages.bin"), twoPagesCrt = ReadOrFail(dir + "/pages.crt");
+  Put("report", "zq1_two_pages", twoPages);
+  Put("preview", "zq1_two_pages_crt", twoPagesCrt);
+  RefusedImageSeeds(zq1, zq1Crt, twoPages, twoPagesCrt);
   Put("file_tool", "zqf", Concat({Blob{3}, files.zqf}));
   Put("file_tool", "zqf_rom_dir", Concat({Blob{8 | 3}, Zqf("ROMMOD", {"", "", ""}, 0, zq::kStartReset, 0, 0x40, 64,
                                                           {{0x8000, zq::kLoadZqRom, Raw(64, 1)}})}));
