@@ -19,7 +19,7 @@
 #include "machine/drives/drive.h"
 #include "machine/machine.h"
 #include "machine/264/264.h"
-#include "machine/rom_points.h"
+#include "machine/c64/c64_rom.h"
 #include "machine/rom_set.h"
 #include "machine/screen.h"
 
