@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "core/verbosity.h"
 
@@ -152,6 +153,15 @@ int CliUsageError(const CliProgram& program, const std::string& message) {
   Err(0, "%s: %s\n", program.name, message.c_str());
   PointToHelp(program);
   return 1;
+}
+
+int CliGuardedMain(const char* name, int (*run)(int argc, char** argv), int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%s: out of memory\n", name);
+    return 1;
+  }
 }
 
 bool CliNoColour() {

@@ -69,6 +69,11 @@ std::string CliHelpText(const CliProgram& program);
 // "NAME: MESSAGE" with the pointer to --help; returns 1, the exit code.
 int CliUsageError(const CliProgram& program, const std::string& message);
 
+// Runs a program's main, `run`, so that a failed allocation ends it with
+// "NAME: out of memory" on the error stream and exit code 1, as any other
+// failure does, rather than with an uncaught exception.
+int CliGuardedMain(const char* name, int (*run)(int argc, char** argv), int argc, char** argv);
+
 // True when the environment asks for output without colours (NO_COLOR set
 // and not empty).
 bool CliNoColour();

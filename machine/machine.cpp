@@ -9,7 +9,7 @@
 #include "machine/cpu/cpu6510_core.h"
 #include "machine/drives/drive.h"
 #include "machine/model.h"
-#include "machine/rom_points.h"
+#include "machine/c64/c64_rom.h"
 #include "machine/rom_set.h"
 
 namespace zq::machine {

@@ -13,7 +13,7 @@
 #include "core/byte_order.h"
 
 #include "machine/machine.h"
-#include "machine/rom_points.h"
+#include "machine/c64/c64_rom.h"
 
 namespace zq::machine {
 

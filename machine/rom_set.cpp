@@ -10,7 +10,7 @@
 #include "core/file_io.h"
 #include "machine/c128/c128_rom.h"
 #include "machine/264/264_rom.h"
-#include "machine/rom_points.h"
+#include "machine/c64/c64_rom.h"
 
 namespace zq::machine {
 

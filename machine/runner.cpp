@@ -19,7 +19,7 @@
 #include "machine/drives/drive.h"
 #include "machine/machine.h"
 #include "machine/264/264.h"
-#include "machine/rom_points.h"
+#include "machine/c64/c64_rom.h"
 #include "machine/rom_set.h"
 #include "machine/screen.h"
 
@@ -34,7 +34,7 @@ constexpr size_t kInternalRomMax = 0x8000;
 // The disk options: the value getopt_long returns for each drive is
 // kDiskOption + the device number.
 constexpr int kDiskOption = 0x100;
-enum LongOnly : int { kPlus4Option = 0x200, kRamOption, kSlotOption, kMagicDeskOption, kRomsOption };
+enum LongOnly : int { kC16Option = 0x200, kRamOption, kSlotOption, kMagicDeskOption, kRomsOption };
 
 // The --slot names.
 struct SlotName {
@@ -45,13 +45,13 @@ constexpr SlotName kSlotNames[] = {
     {"function", TedSlot::kFunction}, {"c1", TedSlot::kCartridge1}, {"c2", TedSlot::kCartridge2}};
 
 // The machine for FILE: the computer its CRT signature names, the C128
-// with --c128 (or --internal), or the 264 with --plus4 (a file without a
+// with --c128 (or --internal), or the 264 with --c16 (a file without a
 // CRT signature is then a raw image).
 struct Target {
   bool c128 = false;
   C128Cart board = C128Cart::kAuto;
   std::string internal;  // a raw image for the C128's internal socket
-  bool plus4 = false;
+  bool c264 = false;
   uint32_t ram = 0x10000;
   TedSlot slot = TedSlot::kFunction;
   bool magicDesk = false;  // a raw image is MagicDesk 264's, not a function ROM
@@ -90,13 +90,13 @@ int MakeMachine(const char* path, Target target, std::unique_ptr<Machine>& m) {
     }
   }
   const int32_t system = path ? CrtSignatureSystem(file) : 0;
-  if (system == kSystem264) target.plus4 = true;
+  if (system == kSystem264) target.c264 = true;
   if (system == kSystemC128) target.c128 = true;
-  if (target.plus4 && target.c128) {
+  if (target.c264 && target.c128) {
     Err(0, "zq-machine: %s\n", "a 264 and a C128 at once");
     return 1;
   }
-  const Model model = target.plus4 ? Model::k264 : target.c128 ? Model::kC128 : Model::kC64;
+  const Model model = target.c264 ? Model::k264 : target.c128 ? Model::kC128 : Model::kC64;
   std::shared_ptr<const RomSet> roms;
   if (LoadRoms(target, model, roms) != 0) return 1;
   if (MachineNewWithRoms(model, roms, m) != 0) return 1;
@@ -111,7 +111,7 @@ int MakeMachine(const char* path, Target target, std::unique_ptr<Machine>& m) {
   }
   if (!path) return 0;
   int rc = 0;
-  if (target.plus4) {
+  if (target.c264) {
     if (MachineSetRamSize(*m, target.ram) != 0) return 1;
     if (system != 0) {
       rc = MachineAttachTedCrt(*m, file, target.slot);
@@ -172,7 +172,7 @@ int MachineRunnerMain(int argc, char** argv) {
       {.id = '8', .longName = "c128", .help = "the machine is a C128"},
       {.id = 'b', .longName = "cart", .value = "BOARD", .help = "the C128 board of the CRT file"},
       {.id = 'i', .longName = "internal", .value = "ROM.bin", .help = "a raw image in the C128's internal socket"},
-      {.id = kPlus4Option, .longName = "plus4", .help = "the machine is a 264; a raw image is its function ROM"},
+      {.id = kC16Option, .longName = "c16", .help = "the machine is a 264; a raw image is its function ROM"},
       {.id = kRamOption, .longName = "ram", .value = "16|32|64", .help = "the 264's RAM in kilobytes"},
       {.id = kSlotOption, .longName = "slot", .value = "function|c1|c2", .help = "where the 264's image goes"},
       {.id = kMagicDeskOption, .longName = "magicdesk", .help = "the 264's raw image is MagicDesk 264's"},
@@ -202,8 +202,8 @@ int MachineRunnerMain(int argc, char** argv) {
       case 'k':
         keyLists.emplace_back(optarg);
         break;
-      case kPlus4Option:
-        target.plus4 = true;
+      case kC16Option:
+        target.c264 = true;
         break;
       case kMagicDeskOption:
         target.magicDesk = true;

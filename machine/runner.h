@@ -4,12 +4,12 @@
 //   zq-machine [FILE.crt] [--c128] [--cart BOARD] [--internal ROM.bin]
 //              [--disk D.d64] [--disk9 D.d64] ... [--keys K1,K2,...]
 //              [--cycles N] [--wait N] [--follow] [--roms DIR]
-//              [--plus4] [--ram 16|32|64] [--slot function|c1|c2] [--magicdesk]
+//              [--c16] [--ram 16|32|64] [--slot function|c1|c2] [--magicdesk]
 //
 // The computer is the one FILE's CRT signature names ("C64 CARTRIDGE   ",
 // "C128 CARTRIDGE  " or "PLUS4 CARTRIDGE "), the C128 with --c128, or the
-// 264 with --plus4, which also takes a raw image (the builder's .bin file).
-// --c128 and --plus4 (or a file of the other computer) do not go together.
+// 264 with --c16, which also takes a raw image (the builder's .bin file).
+// --c128 and --c16 (or a file of the other computer) do not go together.
 // Without FILE the computer starts without a cartridge.
 //
 // --roms DIR  the computers' own ROMs from the ROM set in DIR
@@ -51,7 +51,7 @@
 //             whose first line is a SYS (a file browser started by a menu),
 //             and the C128's switch to C64 mode ($E24B: a C64 program a C128
 //             menu started)
-// --plus4     the 264 (C16, Plus/4), for a raw image
+// --c16       the 264 (C16, Plus/4), for a raw image
 // --ram N     the 264's RAM in K: 16 (a C16), 32 or 64 (default)
 // --slot S    the 264 slot of a function ROM: function (the internal
 //             function ROM, the default), c1 or c2 (MagicDesk 264 is

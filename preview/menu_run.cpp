@@ -5,7 +5,7 @@
 
 #include "machine/c128/c128_rom.h"
 #include "machine/264/264_rom.h"
-#include "machine/rom_points.h"
+#include "machine/c64/c64_rom.h"
 #include "machine/system_cells.h"
 
 namespace zq::preview {

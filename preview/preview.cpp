@@ -170,18 +170,13 @@ int PreviewPageCount(Bytes crtFile, const std::string& fileName, int& pages) {
   pages = 1;
   std::unique_ptr<ImageReader> reader = ImageReaderNew(fileName, std::nullopt, 0);
   if (!reader) return -2;
-  int rc = -2;
-  try {
-    // The reading zq-report makes (ReportReadBuf): the CRT file's packets
-    // as the raw image, its loader, the whole chain of page headers and
-    // every record. Its messages are diagnostics, never page text.
-    const bool was = SetOutToErrors(true);
-    rc = ImageReadAny(*reader, std::vector<uint8_t>(crtFile.begin(), crtFile.end()));
-    (void)SetOutToErrors(was);
-  } catch (const std::bad_alloc&) {
-    return -2;
-  }
-  if (rc != 0) return rc == -9 ? -2 : rc;
+  // The reading zq-report makes (ReportReadBuf): the CRT file's packets as
+  // the raw image, its loader, the whole chain of page headers and every
+  // record. Its messages are diagnostics, never page text.
+  const bool was = SetOutToErrors(true);
+  const int rc = ImageReadAny(*reader, std::vector<uint8_t>(crtFile.begin(), crtFile.end()));
+  (void)SetOutToErrors(was);
+  if (rc != 0) return rc;
   pages = static_cast<int>(reader->pages.size());
   return 0;
 }

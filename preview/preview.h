@@ -51,7 +51,8 @@ inline constexpr uint64_t kPageCycles = 10'000'000;  // for each page turn
 // reads it (ImageReadAny: the packets as the raw image, the loader, the
 // chain of page headers, every record): the pages of the chain. 0; the
 // image reader's code when it refuses the image (its messages on the error
-// stream, never on standard output), -2 no memory; `pages` is then 1.
+// stream, never on standard output; -9 no memory), -2 no memory for the
+// reader; `pages` is then 1.
 [[nodiscard]] int PreviewPageCount(Bytes crtFile, const std::string& fileName, int& pages);
 
 }  // namespace zq::preview

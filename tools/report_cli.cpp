@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -66,11 +65,11 @@ bool Print(const std::string& text) {
 
 }  // namespace
 
-namespace {
+int ReportMain(int argc, char** argv) {
+  Options options;
+  const int parsed = Parse(argc, argv, options);
+  if (parsed != 0) return parsed > 0 ? kReportOk : kReportFailed;
 
-// The report of `options`; ReportMain without the guard against a failed
-// allocation.
-int Run(const Options& options) {
   // Never more than the largest image file, never waiting on a FIFO.
   std::vector<uint8_t> bytes;
   errno = 0;
@@ -98,20 +97,6 @@ int Run(const Options& options) {
   }
   if (!options.bankMap.empty() && BankMapWrite(report, options.bankMap) != 0) return kReportFailed;
   return options.strict && !report.warnings.empty() ? kReportWarnings : kReportOk;
-}
-
-}  // namespace
-
-int ReportMain(int argc, char** argv) {
-  Options options;
-  const int parsed = Parse(argc, argv, options);
-  if (parsed != 0) return parsed > 0 ? kReportOk : kReportFailed;
-  try {
-    return Run(options);
-  } catch (const std::bad_alloc&) {
-    Err(0, "error: no memory left for the report of %s\n", options.image.c_str());
-    return kReportFailed;
-  }
 }
 
 }  // namespace zq

@@ -10,7 +10,7 @@
 #include "machine/chips/chips.h"
 #include "machine/machine.h"
 #include "machine/model.h"
-#include "machine/rom_points.h"
+#include "machine/c64/c64_rom.h"
 #include "machine/rom_set.h"
 
 namespace zq::machine {

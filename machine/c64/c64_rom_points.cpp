@@ -1,4 +1,4 @@
-#include "machine/rom_points.h"
+#include "machine/c64/c64_rom.h"
 
 #include <algorithm>
 #include <array>

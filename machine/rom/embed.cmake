@@ -1,5 +1,5 @@
 # Turns an assembled ROM into a C++ source:
-#   cmake -DIN=rom.bin -DOUT=x.cpp -DFUNCTION=SyntheticRom -DHEADER=machine/rom_points.h
+#   cmake -DIN=rom.bin -DOUT=x.cpp -DFUNCTION=SyntheticRom -DHEADER=machine/c64/c64_rom.h
 #         -DSIZE="2 * kRomHalfSize" -DSOURCE=machine/rom/rom.s -P embed.cmake
 # FUNCTION() returns the bytes as a span; SIZE is the size the source must
 # have (a C++ expression the header makes known).

@@ -84,6 +84,7 @@ CHRGET_SOURCE = $8180       ; CHRGET as BASIC's start copies it to $0473
 CHRGET_LENGTH = 39
 FETCH_SOURCE = $81B0        ; the fetch routine it copies to $04A5
 FETCH_LENGTH = 11
+LINK_FETCH   = C264_FETCH + FETCH_LENGTH  ; the fetch routine of the relink pointer
 FKEY_FETCH   = $07D9        ; where RAMTAS puts its RAM fetch routine
 
 TOKEN_SYS     = $9E         ; the BASIC token of SYS
@@ -212,7 +213,7 @@ binitv: ldx #11
         bpl :-
         rts
 
-; CHRGET and the fetch routine to RAM; TXTTAB $1001 with a 0 before it;
+; CHRGET and the fetch routines to RAM; TXTTAB $1001 with a 0 before it;
 ; MEMSIZ and FRETOP from MEMTOP.
 binitcz:
         ldx #CHRGET_LEN - 1
@@ -220,7 +221,7 @@ binitcz:
         sta C264_CHRGET,x
         dex
         bpl :-
-        ldx #FETCH_LEN - 1
+        ldx #2 * FETCH_LEN - 1
 :       lda fetch_src,x
         sta C264_FETCH,x
         dex
@@ -285,6 +286,18 @@ fetch:  sei
 FETCH_LEN = * - fetch
 .org fetch_src + FETCH_LEN
 .assert FETCH_LEN = FETCH_LENGTH, error, "the machine checks FETCH_LENGTH bytes"
+
+; The same for the relink pointer as it runs behind it at $04B0: A = the
+; RAM byte at (LINKP),Y, the flags by it.
+link_fetch_src:
+.org LINK_FETCH
+        sei
+        sta TED_RAM_ON
+        lda (LINKP),y
+        sta TED_ROM_ON
+        cli
+        rts
+.org link_fetch_src + FETCH_LENGTH
 
 ; TXTPTR = TXTTAB - 1.
 stxtpt: sec

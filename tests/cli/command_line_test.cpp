@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,19 @@ TEST(CommandLine, UsageErrorsNameTheProgram) {
       zqtest::CaptureOutput([] { return zq::CliUsageError(kProgram, "give one image"); });
   EXPECT_EQ(c.rc, 1);
   EXPECT_EQ(c.err, "zq-test: give one image\nTry 'zq-test --help' for more information.\n");
+}
+
+TEST(CommandLine, AFailedAllocationEndsWithItsMessage) {
+  char name[] = "zq-test";
+  char* argv[] = {name, nullptr};
+  const auto fails = [](int, char**) -> int { throw std::bad_alloc(); };
+  const auto runs = [](int argc, char**) { return argc + 6; };
+  const zqtest::Captured failed = zqtest::CaptureOutput([&] { return zq::CliGuardedMain("zq-test", fails, 1, argv); });
+  EXPECT_EQ(failed.rc, 1);
+  EXPECT_EQ(failed.err, "zq-test: out of memory\n");
+  const zqtest::Captured ran = zqtest::CaptureOutput([&] { return zq::CliGuardedMain("zq-test", runs, 1, argv); });
+  EXPECT_EQ(ran.rc, 7);
+  EXPECT_EQ(ran.err, "");
 }
 
 TEST(CommandLine, NoColourWhenTheEnvironmentAsks) {

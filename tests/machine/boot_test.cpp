@@ -9,7 +9,7 @@
 #include "machine/machine.h"
 #include "machine/c128/c128_rom.h"
 #include "machine/264/264_rom.h"
-#include "machine/rom_points.h"
+#include "machine/c64/c64_rom.h"
 #include "machine/screen.h"
 #include "machine_fixtures.h"
 #include "test_roms.h"

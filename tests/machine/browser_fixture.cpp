@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "machine/drives/drive.h"
-#include "machine/rom_points.h"
+#include "machine/c64/c64_rom.h"
 #include "machine/screen.h"
 
 namespace zqtest {

@@ -11,7 +11,7 @@
 
 #include "core/byte_order.h"
 #include "machine/machine.h"
-#include "machine/rom_points.h"
+#include "machine/c64/c64_rom.h"
 #include "machine/screen.h"
 #include "machine_fixtures.h"
 #include "menu_fixture.h"

@@ -9,7 +9,7 @@
 #include "machine/chips/keyboard.h"
 #include "machine/machine.h"
 #include "machine/model.h"
-#include "machine/rom_points.h"
+#include "machine/c64/c64_rom.h"
 #include "machine/screen.h"
 #include "machine/chips/vic.h"
 #include "test_roms.h"

@@ -4,7 +4,7 @@
 
 #include "core/fprop.h"
 #include "formats/crt.h"
-#include "machine/rom_points.h"
+#include "machine/c64/c64_rom.h"
 #include "machine_fixtures.h"
 #include "test_roms.h"
 

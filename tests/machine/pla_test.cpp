@@ -5,7 +5,7 @@
 #include <string>
 
 #include "machine/machine.h"
-#include "machine/rom_points.h"
+#include "machine/c64/c64_rom.h"
 #include "machine/rom_set.h"
 #include "machine_fixtures.h"
 #include "test_roms.h"

@@ -340,6 +340,39 @@ TEST(TedMenuC16, RunsInSixteenK) {
   EXPECT_EQ(zqtest::RamWord(*m, 0x37), 0x3FF6);
 }
 
+// A BASIC program whose text runs on under the ROMs (past $8000) is
+// relinked in RAM and runs: every line's link is the line behind it.
+TEST(TedMenuLongBasic, TextUnderTheRomsIsRelinkedAndRuns) {
+  // Lines of 250 bytes (link, number, 245 REM characters, 0) from $1001 to
+  // past $8400, the program's end two zero bytes; links left as 0.
+  std::vector<uint8_t> text;
+  uint16_t number = 1;
+  while (0x1001 + text.size() < 0x8400) {
+    const size_t line = text.size();
+    text.insert(text.end(), {0, 1, static_cast<uint8_t>(number), static_cast<uint8_t>(number >> 8), 0x8F});
+    text.insert(text.end(), 244, 'X');
+    text.push_back(0);
+    ++number;
+    ASSERT_EQ(text.size() - line, 250u);
+  }
+  text.insert(text.end(), {0, 0});
+  zqtest::TempDir dir;
+  const zqtest::BuiltMenu menu = zqtest::BuildMenu(dir, {"--c16", "-8"}, "{L}Long;PRG;long.prg;RUN\n",
+                                                   {{"long.prg", zqtest::Prg(0x1001, text)}});
+  ASSERT_FALSE(menu.crt.empty());
+  auto m = zqtest::BootMenu(menu.crt, TedSlot::kCartridge1);
+  MachineSetBreakpoint(*m, zqtest::kGetin, false);
+  ASSERT_EQ(MachineTypeKeys(*m, "L"), 0);
+  MachineEvent event;
+  MachineRun(*m, 20'000'000, event);
+  ASSERT_EQ(MachineEventText(event), "BASIC run program at $8BDC");
+  const size_t end = 0x1001 + text.size();
+  for (size_t line = 0x1001; line + 250 < end; line += 250) {
+    ASSERT_EQ(zqtest::RamWord(*m, static_cast<uint16_t>(line)), line + 250) << "the line at $" << std::hex << line;
+  }
+  EXPECT_EQ(zqtest::RamWord(*m, 0x2D), end);
+}
+
 // A record this cartridge cannot start (another computer's, a load type
 // other than RAM) is not started: the menu stays and takes the next key.
 TEST(TedMenuRecords, ARecordTheLoaderCannotStartIsNotStarted) {

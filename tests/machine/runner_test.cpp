@@ -102,7 +102,7 @@ TEST(Runner, EndsAtAHandOver) {
   EXPECT_EQ(got[27], "event: BASIC run program at $A7AE");
 }
 
-// The 264: chosen by the CRT signature, or by --plus4 for a raw image (a
+// The 264: chosen by the CRT signature, or by --c16 for a raw image (a
 // function ROM in the slot --slot names, or with --magicdesk MagicDesk 264;
 // --ram sets the RAM); the colours as TED bytes, the slot on the cartridge
 // line, the 264's keys and its reset hand-over for --follow.
@@ -129,9 +129,9 @@ TEST(Runner, The264FromItsCrtSignatureOrARawImage) {
        "event: cycle limit reached at $"},
       {{"from.crt", "--keys", "H"}, "", "", "cartridge: function ROM, slot function ROM, bank 0",
        "event: BASIC run program at $8BDC"},
-      {{"--plus4", "from.bin", "--slot", "c1", "--keys", "RETURN"}, "", "",
+      {{"--c16", "from.bin", "--slot", "c1", "--keys", "RETURN"}, "", "",
        "cartridge: function ROM, slot cartridge 1, bank 0", "event: BASIC run program at $8BDC"},
-      {{"--plus4", "--magicdesk", "md.bin", "--ram", "16"}, "MD-264 v1.16" + std::string(25, ' ') + "<1>",
+      {{"--c16", "--magicdesk", "md.bin", "--ram", "16"}, "MD-264 v1.16" + std::string(25, ' ') + "<1>",
        "H Hello", "cartridge: MagicDesk 264, slot cartridge 1, bank 0", "event: cycle limit reached at $"},
       {{"md.crt", "--keys", "C"}, "", "", "cartridge: MagicDesk 264, slot cartridge 1, bank 0",
        "event: KERNAL reset at $FFF6"},
@@ -396,9 +396,9 @@ TEST(Runner, UsageAndSetupErrors) {
       {{crt, "--disk", badDisk}, "zq-machine: cannot attach disk " + badDisk + " to drive 8 (rc=-30)\n"},
       {{crt, "--ram", "48"}, "zq-machine: bad RAM size \"48\" (16, 32 or 64)\n"},
       {{crt, "--slot", "c3"}, "zq-machine: bad slot \"c3\" (function, c1 or c2)\n"},
-      {{"--plus4", bigRom}, "zq-machine: cannot attach " + bigRom + " (rc=-21)\n"},
-      {{"--plus4", "--magicdesk", crt}, "zq-machine: cannot attach " + crt + " (rc=-23)\n"},
-      {{rom264, "--plus4", "--keys", "HELP,RESTORE"}, "zq-machine: unknown key \"RESTORE\"\n"},
+      {{"--c16", bigRom}, "zq-machine: cannot attach " + bigRom + " (rc=-21)\n"},
+      {{"--c16", "--magicdesk", crt}, "zq-machine: cannot attach " + crt + " (rc=-23)\n"},
+      {{rom264, "--c16", "--keys", "HELP,RESTORE"}, "zq-machine: unknown key \"RESTORE\"\n"},
       {{crt, "--keys", "HELP"}, "zq-machine: unknown key \"HELP\"\n"},
       {{crt, "--cart", "megabit"}, "zq-machine: unknown board \"megabit\"\n"},
       {{"--internal", shortRom}, "zq-machine: cannot put " + shortRom + " into the internal socket (rc=-21)\n"},
@@ -416,7 +416,7 @@ TEST(Runner, UsageAndSetupErrors) {
   EXPECT_EQ(help.rc, 0);
   EXPECT_EQ(help.out.rfind("usage: zq-machine [OPTION]... [FILE.crt]\n", 0), 0u) << help.out;
   for (const char* option : {"--keys K1,K2,...", "--cycles N", "--wait N", "--disk D.d64", "--disk9 D.d64",
-                             "--follow", "--c128", "--cart BOARD", "--internal ROM.bin", "--plus4",
+                             "--follow", "--c128", "--cart BOARD", "--internal ROM.bin", "--c16",
                              "--ram 16|32|64", "--slot function|c1|c2", "--magicdesk", "--roms DIR", "--help",
                              "--version"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
