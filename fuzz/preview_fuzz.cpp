@@ -1,7 +1,8 @@
-// zq-preview's reading of a file of arbitrary bytes: the page count from the
-// image's first page header, the cartridge the machine builds from the CRT
-// file (its chips, banks and registers) on the computer the file is for,
-// and a short run of what it boots into, with the screen read back as the preview draws it.
+// zq-preview's reading of a file of arbitrary bytes: the page count as the
+// image reader reads it (the reading zq-report makes), the cartridge the
+// machine builds from the CRT file (its chips, banks and registers) on the
+// computer the file is for, and a short run of what it boots into, with
+// the screen read back as the preview draws it.
 //   input: the file's bytes (a CRT file)
 #include <cstddef>
 #include <cstdint>
