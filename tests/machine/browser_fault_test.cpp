@@ -86,11 +86,9 @@ TEST_P(BrowserFault, FileNotFound) {
   auto m = zqtest::StartBrowser(dir, GetParam(), {{8, disk.Image(dir)}});
   ASSERT_TRUE(m);
   ASSERT_EQ(MachineAttachDisk(*m, 8, otherImage), 0);  // the disk changed after the listing
-  PressKeys(*m, "RETURN");
-  zqtest::ExpectBrowserScreen(*m, BrowserScreen(disk.Header(), disk.Rows(), 0, disk.Free(), "62,FILE NOT FOUND,00,00"));
-  PressKeys(*m, "F1");
+  PressKeys(*m, "RETURN");  // the drive's message, and the directory of the disk now there
   zqtest::ExpectBrowserScreen(*m, BrowserScreen(zqtest::HeaderRow("other disk", "od 2a", 8), {FileRow(other[0])}, 0,
-                                                zqtest::FreeRow(zqtest::BlocksFree(other))));
+                                                zqtest::FreeRow(zqtest::BlocksFree(other)), "62,FILE NOT FOUND,00,00"));
 }
 
 // The BASIC program's first sector links outside the disk: its first 254

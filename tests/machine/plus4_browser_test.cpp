@@ -205,7 +205,7 @@ TEST_P(Browser264, OnlyPrgFilesInTheFreeRamStart) {
       {"notes", zqtest::Filled(300, 0x41), "SEQ"},
       {"screen", zqtest::Prg(0x0C00, zqtest::Filled(40, 0x20))},
       {"high", zqtest::Prg(0xF300, zqtest::Filled(40, 0x00))},
-      {"below", zqtest::Prg(0xF2FF, zqtest::Filled(40, 0x00))},
+      {"below", zqtest::Prg(0xF2D8, zqtest::Filled(40, 0x00))},  // its last byte right below the copy
   };
   auto m = zqtest::StartBrowser(dir, GetParam(), {{8, zqtest::MakeDisk(dir, "mixed", "mx 2a", files)}});
   ASSERT_TRUE(m);
@@ -231,7 +231,7 @@ TEST_P(Browser264, OnlyPrgFilesInTheFreeRamStart) {
   PressKeys(*m, "DOWN");
   const MachineEvent event = PressToHandOver(*m, "RETURN");
   EXPECT_EQ(MachineEventText(event), "BASIC READY at $867E");
-  EXPECT_EQ(zqtest::ScreenRow(*m, 0), "$F2FF-$F326");
+  EXPECT_EQ(zqtest::ScreenRow(*m, 0), "$F2D8-$F2FF");
 }
 
 // The BASIC program's first sector links outside the disk: its first 254
@@ -274,11 +274,11 @@ TEST_P(Browser264, AFailedLoadPutsTheBrowserBack) {
   }
 }
 
-// On a C16 the copy sits below MEMTOP $3FF6: files from $3500 up are refused.
+// On a C16 the copy sits below MEMTOP $3FF6: files must end below $3500.
 TEST(Browser264C16, TheFreeRamEndsBelowTheCopy) {
   zqtest::TempDir dir;
   const std::vector<DiskFile> files = {
-      {"fits", zqtest::Prg(0x34FF, zqtest::Filled(40, 0x00))},
+      {"fits", zqtest::Prg(0x34D8, zqtest::Filled(40, 0x00))},
       {"over", zqtest::Prg(0x3500, zqtest::Filled(40, 0x00))},
   };
   auto m = zqtest::StartBrowser(dir, kForms[1], {{8, zqtest::MakeDisk(dir, "small", "sm 2a", files)}}, 0x4000);
@@ -293,7 +293,7 @@ TEST(Browser264C16, TheFreeRamEndsBelowTheCopy) {
   PressKeys(*m, "UP");
   const MachineEvent event = PressToHandOver(*m, "RETURN");
   EXPECT_EQ(MachineEventText(event), "BASIC READY at $867E");
-  EXPECT_EQ(zqtest::ScreenRow(*m, 0), "$34FF-$3526");
+  EXPECT_EQ(zqtest::ScreenRow(*m, 0), "$34D8-$34FF");
 }
 
 }  // namespace
