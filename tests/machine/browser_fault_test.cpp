@@ -94,10 +94,6 @@ TEST_P(BrowserFault, FileNotFound) {
 // The BASIC program's first sector links outside the disk: its first 254
 // bytes load to $0801 (over the BASIC-start browser), then the read fails.
 TEST_P(BrowserFault, ReadErrorWhileLoadingShowsTheErrorChannel) {
-  // The computer's own LOAD waits for the rest of a file whose drive stops
-  // talking, as a real one does: the stand-in's LOAD until the browsers
-  // deal with that.
-  ZQ_STAND_IN_ONLY();
   zqtest::TempDir dir;
   const TestDisk disk;
   std::vector<uint8_t> image = disk.Image(dir);

@@ -151,10 +151,6 @@ TEST_P(C128Browser, RunStopLeavesToReady) {
 // bytes load to $1C01 over the browser, which puts its code back, shows the
 // drive's error channel, and goes on.
 TEST_P(C128Browser, AReadErrorWhileLoadingShowsTheErrorChannelAndTheCodeComesBack) {
-  // The computer's own LOAD waits for the rest of a file whose drive stops
-  // talking, as a real one does: the stand-in's LOAD until the browsers
-  // deal with that.
-  ZQ_STAND_IN_ONLY();
   zqtest::TempDir dir;
   const Disk128 disk;
   std::vector<uint8_t> image = zqtest::MakeDisk(dir, "c128 disk", "28 2a", disk.files);

@@ -239,10 +239,6 @@ TEST_P(Browser264, OnlyPrgFilesInTheFreeRamStart) {
 // puts its code back from its copy (under the KERNAL's ROM with 64K, below
 // MEMTOP in a C16's 16K), shows the drive's message and goes on.
 TEST_P(Browser264, AFailedLoadPutsTheBrowserBack) {
-  // The computer's own LOAD waits for the rest of a file whose drive stops
-  // talking, as a real one does: the stand-in's LOAD until the browsers
-  // deal with that.
-  ZQ_STAND_IN_ONLY();
   for (const uint32_t ram : {0x10000u, 0x4000u}) {
     SCOPED_TRACE(ram);
     zqtest::TempDir dir;
