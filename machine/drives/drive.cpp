@@ -31,19 +31,18 @@ struct DriveCells {
   uint16_t open, close, chkin, clrchn, chrin, clall, load;
   bool verifyInA;        // LOAD is entered with load (0) or verify in A, not yet in `loadVerify`
   uint16_t keyCount;     // keys in the keyboard buffer (STOP empties it)
-  uint8_t stopBits;      // the bits of the STOP key's cell $91 STOP reads: $7F with them all as
-                         // $7F shows RUN/STOP down
 };
 constexpr DriveCells kDriveCells[] = {
     {Model::kC64, 0x90, 0x93, 0x99, 0x9A, 0xAE, 0xB7, 0xB8, 0xB9, 0xBA, 0xBB, 0xC3, kServeOpen, kServeClose,
-     kServeChkin, kServeClrchn, kServeChrin, kServeClall, kServeLoad, true, 0xC6, 0xFF},
+     kServeChkin, kServeClrchn, kServeChrin, kServeClall, kServeLoad, true, 0xC6},
     {Model::kC128, 0x90, 0x93, 0x99, 0x9A, 0xAE, 0xB7, 0xB8, 0xB9, 0xBA, 0xBB, 0xC3, kServeOpen, kServeClose,
-     kServeChkin, kServeClrchn, kServeChrin, kServeClall, kServeLoad128, true, kC128Ndx, 0xFF},
+     kServeChkin, kServeClrchn, kServeChrin, kServeClall, kServeLoad128, true, kC128Ndx},
     {Model::k264, plus4::kStatus, kPlus4LoadVerify, plus4::kDfltn, plus4::kDflto, 0, plus4::kFnlen, plus4::kLa,
      plus4::kSa, plus4::kFa, plus4::kFnadr, kPlus4LoadStart, kPlus4ServeOpen, kPlus4ServeClose, kPlus4ServeChkin,
-     kPlus4ServeClrchn, kPlus4ServeChrin, kPlus4ServeClall, kPlus4ServeLoad, false, plus4::kNdx, 0x80},
+     kPlus4ServeClrchn, kPlus4ServeChrin, kPlus4ServeClall, kPlus4ServeLoad, false, plus4::kNdx},
 };
-constexpr uint16_t kStopKey = 0x91;  // the STOP key's column as the interrupt last read it
+constexpr uint16_t kStopKey = 0x91;   // the STOP key's column as the interrupt last read it
+constexpr uint8_t kStopDown = 0x7F;   // RUN/STOP down, and no other key of its column
 
 // The cells of the KERNAL `m` runs now (a C128 in C64 mode: the C64's).
 const DriveCells& CellsOf(const Machine& m) {
@@ -451,10 +450,7 @@ bool ServeChrin(Machine& m) {
 }
 
 // RUN/STOP down, as the KERNAL's STOP reads it.
-bool StopDown(Machine& m) {
-  const DriveCells& c = CellsOf(m);
-  return (m.Read(kStopKey) | static_cast<uint8_t>(~c.stopBits)) == 0x7F;
-}
+bool StopDown(Machine& m) { return m.Read(kStopKey) == kStopDown; }
 
 // A LOAD whose file stopped coming, as the KERNAL's own goes on: it asks
 // the drive for the next byte again and again (interrupts on, as its

@@ -30,13 +30,7 @@ using zqtest::TestDisk;
 
 class BrowserFault : public testing::TestWithParam<BrowserForm> {};
 
-std::string FormName(const testing::TestParamInfo<BrowserForm>& info) {
-  std::string name;
-  for (const char* c = info.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Forms, BrowserFault, testing::ValuesIn(zqtest::BrowserForms()), FormName);
+INSTANTIATE_TEST_SUITE_P(Forms, BrowserFault, testing::ValuesIn(zqtest::BrowserForms()), zqtest::FormName);
 
 const std::string kNoHeader = std::string(32, ' ') + "DRIVE 8";
 

@@ -27,19 +27,9 @@ using zqtest::FileRow;
 using zqtest::PressKeys;
 using zqtest::PressToHandOver;
 
-const std::vector<BrowserForm>& C128Forms() {
-  static const std::vector<BrowserForm> forms = {
-      {"MegaBit128", {"-0"}, "F1;---;-", false, false, "MegaBit-128", Model::kC128},
-      {"FRom128", {"--U36"}, "F1;---;-", false, false, "F-ROM 128", Model::kC128},
-      {"Zq2_128", {"--c128", "-2"}, "F1;---;-", false, false, "ZQ-2 128", Model::kC128},
-      {"MagicDesk128", {"--c128", "-8"}, "F1;---;-", false, false, "MagicDesk 128", Model::kC128},
-  };
-  return forms;
-}
-
 class C128Browser : public testing::TestWithParam<BrowserForm> {};
 
-INSTANTIATE_TEST_SUITE_P(Types, C128Browser, testing::ValuesIn(C128Forms()),
+INSTANTIATE_TEST_SUITE_P(Types, C128Browser, testing::ValuesIn(zqtest::C128BrowserForms()),
                          [](const testing::TestParamInfo<BrowserForm>& info) { return std::string(info.param.name); });
 
 // The C128's test disk: a BASIC 7.0 program at $1C01, machine code at $3000,

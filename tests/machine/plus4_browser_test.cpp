@@ -34,12 +34,6 @@ using zqtest::k264BrowserColours;
 using zqtest::PressKeys;
 using zqtest::PressToHandOver;
 
-const BrowserForm kForms[] = {
-    {"264 on F-ROM 264", {"--c16", "--F-ROM"}, "F1;---;-", false, false, "function ROM"},
-    {"264 on MagicDesk 264", {"--c16", "-8"}, "F1;---;-", false, false, "MagicDesk 264"},
-};
-
-
 // The disk of these tests: a BASIC program at $1001, machine code at $3000,
 // a SEQ file.
 struct Disk264 {
@@ -72,12 +66,7 @@ void ExpectTheMachineAsAfterItsStart(const Machine& m) {
 
 class Browser264 : public testing::TestWithParam<BrowserForm> {};
 
-std::string FormName(const testing::TestParamInfo<BrowserForm>& info) {
-  std::string name;
-  for (const char* c = info.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  return name;
-}
-INSTANTIATE_TEST_SUITE_P(Forms, Browser264, testing::ValuesIn(kForms), FormName);
+INSTANTIATE_TEST_SUITE_P(Forms, Browser264, testing::ValuesIn(zqtest::Browser264Forms()), zqtest::FormName);
 
 TEST_P(Browser264, ShowsTheDirectoryAndTakesThe264sKeys) {
   zqtest::TempDir dir;
@@ -277,7 +266,7 @@ TEST(Browser264C16, TheFreeRamEndsBelowTheCopy) {
       {"fits", zqtest::Prg(0x34D8, zqtest::Filled(40, 0x00))},
       {"over", zqtest::Prg(0x3500, zqtest::Filled(40, 0x00))},
   };
-  auto m = zqtest::StartBrowser(dir, kForms[1], {{8, zqtest::MakeDisk(dir, "small", "sm 2a", files)}}, 0x4000);
+  auto m = zqtest::StartBrowser(dir, zqtest::Browser264Forms()[1], {{8, zqtest::MakeDisk(dir, "small", "sm 2a", files)}}, 0x4000);
   ASSERT_TRUE(m);
   const std::vector<std::string> rows = zqtest::FileRows(files);
   PressKeys(*m, "DOWN,RETURN");
