@@ -231,11 +231,12 @@ TEST_P(BrowserBounds, NamesLoadByAPatternOfThatFileAlone) {
 
 // A 0 in a name (in the first directory sector) ends neither the listing
 // nor a drive error that comes after it: the second sector links back to
-// the first.
+// the first. The files listed load all the same.
 TEST_P(BrowserBounds, AZeroInANameKeepsTheRestOfTheListing) {
   zqtest::TempDir dir;
+  const uint16_t at = static_cast<uint16_t>(Room().limit - 0x1000);
   std::vector<DiskFile> files;
-  for (int i = 1; i <= 10; ++i) files.push_back({"part" + std::to_string(i), zqtest::Prg(0x3000, {0xEA})});
+  for (int i = 1; i <= 10; ++i) files.push_back({"part" + std::to_string(i), zqtest::Prg(at, {0xEA})});
   files[2].name = std::string("pa\0t3", 5);
   std::vector<uint8_t> image = DiskWithNames(dir, files);
   const std::vector<zqtest::TrackSector> chain = zqtest::ChainOf(image, 18, 1);
@@ -246,6 +247,11 @@ TEST_P(BrowserBounds, AZeroInANameKeepsTheRestOfTheListing) {
   auto m = zqtest::StartBrowser(dir, GetParam(), {{8, image}});
   ASSERT_TRUE(m);
   Expect(*m, Screen(files, 0, "20,READ ERROR,18,01", ""));
+  PressKeys(*m, "DOWN,DOWN");
+  EXPECT_EQ(MachineEventText(PressToHandOver(*m, "RETURN")), Room().ready);
+  char range[16];
+  std::snprintf(range, sizeof range, "$%04X-$%04X", at, at);
+  EXPECT_EQ(zqtest::ScreenRow(*m, 0), range);
 }
 
 // The screen code the browser shows for a PETSCII code (the upper-case
