@@ -30,16 +30,19 @@ struct DriveCells {
   uint16_t loadStart;    // X/Y of LOAD, as its entry stores them
   uint16_t open, close, chkin, clrchn, chrin, clall, load;
   bool verifyInA;        // LOAD is entered with load (0) or verify in A, not yet in `loadVerify`
+  uint16_t keyCount;     // keys in the keyboard buffer (STOP empties it)
 };
 constexpr DriveCells kDriveCells[] = {
     {Model::kC64, 0x90, 0x93, 0x99, 0x9A, 0xAE, 0xB7, 0xB8, 0xB9, 0xBA, 0xBB, 0xC3, kServeOpen, kServeClose,
-     kServeChkin, kServeClrchn, kServeChrin, kServeClall, kServeLoad, true},
+     kServeChkin, kServeClrchn, kServeChrin, kServeClall, kServeLoad, true, 0xC6},
     {Model::kC128, 0x90, 0x93, 0x99, 0x9A, 0xAE, 0xB7, 0xB8, 0xB9, 0xBA, 0xBB, 0xC3, kServeOpen, kServeClose,
-     kServeChkin, kServeClrchn, kServeChrin, kServeClall, kServeLoad128, true},
+     kServeChkin, kServeClrchn, kServeChrin, kServeClall, kServeLoad128, true, kC128Ndx},
     {Model::k264, plus4::kStatus, kPlus4LoadVerify, plus4::kDfltn, plus4::kDflto, 0, plus4::kFnlen, plus4::kLa,
      plus4::kSa, plus4::kFa, plus4::kFnadr, kPlus4LoadStart, kPlus4ServeOpen, kPlus4ServeClose, kPlus4ServeChkin,
-     kPlus4ServeClrchn, kPlus4ServeChrin, kPlus4ServeClall, kPlus4ServeLoad, false},
+     kPlus4ServeClrchn, kPlus4ServeChrin, kPlus4ServeClall, kPlus4ServeLoad, false, plus4::kNdx},
 };
+constexpr uint16_t kStopKey = 0x91;   // the STOP key's column as the interrupt last read it
+constexpr uint8_t kStopDown = 0x7F;   // RUN/STOP down, and no other key of its column
 
 // The cells of the KERNAL `m` runs now (a C128 in C64 mode: the C64's).
 const DriveCells& CellsOf(const Machine& m) {
@@ -446,6 +449,33 @@ bool ServeChrin(Machine& m) {
   return Succeed(m);
 }
 
+// RUN/STOP down, as the KERNAL's STOP reads it.
+bool StopDown(Machine& m) { return m.Read(kStopKey) == kStopDown; }
+
+// A LOAD whose file stopped coming, as the KERNAL's own goes on: it asks
+// the drive for the next byte again and again (interrupts on, as its
+// serial reads leave them, the time-out cleared each time) and ends only
+// with RUN/STOP, which empties the keyboard buffer and ends the input and
+// output (STOP's CLRCHN); the LOAD then returns carry set, A = 0. Until
+// then the routine returns to itself.
+bool WaitForStop(Machine& m) {
+  const DriveCells& c = CellsOf(m);
+  m.cpu.p &= static_cast<uint8_t>(~kFlagI);
+  m.cpu.irqMasked = false;
+  m.Write(c.status, static_cast<uint8_t>(m.Read(c.status) & ~kStatusTimeOut));
+  if (!StopDown(m)) {
+    const uint16_t again = static_cast<uint16_t>(c.load - 1);  // the RTS takes it to the routine
+    m.Write(static_cast<uint16_t>(0x100 + m.cpu.sp--), static_cast<uint8_t>(again >> 8));
+    m.Write(static_cast<uint16_t>(0x100 + m.cpu.sp--), static_cast<uint8_t>(again));
+    m.cpu.a = 0;
+    return true;
+  }
+  Bus(m).loadWaiting = false;
+  Clrchn(m);
+  m.Write(c.keyCount, 0);
+  return Fail(m, 0);
+}
+
 bool Load(Machine& m) {
   const DriveCells& c = CellsOf(m);
   if (Peek(m, c.loadVerify) != 0) return false;  // verify is not modelled
@@ -470,9 +500,14 @@ bool Load(Machine& m) {
   uint16_t address = Peek(m, c.secondary) == 0 ? Peek16(m, c.loadStart) : Le16(bytes, 0);
   for (size_t i = 2; i < bytes.size(); ++i) m.ops->writeLoad(m, address++, bytes[i]);
   if (c.loadEnd != 0) Poke16(m, c.loadEnd, address);
+  if (channel.cut) {  // the drive stops talking: the LOAD waits for the rest
+    AddStatus(m, kStatusEoi | kStatusTimeOut);
+    Bus(m).loadWaiting = true;
+    return WaitForStop(m);
+  }
   m.cpu.x = static_cast<uint8_t>(address);
   m.cpu.y = static_cast<uint8_t>(address >> 8);
-  AddStatus(m, channel.cut ? kStatusEoi | kStatusTimeOut : kStatusEoi);
+  AddStatus(m, kStatusEoi);
   return Succeed(m);
 }
 
@@ -483,6 +518,7 @@ bool Load(Machine& m) {
 bool ServeLoad(Machine& m) {
   const DriveCells& c = CellsOf(m);
   if (m.cpu.pc != c.load) return false;
+  if (Bus(m).loadWaiting) return WaitForStop(m);
   if (c.verifyInA) {
     if (m.cpu.a != 0) return false;  // verify is not modelled
     m.Write(c.loadVerify, 0);
@@ -596,6 +632,7 @@ void DriveBusReset(Machine& m) {
   bus.files.clear();
   bus.serial = SerialState{};
   bus.inputDevice = bus.inputChannel = -1;
+  bus.loadWaiting = false;
   for (DiskDrive& drive : bus.drives) {
     CloseChannels(drive);
     if (drive.hasDisk) SetMessage(drive, 0);

@@ -38,9 +38,13 @@
 //   of the bus lines); once the status is not 0, CHRIN reads nothing and
 //   gives $0D, as the KERNAL's does. A device with no disk adds bit 7.
 // - A file whose chain is damaged gives its bytes up to the damage, then
-//   the time-out; the error channel names the damage. LOAD of it keeps
-//   carry clear when at least the load address came (status $42), else it
-//   fails as "file not found" (A = 4).
+//   the time-out; the error channel names the damage. LOAD of it, as the
+//   KERNAL's own LOAD with a 1541: it fails as "file not found" (A = 4)
+//   when not even the load address came; else what came is in memory and
+//   the LOAD waits for the rest (the served routine returns to itself,
+//   interrupts on) until RUN/STOP, which empties the keyboard buffer and
+//   ends the input and output as STOP does; it then returns carry set, A =
+//   0 (the KERNAL's "break"), the status $40.
 // - The error channel reads "00, OK,00,00" after an attach, a reset, a
 //   good OPEN or LOAD, the commands "I" and "UJ", and after a message was
 //   read to its end (CR with EOI). Read errors: "66,ILLEGAL TRACK OR
@@ -127,6 +131,7 @@ struct DriveBus {
   std::vector<KernalFile> files;  // at most 10 (the stand-in's file calls)
   int inputDevice = -1;           // the drive and channel CHKIN made the input
   int inputChannel = -1;          // (15 = the error channel; -1 none)
+  bool loadWaiting = false;       // the stand-in's LOAD waits for a file that stopped coming
   SerialState serial;
 };
 

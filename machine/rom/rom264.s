@@ -37,6 +37,7 @@ CLRCHN_DEFAULT = $EE20
 CHRIN_DEFAULT  = $EE28
 CHROUT_DEFAULT = $EE30
 STOP_DEFAULT   = $EE38
+STOP_BODY      = $EE50      ; behind the served CLALL ($EE40) and LOAD ($EE48)
 CLALL_DEFAULT  = $EE40
 LOAD_DEFAULT   = $EE48
 SAVE_DEFAULT   = $EE50
@@ -733,12 +734,14 @@ getin:  lda DFLTN
         rts
 @other: jmp CHRIN_DEFAULT
 
-; STOP (the default of $0326): Z = 1 when STKEY shows RUN/STOP down.
+; STOP (the default of $0326): Z = 1 when STKEY shows RUN/STOP down (and
+; no other key of its column), then CLRCHN and an empty keyboard buffer, as
+; the real one. Its body lies behind the served routines that follow.
 at STOP_DEFAULT
-stop:   lda STKEY
-        ora #$7F
-        cmp #$7F
-        rts
+stop:   jmp stop_body
+at STOP_BODY
+stop_body:
+        key_stop
 
 ; The LOAD entry (fixed $F043): X/Y to MEMUSS, A (0 load, 1 verify) to
 ; VERCK, then JMP ($032E).

@@ -30,13 +30,7 @@ using zqtest::TestDisk;
 
 class BrowserFault : public testing::TestWithParam<BrowserForm> {};
 
-std::string FormName(const testing::TestParamInfo<BrowserForm>& info) {
-  std::string name;
-  for (const char* c = info.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Forms, BrowserFault, testing::ValuesIn(zqtest::BrowserForms()), FormName);
+INSTANTIATE_TEST_SUITE_P(Forms, BrowserFault, testing::ValuesIn(zqtest::BrowserForms()), zqtest::FormName);
 
 const std::string kNoHeader = std::string(32, ' ') + "DRIVE 8";
 
@@ -86,20 +80,14 @@ TEST_P(BrowserFault, FileNotFound) {
   auto m = zqtest::StartBrowser(dir, GetParam(), {{8, disk.Image(dir)}});
   ASSERT_TRUE(m);
   ASSERT_EQ(MachineAttachDisk(*m, 8, otherImage), 0);  // the disk changed after the listing
-  PressKeys(*m, "RETURN");
-  zqtest::ExpectBrowserScreen(*m, BrowserScreen(disk.Header(), disk.Rows(), 0, disk.Free(), "62,FILE NOT FOUND,00,00"));
-  PressKeys(*m, "F1");
+  PressKeys(*m, "RETURN");  // the drive's message, and the directory of the disk now there
   zqtest::ExpectBrowserScreen(*m, BrowserScreen(zqtest::HeaderRow("other disk", "od 2a", 8), {FileRow(other[0])}, 0,
-                                                zqtest::FreeRow(zqtest::BlocksFree(other))));
+                                                zqtest::FreeRow(zqtest::BlocksFree(other)), "62,FILE NOT FOUND,00,00"));
 }
 
 // The BASIC program's first sector links outside the disk: its first 254
 // bytes load to $0801 (over the BASIC-start browser), then the read fails.
 TEST_P(BrowserFault, ReadErrorWhileLoadingShowsTheErrorChannel) {
-  // The computer's own LOAD waits for the rest of a file whose drive stops
-  // talking, as a real one does: the stand-in's LOAD until the browsers
-  // deal with that.
-  ZQ_STAND_IN_ONLY();
   zqtest::TempDir dir;
   const TestDisk disk;
   std::vector<uint8_t> image = disk.Image(dir);

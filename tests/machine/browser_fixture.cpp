@@ -1,6 +1,7 @@
 #include "browser_fixture.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "machine/drives/drive.h"
 #include "machine/c64/c64_rom.h"
@@ -57,17 +58,69 @@ const std::vector<BrowserForm>& BrowserForms() {
   return forms;
 }
 
+const std::vector<BrowserForm>& C128BrowserForms() {
+  using zq::machine::Model;
+  static const std::vector<BrowserForm> forms = {
+      {"MegaBit128", {"-0"}, "F1;---;-", false, false, "MegaBit-128", Model::kC128},
+      {"FRom128", {"--U36"}, "F1;---;-", false, false, "F-ROM 128", Model::kC128},
+      {"Zq2_128", {"--c128", "-2"}, "F1;---;-", false, false, "ZQ-2 128", Model::kC128},
+      {"MagicDesk128", {"--c128", "-8"}, "F1;---;-", false, false, "MagicDesk 128", Model::kC128},
+  };
+  return forms;
+}
+
+const std::vector<BrowserForm>& Browser264Forms() {
+  static const std::vector<BrowserForm> forms = {
+      {"264 on F-ROM 264", {"--c16", "--F-ROM"}, "F1;---;-", false, false, "function ROM", zq::machine::Model::k264},
+      {"264 on MagicDesk 264", {"--c16", "-8"}, "F1;---;-", false, false, "MagicDesk 264", zq::machine::Model::k264},
+  };
+  return forms;
+}
+
+const std::vector<BrowserForm>& AllBrowserForms() {
+  static const std::vector<BrowserForm> forms = [] {
+    std::vector<BrowserForm> all = BrowserForms();
+    all.insert(all.end(), C128BrowserForms().begin(), C128BrowserForms().end());
+    all.insert(all.end(), Browser264Forms().begin(), Browser264Forms().end());
+    return all;
+  }();
+  return forms;
+}
+
+std::string FormName(const testing::TestParamInfo<BrowserForm>& info) {
+  std::string name;
+  for (const char* c = info.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  return name;
+}
+
+const BrowserRoom& RoomOf(zq::machine::Model model) {
+  using zq::machine::Model;
+  // The C64: $0800-$CFFF, the code to $11FF and the list of 255 files and
+  // the scratch line at $1300-$32FF; the C128: $1C00-$BFFF, the code to
+  // $24FF, the list at $2600-$45FF; the 264: $1000 to its copy in the ten
+  // pages below MEMTOP $FD00, the code to $19FF, the list at $1B00-$3AFF.
+  static const BrowserRoom rooms[] = {
+      {Model::kC64, 0x0801, 0x0800, 0xD000, 0x1200, 0x3300, "LOADS OUTSIDE $0800-$CFFF", "BASIC READY at $A474", 0xA2},
+      {Model::kC128, 0x1C01, 0x1C00, 0xC000, 0x2500, 0x4600, "LOADS OUTSIDE $1C00-$BFFF", "BASIC READY at $4D37", 0xA2},
+      {Model::k264, 0x1001, 0x1000, 0xF300, 0x1A00, 0x3B00, "LOADS OUTSIDE THE FREE RAM", "BASIC READY at $867E", 0xA5},
+  };
+  for (const BrowserRoom& room : rooms) {
+    if (room.model == model) return room;
+  }
+  return rooms[0];
+}
+
 bool Waiting(const MachineEvent& event) { return event.kind == EventKind::kBreakpoint && event.address == kGetin; }
 
 std::unique_ptr<Machine> StartBrowser(const TempDir& dir, const BrowserForm& form,
                                       const std::vector<std::pair<int, std::vector<uint8_t>>>& disks, uint32_t ram) {
   // The entry is one the menu can start: a BASIC 3.5 program on the 264.
-  const bool on264 = std::find(form.options.begin(), form.options.end(), "--c16") != form.options.end();
+  const bool on264 = form.model == zq::machine::Model::k264;
   const std::string csv = std::string(form.browserRow) + (on264 ? "\nEntry;BAS3;entry.prg;RUN\n" : "\nEntry;PRG;entry.prg;RUN\n");
   const BuiltMenu menu = BuildMenu(dir, form.options, csv, {{"entry.prg", MenuProgram()}});
   if (menu.crt.empty()) return nullptr;
-  auto m = form.model == zq::machine::Model::kC64 ? BootMenu(menu.crt, zq::machine::TedSlot::kFunction, ram)
-                                                  : BootMenuOn(form.model, menu.crt);
+  auto m = form.model == zq::machine::Model::kC128 ? BootMenuOn(form.model, menu.crt)
+                                                   : BootMenu(menu.crt, zq::machine::TedSlot::kFunction, ram);
   for (const auto& [device, image] : disks) EXPECT_EQ(zq::machine::MachineAttachDisk(*m, device, image), 0);
   EXPECT_EQ(zq::machine::MachineTypeKeys(*m, "F1"), 0);
   const MachineEvent event = RunOn(*m, kStartCycles, true, false);
@@ -81,6 +134,12 @@ MachineEvent PressKeys(Machine& m, const std::string& keys) {
   EXPECT_EQ(zq::machine::MachineTypeKeys(m, keys), 0) << keys;
   const MachineEvent event = RunOn(m, kKeyCycles, true, false);
   EXPECT_TRUE(Waiting(event)) << keys << ": " << zq::machine::MachineEventText(event);
+  return event;
+}
+
+MachineEvent RunUntilWaiting(Machine& m) {
+  const MachineEvent event = RunOn(m, kKeyCycles, true, false);
+  EXPECT_TRUE(Waiting(event)) << zq::machine::MachineEventText(event);
   return event;
 }
 
@@ -134,7 +193,8 @@ std::string TestDisk::Free() const { return FreeRow(BlocksFree(files)); }
 
 std::string FileRow(const DiskFile& file) {
   const std::string blocks = std::to_string(BlocksOf(file.bytes.size()));
-  const std::vector<uint8_t> name = Petscii(file.name);
+  std::vector<uint8_t> name = Petscii(file.name);
+  for (uint8_t& c : name) c = c < 0x20 ? '?' : c;
   std::string row = blocks + " " + std::string(blocks.size() < 4 ? 4 - blocks.size() : 0, ' ') + "\"";
   row.append(name.begin(), name.end());
   row += "\"" + std::string(16 - name.size(), ' ');

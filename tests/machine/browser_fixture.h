@@ -38,6 +38,27 @@ inline void PrintTo(const BrowserForm& form, std::ostream* os) { *os << form.nam
 // EasyFlash), cartridge form A on ZQ-1 and form B on ZQ-2 and ZQ-1.5 (the
 // variant "FB1").
 const std::vector<BrowserForm>& BrowserForms();
+// The C128 browser on MegaBit-128, F-ROM 128, ZQ-2 128 and MagicDesk 128.
+const std::vector<BrowserForm>& C128BrowserForms();
+// The 264 browser on F-ROM 264 and MagicDesk 264.
+const std::vector<BrowserForm>& Browser264Forms();
+// All of them: the C64's, the C128's and the 264's.
+const std::vector<BrowserForm>& AllBrowserForms();
+// A form's name as a test's parameter name.
+std::string FormName(const testing::TestParamInfo<BrowserForm>& info);
+
+// What a browser's computer gives the files it loads (the 264 with 64K).
+struct BrowserRoom {
+  zq::machine::Model model;
+  uint16_t basicStart;     // a file loaded there is a BASIC program
+  uint16_t lowest, limit;  // a file must lie in [lowest, limit)
+  uint16_t codeEnd;        // the end of the browser's code (a BASIC-start form's), from basicStart up
+  uint16_t ownEnd;         // the end of its list, behind the code
+  const char* outside;     // the message for a file that does not fit
+  const char* ready;       // the event of BASIC's READY
+  uint16_t jiffy;          // the low byte of the jiffy clock
+};
+const BrowserRoom& RoomOf(zq::machine::Model model);
 
 // The browser's colours.
 inline constexpr uint8_t kHeadColour = 1, kFileColour = 15, kFreeColour = 13, kMessageColour = 7, kKeysColour = 3;
@@ -67,6 +88,9 @@ zq::machine::MachineEvent PressKeys(zq::machine::Machine& m, const std::string& 
 // Types `keys` and runs, without following hand-overs, until an event
 // other than the browser's waits: the hand-over (or fault) that ends it.
 zq::machine::MachineEvent PressToHandOver(zq::machine::Machine& m, const std::string& keys);
+// Runs until the browser waits for a key with nothing typed or held: the
+// event that ended the run.
+zq::machine::MachineEvent RunUntilWaiting(zq::machine::Machine& m);
 // True when the run stopped where the browser waits for a key.
 bool Waiting(const zq::machine::MachineEvent& event);
 
@@ -101,9 +125,9 @@ struct TestDisk {
 };
 
 // The row of a file as the browser shows it: its block count, a blank, and
-// the listing text: blanks to four columns, the name in quotes, blanks to
-// sixteen, "*" for a file not closed (else a blank), the type, "<" for a
-// locked one.
+// the listing text: blanks to four columns, the name in quotes (a code
+// below $20 in it shown as "?"), blanks to sixteen, "*" for a file not
+// closed (else a blank), the type, "<" for a locked one.
 std::string FileRow(const DiskFile& file);
 // The rows of the files, one FileRow each.
 std::vector<std::string> FileRows(const std::vector<DiskFile>& files);

@@ -37,13 +37,7 @@ uint16_t Word(const Machine& m, uint16_t a) { return Le16(m.ram, a); }
 
 class Browser : public testing::TestWithParam<BrowserForm> {};
 
-std::string FormName(const testing::TestParamInfo<BrowserForm>& info) {
-  std::string name;
-  for (const char* c = info.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Forms, Browser, testing::ValuesIn(zqtest::BrowserForms()), FormName);
+INSTANTIATE_TEST_SUITE_P(Forms, Browser, testing::ValuesIn(zqtest::BrowserForms()), zqtest::FormName);
 
 // The expected rows of the test disk, checked once against literals worked
 // out by hand from the listing's layout, so that FileRow and HeaderRow can

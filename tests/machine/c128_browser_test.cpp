@@ -27,19 +27,9 @@ using zqtest::FileRow;
 using zqtest::PressKeys;
 using zqtest::PressToHandOver;
 
-const std::vector<BrowserForm>& C128Forms() {
-  static const std::vector<BrowserForm> forms = {
-      {"MegaBit128", {"-0"}, "F1;---;-", false, false, "MegaBit-128", Model::kC128},
-      {"FRom128", {"--U36"}, "F1;---;-", false, false, "F-ROM 128", Model::kC128},
-      {"Zq2_128", {"--c128", "-2"}, "F1;---;-", false, false, "ZQ-2 128", Model::kC128},
-      {"MagicDesk128", {"--c128", "-8"}, "F1;---;-", false, false, "MagicDesk 128", Model::kC128},
-  };
-  return forms;
-}
-
 class C128Browser : public testing::TestWithParam<BrowserForm> {};
 
-INSTANTIATE_TEST_SUITE_P(Types, C128Browser, testing::ValuesIn(C128Forms()),
+INSTANTIATE_TEST_SUITE_P(Types, C128Browser, testing::ValuesIn(zqtest::C128BrowserForms()),
                          [](const testing::TestParamInfo<BrowserForm>& info) { return std::string(info.param.name); });
 
 // The C128's test disk: a BASIC 7.0 program at $1C01, machine code at $3000,
@@ -151,10 +141,6 @@ TEST_P(C128Browser, RunStopLeavesToReady) {
 // bytes load to $1C01 over the browser, which puts its code back, shows the
 // drive's error channel, and goes on.
 TEST_P(C128Browser, AReadErrorWhileLoadingShowsTheErrorChannelAndTheCodeComesBack) {
-  // The computer's own LOAD waits for the rest of a file whose drive stops
-  // talking, as a real one does: the stand-in's LOAD until the browsers
-  // deal with that.
-  ZQ_STAND_IN_ONLY();
   zqtest::TempDir dir;
   const Disk128 disk;
   std::vector<uint8_t> image = zqtest::MakeDisk(dir, "c128 disk", "28 2a", disk.files);

@@ -116,6 +116,27 @@ std::unique_ptr<zq::machine::Machine> BareMachine() {
   return m;
 }
 
+namespace {
+
+// Runs a call the stub at kStub made on to the stub's end, for `cycles`.
+DriveCall RunCall(zq::machine::Machine& m, uint64_t cycles) {
+  using namespace zq::machine;
+  MachineSetBreakpoint(m, kStubEnd, true);
+  MachineEvent event;
+  DriveCall r;
+  r.stop = MachineRun(m, cycles, event);
+  r.stopAt = event.address;
+  MachineSetBreakpoint(m, kStubEnd, false);
+  if (r.stop != EventKind::kBreakpoint) return r;
+  r.a = m.ram[kSaved];
+  r.x = m.ram[kSaved + 1];
+  r.y = m.ram[kSaved + 2];
+  r.carry = (m.ram[kSaved + 3] & kFlagC) != 0;
+  return r;
+}
+
+}  // namespace
+
 DriveCall Call(zq::machine::Machine& m, uint16_t routine, uint8_t a, uint8_t x, uint8_t y, bool carryIn) {
   using namespace zq::machine;
   const uint8_t stub[] = {
@@ -134,19 +155,10 @@ DriveCall Call(zq::machine::Machine& m, uint16_t routine, uint8_t a, uint8_t x, 
   m.cpu.p |= kFlagI;
   m.cpu.irqMasked = true;
   m.resumeAt = -1;
-  MachineSetBreakpoint(m, kStubEnd, true);
-  MachineEvent event;
-  DriveCall r;
-  r.stop = MachineRun(m, 1'000'000, event);
-  r.stopAt = event.address;
-  MachineSetBreakpoint(m, kStubEnd, false);
-  if (r.stop != EventKind::kBreakpoint) return r;
-  r.a = m.ram[kSaved];
-  r.x = m.ram[kSaved + 1];
-  r.y = m.ram[kSaved + 2];
-  r.carry = (m.ram[kSaved + 3] & kFlagC) != 0;
-  return r;
+  return RunCall(m, 1'000'000);
 }
+
+DriveCall GoOnWithCall(zq::machine::Machine& m, uint64_t cycles) { return RunCall(m, cycles); }
 
 void SetFile(zq::machine::Machine& m, uint8_t logical, uint8_t device, uint8_t secondary,
              const std::vector<uint8_t>& name) {

@@ -77,6 +77,9 @@ struct DriveCall {
 // after it; a run that stops elsewhere gives that event.
 DriveCall Call(zq::machine::Machine& m, uint16_t routine, uint8_t a = 0, uint8_t x = 0, uint8_t y = 0,
                 bool carryIn = false);
+// Runs on a call that had not returned (Call ended at its cycle limit) for
+// `cycles` more: the registers when it returns, or the event.
+DriveCall GoOnWithCall(zq::machine::Machine& m, uint64_t cycles);
 
 // The cells SETLFS and SETNAM set: $B8 logical file, $BA device, $B9
 // secondary address; $B7 name length, $BB/$BC its address (the name is put

@@ -514,12 +514,9 @@ TEST_F(DriveTest, AttachChecksTheDeviceAndTheImage) {
 
 // Damaged disks, made from a cc1541 disk by the test: a file gives its
 // bytes up to the damage and then a read time-out, the error channel names
-// it, and LOAD keeps what came.
-TEST(DriveDamage, ReadErrorsNeverHang) {
-  // The computer's own LOAD waits for the rest of a file whose drive stops
-  // talking, as a real one does: this is the stand-in's LOAD until the
-  // browsers deal with that.
-  ZQ_STAND_IN_ONLY();
+// it, and LOAD keeps what came and waits for the rest, as the KERNAL's own
+// LOAD does with a 1541, until RUN/STOP.
+TEST(DriveDamage, ReadErrorsEndInATimeOutAndLoadWaitsForRunStop) {
   zqtest::TempDir dir;
   const std::vector<uint8_t> file = zqtest::Prg(0x3000, Body(700, 1));  // 3 sectors
   // On track 20 and up, so that an image cut inside the file keeps track 18.
@@ -586,22 +583,31 @@ TEST(DriveDamage, ReadErrorsNeverHang) {
     EXPECT_EQ(std::string(r.bytes.begin(), r.bytes.end()), c.message) << c.what;
     (void)Call(*m, kClose, 15);
 
-    // LOAD: what came is kept, with the time-out in the status.
+    // LOAD: without the load address "file not found"; else what came is
+    // in memory and the LOAD waits for the rest until RUN/STOP ("break":
+    // carry set, A = 0, the keyboard buffer emptied).
     SetFile(*m, 1, 8, 1, Petscii("long"));
     m->ram[0x93] = 0;
-    const DriveCall load = Call(*m, kLoad);
-    ASSERT_EQ(load.stop, EventKind::kBreakpoint) << c.what;
+    DriveCall load = Call(*m, kLoad);
     if (c.kept < 2) {
+      ASSERT_EQ(load.stop, EventKind::kBreakpoint) << c.what;
       EXPECT_TRUE(load.carry) << c.what;
       EXPECT_EQ(load.a, 4) << c.what;
-    } else {
-      EXPECT_FALSE(load.carry) << c.what;
-      EXPECT_EQ(load.x | (load.y << 8), 0x3000 + c.kept - 2) << c.what;
-      EXPECT_EQ(std::vector<uint8_t>(m->ram.begin() + 0x3000, m->ram.begin() + 0x3000 + static_cast<std::ptrdiff_t>(c.kept) - 2),
-                std::vector<uint8_t>(file.begin() + 2, file.begin() + static_cast<std::ptrdiff_t>(c.kept)))
-          << c.what;
+      EXPECT_EQ(m->ram[kStatus], 0x42) << c.what;
+      continue;
     }
-    EXPECT_EQ(m->ram[kStatus], 0x42) << c.what;
+    EXPECT_EQ(load.stop, EventKind::kCycles) << c.what;  // a million cycles: still waiting
+    EXPECT_EQ(m->ram[0xAE] | (m->ram[0xAF] << 8), 0x3000 + c.kept - 2) << c.what;
+    EXPECT_EQ(std::vector<uint8_t>(m->ram.begin() + 0x3000, m->ram.begin() + 0x3000 + static_cast<std::ptrdiff_t>(c.kept) - 2),
+              std::vector<uint8_t>(file.begin() + 2, file.begin() + static_cast<std::ptrdiff_t>(c.kept)))
+        << c.what;
+    ASSERT_EQ(MachineTypeKeys(*m, "A,STOP"), 0);
+    load = zqtest::GoOnWithCall(*m, 200'000);
+    ASSERT_EQ(load.stop, EventKind::kBreakpoint) << c.what;
+    EXPECT_TRUE(load.carry) << c.what;
+    EXPECT_EQ(load.a, 0) << c.what;
+    EXPECT_EQ(m->ram[0xC6], 0) << c.what;  // the A typed before is gone
+    EXPECT_EQ(m->ram[kStatus] & 0x42, 0x40) << c.what;
   }
 }
 

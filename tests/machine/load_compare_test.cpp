@@ -153,7 +153,7 @@ struct Allowed {
 // its lines.
 const std::vector<Allowed> kC64Allowed = {
     {0x0002, 0x0009, nullptr, "the menu's cells while it shows its pages; BASIC's quote and column cells"},
-    {0x000B, 0x0025, nullptr, "BASIC's work cells: what parsing the typed commands left"},
+    {0x000B, 0x0025, nullptr, "BASIC's work cells: what parsing the typed commands left; the browser's variables"},
     {0x002D, 0x0032, nullptr, "LOAD ,8,1 in direct mode ends BASIC's text behind what it loaded; the menu keeps "
                               "an empty program"},
     {0x0033, 0x007B, nullptr, "BASIC's work cells: strings, variables, the number accumulators, TXTPTR"},
@@ -169,7 +169,7 @@ const std::vector<Allowed> kC64Allowed = {
     {0x00F3, 0x00F4, nullptr, "the screen editor: the colour RAM line"},
     {0x00FB, 0x00FE, nullptr, "free zero page: the menu's copy pointers"},
     {0x00FF, 0x01FF, nullptr, "BASIC's number buffer and the stack"},
-    {0x0200, 0x0258, nullptr, "BASIC's input buffer: the typed commands"},
+    {0x0200, 0x0258, nullptr, "BASIC's input buffer: the typed commands; the browser's loading code"},
     {0x0259, 0x0276, nullptr, "the KERNAL's file tables: the browser's directory"},
     {0x0287, 0x0287, nullptr, "the screen editor: the colour under the cursor"},
     {0x028B, 0x028C, nullptr, "the keyboard's repeat counters"},
@@ -181,7 +181,7 @@ const std::vector<Allowed> kC64Allowed = {
 
 const std::vector<Allowed> kC128Allowed = {
     {0x0002, 0x000A, nullptr, "the menu's cells (JSRFAR's); BASIC's quote and column cells"},
-    {0x000B, 0x0025, nullptr, "BASIC's work cells: what parsing the typed commands left"},
+    {0x000B, 0x0025, nullptr, "BASIC's work cells: what parsing the typed commands left; the browser's variables"},
     {0x0037, 0x0079, nullptr, "BASIC's work cells: strings, variables, the number accumulators, TXTPTR"},
     {0x0090, 0x0090, nullptr, "the status: the LOAD's EOI"},
     {0x0091, 0x0093, nullptr, "the KERNAL's STOP key, tape and verify cells"},
@@ -193,9 +193,10 @@ const std::vector<Allowed> kC128Allowed = {
     {0x00B7, 0x00B9, nullptr, "the LOAD's file name, logical file and secondary address (the menu has no file)"},
     {0x00BB, 0x00C7, nullptr, "the LOAD's file name and banks (the menu has no file)"},
     {0x00CE, 0x00F2, nullptr, "the keyboard and the screen editor: the last key, the cursor and its line"},
-    {0x00FC, 0x00FE, nullptr, "free zero page: the browser's pointers"},
+    {0x00FB, 0x00FE, nullptr, "free zero page: the browser's pointers"},
     {0x00FF, 0x01FF, nullptr, "BASIC's number buffer and the stack"},
-    {0x0200, 0x02A1, nullptr, "BASIC's input buffer: the typed commands; the menu's start code and cells"},
+    {0x0200, 0x02A1, nullptr,
+     "BASIC's input buffer: the typed commands; the menu's start code and cells; the browser's loading code"},
     {0x02AA, 0x02AA, nullptr, "INDFET's pointer, which FETCH took last"},
     {0x02B9, 0x02B9, nullptr, "INDSTA's pointer, which STASH took last"},
     {0x0362, 0x037F, nullptr, "the KERNAL's file tables: the LOAD's command channel, the browser's directory"},
@@ -205,7 +206,7 @@ const std::vector<Allowed> kC128Allowed = {
 };
 
 const std::vector<Allowed> k264Allowed = {
-    {0x000B, 0x0025, nullptr, "BASIC's work cells: what parsing the typed commands left"},
+    {0x000B, 0x0025, nullptr, "BASIC's work cells: what parsing the typed commands left; the browser's variables"},
     {0x002D, 0x0032, nullptr, "LOAD ,8,1 in direct mode ends BASIC's text behind what it loaded; the menu keeps "
                               "an empty program"},
     {0x0033, 0x0078, nullptr, "BASIC's work cells: strings, variables, the number accumulators, TXTPTR"},
@@ -218,7 +219,7 @@ const std::vector<Allowed> k264Allowed = {
     {0x00BA, 0x00CD, nullptr, "the keyboard and the screen editor: the last key, the cursor and its line"},
     {0x00EA, 0x00EB, nullptr, "the screen editor: the colour line"},
     {0x00FF, 0x01FF, nullptr, "BASIC's number buffer and the stack"},
-    {0x0200, 0x0258, nullptr, "BASIC's input buffer: the typed commands"},
+    {0x0200, 0x0258, nullptr, "BASIC's input buffer: the typed commands; the browser's loading code"},
     {0x02E9, 0x02E9, nullptr, "BASIC's work cells"},
     {0x0333, 0x03F2, nullptr, "the menu's and the browser's code for the start, free RAM in the tape buffer"},
     {0, 0, "TED $FF0B", "the raster interrupt's line: the KERNAL moves it twice a frame"},

@@ -34,12 +34,6 @@ using zqtest::k264BrowserColours;
 using zqtest::PressKeys;
 using zqtest::PressToHandOver;
 
-const BrowserForm kForms[] = {
-    {"264 on F-ROM 264", {"--c16", "--F-ROM"}, "F1;---;-", false, false, "function ROM"},
-    {"264 on MagicDesk 264", {"--c16", "-8"}, "F1;---;-", false, false, "MagicDesk 264"},
-};
-
-
 // The disk of these tests: a BASIC program at $1001, machine code at $3000,
 // a SEQ file.
 struct Disk264 {
@@ -72,12 +66,7 @@ void ExpectTheMachineAsAfterItsStart(const Machine& m) {
 
 class Browser264 : public testing::TestWithParam<BrowserForm> {};
 
-std::string FormName(const testing::TestParamInfo<BrowserForm>& info) {
-  std::string name;
-  for (const char* c = info.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  return name;
-}
-INSTANTIATE_TEST_SUITE_P(Forms, Browser264, testing::ValuesIn(kForms), FormName);
+INSTANTIATE_TEST_SUITE_P(Forms, Browser264, testing::ValuesIn(zqtest::Browser264Forms()), zqtest::FormName);
 
 TEST_P(Browser264, ShowsTheDirectoryAndTakesThe264sKeys) {
   zqtest::TempDir dir;
@@ -205,7 +194,7 @@ TEST_P(Browser264, OnlyPrgFilesInTheFreeRamStart) {
       {"notes", zqtest::Filled(300, 0x41), "SEQ"},
       {"screen", zqtest::Prg(0x0C00, zqtest::Filled(40, 0x20))},
       {"high", zqtest::Prg(0xF300, zqtest::Filled(40, 0x00))},
-      {"below", zqtest::Prg(0xF2FF, zqtest::Filled(40, 0x00))},
+      {"below", zqtest::Prg(0xF2D8, zqtest::Filled(40, 0x00))},  // its last byte right below the copy
   };
   auto m = zqtest::StartBrowser(dir, GetParam(), {{8, zqtest::MakeDisk(dir, "mixed", "mx 2a", files)}});
   ASSERT_TRUE(m);
@@ -231,7 +220,7 @@ TEST_P(Browser264, OnlyPrgFilesInTheFreeRamStart) {
   PressKeys(*m, "DOWN");
   const MachineEvent event = PressToHandOver(*m, "RETURN");
   EXPECT_EQ(MachineEventText(event), "BASIC READY at $867E");
-  EXPECT_EQ(zqtest::ScreenRow(*m, 0), "$F2FF-$F326");
+  EXPECT_EQ(zqtest::ScreenRow(*m, 0), "$F2D8-$F2FF");
 }
 
 // The BASIC program's first sector links outside the disk: its first 254
@@ -239,10 +228,6 @@ TEST_P(Browser264, OnlyPrgFilesInTheFreeRamStart) {
 // puts its code back from its copy (under the KERNAL's ROM with 64K, below
 // MEMTOP in a C16's 16K), shows the drive's message and goes on.
 TEST_P(Browser264, AFailedLoadPutsTheBrowserBack) {
-  // The computer's own LOAD waits for the rest of a file whose drive stops
-  // talking, as a real one does: the stand-in's LOAD until the browsers
-  // deal with that.
-  ZQ_STAND_IN_ONLY();
   for (const uint32_t ram : {0x10000u, 0x4000u}) {
     SCOPED_TRACE(ram);
     zqtest::TempDir dir;
@@ -274,14 +259,14 @@ TEST_P(Browser264, AFailedLoadPutsTheBrowserBack) {
   }
 }
 
-// On a C16 the copy sits below MEMTOP $3FF6: files from $3500 up are refused.
+// On a C16 the copy sits below MEMTOP $3FF6: files must end below $3500.
 TEST(Browser264C16, TheFreeRamEndsBelowTheCopy) {
   zqtest::TempDir dir;
   const std::vector<DiskFile> files = {
-      {"fits", zqtest::Prg(0x34FF, zqtest::Filled(40, 0x00))},
+      {"fits", zqtest::Prg(0x34D8, zqtest::Filled(40, 0x00))},
       {"over", zqtest::Prg(0x3500, zqtest::Filled(40, 0x00))},
   };
-  auto m = zqtest::StartBrowser(dir, kForms[1], {{8, zqtest::MakeDisk(dir, "small", "sm 2a", files)}}, 0x4000);
+  auto m = zqtest::StartBrowser(dir, zqtest::Browser264Forms()[1], {{8, zqtest::MakeDisk(dir, "small", "sm 2a", files)}}, 0x4000);
   ASSERT_TRUE(m);
   const std::vector<std::string> rows = zqtest::FileRows(files);
   PressKeys(*m, "DOWN,RETURN");
@@ -293,7 +278,7 @@ TEST(Browser264C16, TheFreeRamEndsBelowTheCopy) {
   PressKeys(*m, "UP");
   const MachineEvent event = PressToHandOver(*m, "RETURN");
   EXPECT_EQ(MachineEventText(event), "BASIC READY at $867E");
-  EXPECT_EQ(zqtest::ScreenRow(*m, 0), "$34FF-$3526");
+  EXPECT_EQ(zqtest::ScreenRow(*m, 0), "$34D8-$34FF");
 }
 
 }  // namespace
