@@ -233,8 +233,8 @@ TEST(C64Menu, AMenuBlockPastTheFirstBankShowsItsLastPage) {
   ASSERT_FALSE(menu.crt.empty());
   auto m = zqtest::BootMenu(menu.crt);
   for (int page = 2; page <= 12; ++page) Type(*m, "F7");
-  // More than 5 pages: the indicator shows the page's own digit, "0" + 12.
-  EXPECT_EQ(Row(*m, 0), "ZQ-1 v1.16                           <<>");
+  // More than 5 pages: the indicator shows the page's number in two digits.
+  EXPECT_EQ(Row(*m, 0), "ZQ-1 v1.16                          <12>");
   // The free keys of a page: A-Z, 0-9, then = - + * / .
   const std::string keys = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789=-+*/.";
   for (int i = 0; i < 42; ++i) {

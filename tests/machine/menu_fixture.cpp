@@ -1,7 +1,9 @@
 #include "menu_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "core/byte_order.h"
 #include "core/fprop.h"
 #include "formats/crt.h"
 #include "machine/rom_points.h"
@@ -57,6 +59,17 @@ BuiltMenu BuildMenu(const TempDir& dir, const std::vector<std::string>& options,
     built.bin = ReadFile(dir.File("menu.bin"));
   }
   return built;
+}
+
+std::vector<uint8_t> FirstPage(const std::vector<uint8_t>& bin) {
+  for (size_t i = 0; i + 67 <= bin.size(); ++i) {
+    if (bin[i] == 67 && bin[i + 1] == 1 && bin[i + 2] == 0xAA && bin[i + 3] == 0x55) {
+      const size_t size = std::min<size_t>(zq::Le16(bin, i + 63), bin.size() - i);
+      return std::vector<uint8_t>(bin.begin() + static_cast<std::ptrdiff_t>(i),
+                                  bin.begin() + static_cast<std::ptrdiff_t>(i + size));
+    }
+  }
+  return {};
 }
 
 std::unique_ptr<Machine> BootMenu(const std::vector<uint8_t>& crt, zq::machine::TedSlot slot, uint32_t ram) {

@@ -34,6 +34,11 @@ struct BuiltMenu {
 BuiltMenu BuildMenu(const TempDir& dir, const std::vector<std::string>& options, const std::string& csv,
                     const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files);
 
+// The first page of the menu block as the image `bin` holds it: from the
+// first page header (its size, version and signature) for the page's size;
+// empty when there is none.
+std::vector<uint8_t> FirstPage(const std::vector<uint8_t>& bin);
+
 // A machine with the menu's CRT attached, run to its first GETIN (through
 // the KERNAL reset hand-over of an Ultimax boot). The machine is the 264
 // for a Plus/4 CRT file (its function ROM in `slot`; RAM of `ram` bytes),
