@@ -91,6 +91,19 @@ std::unique_ptr<Machine> BootMenuOn(zq::machine::Model model, const std::vector<
   return m;
 }
 
+std::vector<int> HighlightedSlots(const Machine& m) {
+  const auto codes = zq::machine::ScreenCodes(m);
+  std::vector<int> slots;
+  for (int row = 2; row < 23; ++row) {
+    for (int column : {0, 20}) {
+      int reversed = 0;
+      for (int i = 0; i < 19; ++i) reversed += (codes[row * 40 + column + i] & 0x80) ? 1 : 0;
+      if (reversed == 19) slots.push_back(row * 40 + column);
+    }
+  }
+  return slots;
+}
+
 MachineEvent RunToNextWait(Machine& m, uint64_t cycles) {
   MachineEvent event;
   const uint64_t end = m.cpu.cycles + cycles;

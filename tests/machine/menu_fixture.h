@@ -50,6 +50,10 @@ std::unique_ptr<zq::machine::Machine> BootMenu(const std::vector<uint8_t>& crt,
 std::unique_ptr<zq::machine::Machine> BootMenuOn(zq::machine::Model model, const std::vector<uint8_t>& crt,
                                                  zq::machine::C128Cart board = zq::machine::C128Cart::kAuto);
 
+// The screen offsets (row x 40 + column) of the slots whose 19 cells all
+// show reversed: the highlighted entry's.
+std::vector<int> HighlightedSlots(const zq::machine::Machine& m);
+
 // Whether a key (on the C128 in its own mode and on the 264 also
 // function-key text) waits in the KERNAL's keyboard buffer for GETIN.
 bool KeysWaiting(const zq::machine::Machine& m);
