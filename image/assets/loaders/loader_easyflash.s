@@ -13,7 +13,6 @@ ULTIMAX_BOOT = 1
 ; What the ROM has no room for (menus/bank_copy.inc, menus/menu_cells.inc):
 FAST_COPY = 0
 LINK_WALK = 0
-DIRECT_READ = 0
 FAST_DRAW = 0
 
 .include "c64_loader.inc"

@@ -9,5 +9,4 @@ BANK_UB    = $F800
 .define HEADER_TAG "CBMf-r"
 .define TITLE "ZQ-MENU"
 
-
 .include "264_loader.inc"

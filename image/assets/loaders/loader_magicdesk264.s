@@ -12,6 +12,6 @@ BANK_REG   = $FDFE
 ; What the ROM has no room for (menus/bank_copy.inc, menus/menu_cells.inc):
 FAST_COPY = 0
 LINK_WALK = 0
-DIRECT_READ = 0
+FAST_DRAW = 0
 
 .include "264_loader.inc"

@@ -18,6 +18,6 @@ ZQ_SRAM    = 1
 
 ; What the ROM has no room for (menus/bank_copy.inc, menus/menu_cells.inc):
 FAST_COPY = 0
-DIRECT_READ = 0
+FAST_DRAW = 0
 
 .include "c128_loader.inc"
