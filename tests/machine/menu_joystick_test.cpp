@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "machine/machine.h"
 #include "machine/264/264.h"
+#include "machine/machine.h"
 #include "machine/screen.h"
 #include "machine_fixtures.h"
 #include "menu_fixture.h"
@@ -24,10 +24,10 @@ struct Computer {
   const char* name;
   Model model;
   std::vector<std::string> options;
-  const char* stick;       // the prefix of the port's switches
-  const char* code;        // a menu row's type and start for machine code at `at`
-  uint16_t at;             // where the first entry's code runs (the second's: + $100)
-  uint16_t jiffy;          // the low byte of the KERNAL's jiffy clock
+  const char* stick;  // the prefix of the port's switches
+  const char* code;   // a menu row's type and start for machine code at `at`
+  uint16_t at;        // where the first entry's code runs (the second's: + $100)
+  uint16_t jiffy;     // the low byte of the KERNAL's jiffy clock
 };
 void PrintTo(const Computer& c, std::ostream* os) { *os << c.name; }
 
@@ -67,7 +67,8 @@ std::string Menu(const Computer& c) {
     std::snprintf(text, sizeof text, "{%s}%s;%s\n", key, name, start);
     return std::string(text);
   };
-  std::string csv = "!Heading\n" + row("Q", "Alpha", "a.prg", c.at) + "!Between\n" + row("Z", "Beta", "b.prg", c.at + 0x100);
+  std::string csv = "!Heading\n" + row("Q", "Alpha", "a.prg", c.at) + "!Between\n" +
+                    row("Z", "Beta", "b.prg", c.at + 0x100);
   const char* keys = "3WA45RD6TBCEFGHIJKLMNOPSUVXY";
   for (int i = 4; i <= 30; ++i) {
     char name[16];
@@ -114,7 +115,7 @@ TEST_P(MenuJoystick, DirectionsMoveTheHighlightAsTheCursorKeysDo) {
   // highlighted, and from E23 (row 4) the other column's row holds the
   // text line: the nearest entry upwards, Alpha.
   const Step steps[] = {
-      {"DOWN", "DOWN", 5, 0},  {"UP", "UP", 3, 0},     {"UP", "UP", 3, 0},         {"RIGHT", "RIGHT", 3, 20},
+      {"DOWN", "DOWN", 5, 0},  {"UP", "UP", 3, 0},     {"UP", "UP", 3, 0},        {"RIGHT", "RIGHT", 3, 20},
       {"DOWN", "DOWN", 4, 20}, {"LEFT", "LEFT", 3, 0}, {"RIGHT", "RIGHT", 3, 20}, {"LEFT", "LEFT", 3, 0},
   };
   auto keys = Boot(GetParam(), built_), stick = Boot(GetParam(), built_);
@@ -178,7 +179,9 @@ TEST_P(MenuJoystick, AtRestItDoesNothingAndTheKeysWork) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Computers, MenuJoystick, testing::ValuesIn(kComputers),
-                         [](const testing::TestParamInfo<Computer>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Computer>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace zq::machine
