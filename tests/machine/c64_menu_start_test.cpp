@@ -220,49 +220,14 @@ TEST_P(C64MenuStart, EveryEntryKindReachesItsHandOver) {
 // another address, one into the middle of a line, one past the end)
 // starts relinked as a LOAD leaves it; right links stay as they are.
 TEST_P(C64MenuStart, ABasicProgramIsRelinkedWhenItsLinksAreWrong) {
-  const TypeCase& t = GetParam();
-  const std::vector<uint8_t> right = BasicBody();
-  struct Links {
-    const char* what;
-    uint16_t first, second;
-  };
-  const Links cases[] = {
-      {"right", 0x080B, 0x0815},
-      {"saved from $1001", 0x100B, 0x1015},
-      {"into a line", 0x0809, 0x0815},
-      {"past the end", 0x080B, 0x0830},
-      {"before the line", 0x0803, 0x0815},
-  };
   zqtest::TempDir dir;
   std::string csv;
   std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
-  const char* keys = "ABCDE";
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    std::vector<uint8_t> body = right;
-    PutLe16(body, 0, cases[i].first);
-    PutLe16(body, 10, cases[i].second);
-    const std::string file = std::string("b") + keys[i] + ".prg";
-    csv += std::string("{") + keys[i] + "}" + cases[i].what + ";PRG;" + file + ";RUN\n";
-    files.emplace_back(file, zqtest::Prg(0x0801, body));
-  }
-  const zqtest::BuiltMenu menu = zqtest::BuildMenu(dir, {t.option}, csv, files);
+  zqtest::WrongLinksMenu(BasicBody(), 0x0801, 0x1001, csv, files);
+  const zqtest::BuiltMenu menu = zqtest::BuildMenu(dir, {GetParam().option}, csv, files);
   ASSERT_FALSE(menu.crt.empty());
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    SCOPED_TRACE(cases[i].what);
-    auto m = zqtest::BootMenu(menu.crt);
-    MachineSetBreakpoint(*m, zqtest::kGetin, false);
-    ASSERT_EQ(MachineTypeKeys(*m, std::string(1, keys[i]).c_str()), 0);
-    MachineSetBreakpoint(*m, 0xA533, true);  // BASIC's relink
-    MachineEvent event;
-    int relinks = 0;
-    while (MachineRun(*m, 4'000'000, event) == EventKind::kBreakpoint && event.address == 0xA533) ++relinks;
-    EXPECT_EQ(MachineEventText(event), "BASIC run program at $A7AE");
-    if (i > 0) {
-      EXPECT_EQ(relinks, 1);  // the links as the file has them reached the start
-    }
-    EXPECT_EQ(zqtest::RamAt(*m, 0x0801, right.size()), right);
-    EXPECT_EQ(Le16(m->ram, 0x2D), 0x0801 + right.size());
-  }
+  zqtest::ExpectStartsRelinked([&] { return zqtest::BootMenu(menu.crt); }, BasicBody(), 0x0801, 0xA533,
+                               "BASIC run program at $A7AE");
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, C64MenuStart, testing::ValuesIn(kTypes),

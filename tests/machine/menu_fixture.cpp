@@ -186,4 +186,52 @@ void ExpectScreen(const Machine& m, const ScreenModel& model, zq::machine::Chars
   }
 }
 
+namespace {
+constexpr const char* kLinkCases[] = {"right", "saved elsewhere", "into a line", "past the end", "before the line"};
+constexpr const char kLinkKeys[] = "ABCDE";
+}  // namespace
+
+void WrongLinksMenu(const std::vector<uint8_t>& right, uint16_t start, uint16_t other, std::string& csv,
+                    std::vector<std::pair<std::string, std::vector<uint8_t>>>& files) {
+  const uint16_t first = zq::Le16(right, 0), second = zq::Le16(right, 10);
+  const uint16_t links[][2] = {
+      {first, second},
+      {static_cast<uint16_t>(first - start + other), static_cast<uint16_t>(second - start + other)},
+      {static_cast<uint16_t>(first - 2), second},
+      {first, static_cast<uint16_t>(start + right.size() + 0x1D)},
+      {static_cast<uint16_t>(start + 2), second},
+  };
+  for (size_t i = 0; i < std::size(links); ++i) {
+    std::vector<uint8_t> body = right;
+    zq::PutLe16(body, 0, links[i][0]);
+    zq::PutLe16(body, 10, links[i][1]);
+    const std::string file = std::string("b") + kLinkKeys[i] + ".prg";
+    csv += std::string("{") + kLinkKeys[i] + "}" + kLinkCases[i] + ";PRG;" + file + ";RUN\n";
+    files.emplace_back(file, Prg(start, body));
+  }
+}
+
+void ExpectStartsRelinked(const std::function<std::unique_ptr<zq::machine::Machine>()>& boot,
+                          const std::vector<uint8_t>& right, uint16_t start, uint16_t relink,
+                          const char* handOver) {
+  using namespace zq::machine;
+  for (size_t i = 0; i < std::size(kLinkCases); ++i) {
+    SCOPED_TRACE(kLinkCases[i]);
+    std::unique_ptr<Machine> m = boot();
+    ASSERT_TRUE(m);
+    MachineSetBreakpoint(*m, kGetin, false);
+    MachineSetBreakpoint(*m, relink, true);
+    ASSERT_EQ(MachineTypeKeys(*m, std::string(1, kLinkKeys[i]).c_str()), 0);
+    MachineEvent event;
+    int relinks = 0;
+    while (MachineRun(*m, 6'000'000, event) == EventKind::kBreakpoint && event.address == relink) ++relinks;
+    EXPECT_EQ(MachineEventText(event), handOver);
+    if (i > 0) {
+      EXPECT_EQ(relinks, 1);  // the links as the file has them reached the start
+    }
+    EXPECT_EQ(RamAt(*m, start, right.size()), right);
+    EXPECT_EQ(RamWord(*m, 0x2D), start + right.size());
+  }
+}
+
 }  // namespace zqtest

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -102,5 +103,19 @@ void Expect264SystemAsAfterItsStart(const zq::machine::Machine& m);
 // row by row.
 void ExpectScreen(const zq::machine::Machine& m, const ScreenModel& model,
                   zq::machine::Charset charset = zq::machine::Charset::kLowerUpper);
+
+// A two-line BASIC program at `start` (`right`, its links at offsets 0
+// and 10) as five RUN entries on the hotkeys A to E of one menu
+// description (`csv`, appended) and its files: its links right, and wrong
+// in four ways (saved from `other`, one into the first line, one past the
+// end, one before the line).
+void WrongLinksMenu(const std::vector<uint8_t>& right, uint16_t start, uint16_t other, std::string& csv,
+                    std::vector<std::pair<std::string, std::vector<uint8_t>>>& files);
+// Starts each of those entries on a menu from `boot` and expects the
+// hand-over `handOver` with `right` at `start`, VARTAB behind it, and BASIC's
+// relink at `relink` called once where the links were wrong.
+void ExpectStartsRelinked(const std::function<std::unique_ptr<zq::machine::Machine>()>& boot,
+                          const std::vector<uint8_t>& right, uint16_t start, uint16_t relink,
+                          const char* handOver);
 
 }  // namespace zqtest

@@ -312,48 +312,14 @@ TEST_P(TedMenu, EveryEntryStartsWithItsHandOver) {
 // starts relinked as a LOAD leaves it.
 TEST_P(TedMenu, ABasicProgramIsRelinkedWhenItsLinksAreWrong) {
   const TedType& type = GetParam();
-  const std::vector<uint8_t> right = Body(HelloBasic());
-  struct Links {
-    const char* what;
-    uint16_t first, second;
-  };
-  const Links cases[] = {
-      {"right", 0x100B, 0x1011},
-      {"saved from $0801", 0x080B, 0x0811},
-      {"into a line", 0x1009, 0x1011},
-      {"past the end", 0x100B, 0x1030},
-      {"before the line", 0x1003, 0x1011},
-  };
   zqtest::TempDir dir;
   std::string csv = kColourLine;
   std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
-  const char* keys = "ABCDE";
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    std::vector<uint8_t> body = right;
-    PutLe16(body, 0, cases[i].first);
-    PutLe16(body, 10, cases[i].second);
-    const std::string file = std::string("b") + keys[i] + ".prg";
-    csv += std::string("{") + keys[i] + "}" + cases[i].what + ";PRG;" + file + ";RUN\n";
-    files.emplace_back(file, zqtest::Prg(0x1001, body));
-  }
+  zqtest::WrongLinksMenu(Body(HelloBasic()), 0x1001, 0x0801, csv, files);
   const zqtest::BuiltMenu menu = Build(dir, type, csv, files);
   ASSERT_FALSE(menu.crt.empty());
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    SCOPED_TRACE(cases[i].what);
-    auto m = zqtest::BootMenu(menu.crt, type.slot);
-    MachineSetBreakpoint(*m, zqtest::kGetin, false);
-    MachineSetBreakpoint(*m, 0x8818, true);  // BASIC's relink
-    ASSERT_EQ(MachineTypeKeys(*m, std::string(1, keys[i]).c_str()), 0);
-    MachineEvent event;
-    int relinks = 0;
-    while (MachineRun(*m, 6'000'000, event) == EventKind::kBreakpoint && event.address == 0x8818) ++relinks;
-    EXPECT_EQ(MachineEventText(event), "BASIC run program at $8BDC");
-    if (i > 0) {
-      EXPECT_EQ(relinks, 1);  // the links as the file has them reached the start
-    }
-    EXPECT_EQ(zqtest::RamAt(*m, 0x1001, right.size()), right);
-    EXPECT_EQ(zqtest::RamWord(*m, 0x2D), 0x1001 + right.size());
-  }
+  zqtest::ExpectStartsRelinked([&] { return zqtest::BootMenu(menu.crt, type.slot); }, Body(HelloBasic()), 0x1001,
+                               0x8818, "BASIC run program at $8BDC");
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, TedMenu, testing::ValuesIn(kTypes),
