@@ -2,7 +2,8 @@
 // boot to the first page, a page turn (F7), a cursor move (DOWN), and the
 // start of a 30 KB BASIC program at its computer's BASIC start, for a
 // 3-page EasyFlash menu of 100 entries, a 40-entry ZQ-1 menu, a MagicDesk
-// 128 and a MagicDesk 264 menu. The images are built with the real
+// 128 and a MagicDesk 264 menu, and a 10-entry F-ROM 264 whose 32K hold a
+// 24 KB program. The images are built with the real
 // zq-builder. On the computers' own ROMs when a ROM set is given (--roms
 // DIR, else the folder in ZQ_ROMS), else on the stand-in ROMs.
 //
@@ -59,6 +60,7 @@ struct Scenario {
   uint16_t basic;         // the computer's BASIC start
   const char* basicType;  // the row's type for the 30 KB program
   uint16_t startPoint;    // where the run enters BASIC's RUN
+  size_t programKb = 30;  // the big program's size
 };
 
 const Scenario kScenarios[] = {
@@ -66,6 +68,7 @@ const Scenario kScenarios[] = {
     {"ZQ-1, 40 entries", Model::kC64, {"-1"}, 40, 0x0801, "PRG", 0xA7AE},
     {"MagicDesk 128, 3 pages of 100", Model::kC128, {"--c128", "-8"}, 100, 0x1C01, "BAS7", 0xAF99},
     {"MagicDesk 264, 3 pages of 100", Model::k264, {"--c16", "-8"}, 100, 0x1001, "PRG", 0x8BDC},
+    {"F-ROM 264, 10 entries, 24 KB", Model::k264, {"--c16", "--F-ROM"}, 10, 0x1001, "PRG", 0x8BDC, 24},
 };
 
 // A BASIC program of `size` bytes at `start`: REM lines, linked.
@@ -143,7 +146,7 @@ int Measure(const Scenario& s, const std::string& builder, const std::shared_ptr
             Figures& out) {
   const fs::path dir = fs::temp_directory_path() / ("zq-menu-bench-" + std::to_string(getpid()));
   fs::create_directories(dir);
-  const std::vector<uint8_t> big = BigBasic(s.basic, 30 * 1024);
+  const std::vector<uint8_t> big = BigBasic(s.basic, s.programKb * 1024);
   const std::vector<uint8_t> small = BigBasic(s.basic, 200);
   if (zq::WriteWholeFile((dir / "big.prg").string(), big) != 0 ||
       zq::WriteWholeFile((dir / "small.prg").string(), small) != 0) {

@@ -274,9 +274,10 @@ TEST_P(C128Menu, EveryEntryKindReachesItsHandOver) {
   // The browser's bytes as the builder embedded them: its record's offset
   // and size in the image.
   {
-    auto m = Boot(t, menu);
-    const Bytes rec(&m->ram[0x2000 + 67], 18);  // the first page's browser record in the page buffer
-    ASSERT_EQ(rec[9], 0);                         // in bank 0, in front of the programs
+    const std::vector<uint8_t> page = zqtest::FirstPage(menu.bin);
+    ASSERT_GE(page.size(), 67u + 18u);
+    const Bytes rec(&page[67], 18);  // the first page's browser record
+    ASSERT_EQ(rec[9], 0);            // in bank 0, in front of the programs
     const uint16_t offset = Le16(rec, 10);
     entries.back().body.assign(menu.bin.begin() + offset, menu.bin.begin() + offset + Le16(rec, 2));
   }
@@ -413,12 +414,13 @@ TEST(C128MenuMegaBit, ProgramsAcrossTheHoleAndTheTail) {
     ASSERT_FALSE(menu.crt.empty());
     const C128Cart board = revision1 ? C128Cart::kMegaBit128R1 : C128Cart::kMegaBit128;
 
-    // Where the builder put them (the records in the page buffer): the
+    // Where the builder put them (the records of the first page): the
     // first before the hole's place and reaching past it, the second and the
     // third from bank 0 into bank 1 and beyond.
     {
-      auto m = zqtest::BootMenuOn(Model::kC128, menu.crt, board);
-      Bytes rec(&m->ram[0x2000 + 67], 0x2000);
+      const std::vector<uint8_t> page = zqtest::FirstPage(menu.bin);
+      ASSERT_GT(page.size(), 67u);
+      Bytes rec(&page[67], page.size() - 67);
       std::vector<std::pair<uint8_t, uint16_t>> at;  // bank, offset
       for (int i = 0; i < 3; ++i) {
         at.emplace_back(rec[9], Le16(rec, 10));

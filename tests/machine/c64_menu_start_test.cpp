@@ -216,6 +216,20 @@ TEST_P(C64MenuStart, EveryEntryKindReachesItsHandOver) {
   }
 }
 
+// A BASIC program whose links are not where its lines are (saved from
+// another address, one into the middle of a line, one past the end)
+// starts relinked as a LOAD leaves it; right links stay as they are.
+TEST_P(C64MenuStart, ABasicProgramIsRelinkedWhenItsLinksAreWrong) {
+  zqtest::TempDir dir;
+  std::string csv;
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+  zqtest::WrongLinksMenu(BasicBody(), 0x0801, 0x1001, csv, files);
+  const zqtest::BuiltMenu menu = zqtest::BuildMenu(dir, {GetParam().option}, csv, files);
+  ASSERT_FALSE(menu.crt.empty());
+  zqtest::ExpectStartsRelinked([&] { return zqtest::BootMenu(menu.crt); }, BasicBody(), 0x0801, 0xA533,
+                               "BASIC run program at $A7AE");
+}
+
 INSTANTIATE_TEST_SUITE_P(Types, C64MenuStart, testing::ValuesIn(kTypes),
                          [](const testing::TestParamInfo<TypeCase>& info) {
                            std::string name = info.param.model;

@@ -111,20 +111,6 @@ INSTANTIATE_TEST_SUITE_P(Types, C64MenuPage,
                            return std::string("Type") + (info.param.option + 1);
                          });
 
-// The cells of a slot that show reversed: the highlighted one's 19.
-std::vector<int> ReversedSlots(const Machine& m) {
-  const auto codes = ScreenCodes(m);
-  std::vector<int> slots;
-  for (int row = 2; row < 23; ++row) {
-    for (int column : {0, 20}) {
-      int reversed = 0;
-      for (int i = 0; i < 19; ++i) reversed += (codes[row * 40 + column + i] & 0x80) ? 1 : 0;
-      if (reversed == 19) slots.push_back(row * 40 + column);
-    }
-  }
-  return slots;
-}
-
 // Types `keys` and runs until the menu waits again.
 void Type(Machine& m, const char* keys) {
   ASSERT_EQ(MachineTypeKeys(m, keys), 0);
@@ -152,7 +138,7 @@ TEST(C64Menu, CursorKeysMoveTheHighlightAndTheHelpFollows) {
   auto m = zqtest::BootMenu(menu.crt);
   const int left = 0, right = 20;
   auto slot = [](int row, int column) { return row * 40 + column; };
-  EXPECT_EQ(ReversedSlots(*m), std::vector<int>{slot(3, left)});  // Gamma
+  EXPECT_EQ(zqtest::HighlightedSlots(*m), std::vector<int>{slot(3, left)});  // Gamma
   struct Step {
     const char* keys;
     int row, column;
@@ -171,12 +157,12 @@ TEST(C64Menu, CursorKeysMoveTheHighlightAndTheHelpFollows) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.keys);
     Type(*m, s.keys);
-    EXPECT_EQ(ReversedSlots(*m), std::vector<int>{slot(s.row, s.column)});
+    EXPECT_EQ(zqtest::HighlightedSlots(*m), std::vector<int>{slot(s.row, s.column)});
     EXPECT_EQ(Row(*m, 21), (s.help + std::string(40, ' ')).substr(0, 40));
   }
   // The bottom of the left column: DOWN goes no further.
   Type(*m, "DOWN,DOWN,DOWN,DOWN,DOWN,DOWN,DOWN,DOWN,DOWN,DOWN,DOWN,DOWN,DOWN,DOWN,DOWN,DOWN,DOWN,DOWN");
-  EXPECT_EQ(ReversedSlots(*m), std::vector<int>{slot(19, left)});
+  EXPECT_EQ(zqtest::HighlightedSlots(*m), std::vector<int>{slot(19, left)});
 }
 
 TEST(C64Menu, F7AndF5TurnThePages) {
@@ -204,7 +190,7 @@ TEST(C64Menu, F7AndF5TurnThePages) {
   zqtest::ExpectScreen(*m, want);
   Type(*m, "F5");
   EXPECT_EQ(Row(*m, 3).substr(0, 7), "G Gamma");
-  EXPECT_EQ(ReversedSlots(*m), std::vector<int>{3 * 40});
+  EXPECT_EQ(zqtest::HighlightedSlots(*m), std::vector<int>{3 * 40});
   Type(*m, "F5");  // no page before the first
   EXPECT_EQ(Row(*m, 0).substr(36), "<12>");
 }
@@ -219,22 +205,24 @@ TEST(C64Menu, ReturnStartsTheHighlightedEntry) {
 }
 
 // 12 pages of 42 entries with 17-character names: the menu block (about
-// 20K) runs past bank 0 into bank 1, and its last page is read through the
-// bank walk.
-TEST(C64Menu, AMenuBlockPastTheFirstBankShowsItsLastPage) {
+// 20K) runs past bank 0 into bank 1.
+std::string TwelvePages() {
   std::string csv = kColourLine;
   for (int i = 0; i < 12 * 42; ++i) {
     char row[64];
     std::snprintf(row, sizeof row, "Program %09d;BIN;c.prg;SYS $C000\n", i);
     csv += row;
   }
+  return csv;
+}
+
+// Its last page is read through the bank walk.
+TEST(C64Menu, AMenuBlockPastTheFirstBankShowsItsLastPage) {
   zqtest::TempDir dir;
-  const zqtest::BuiltMenu menu = zqtest::BuildMenu(dir, {"-1"}, csv, {{"c.prg", ReturningCode()}});
+  const zqtest::BuiltMenu menu = zqtest::BuildMenu(dir, {"-1"}, TwelvePages(), {{"c.prg", ReturningCode()}});
   ASSERT_FALSE(menu.crt.empty());
   auto m = zqtest::BootMenu(menu.crt);
   for (int page = 2; page <= 12; ++page) Type(*m, "F7");
-  // More than 5 pages: the indicator shows the page's own digit, "0" + 12.
-  EXPECT_EQ(Row(*m, 0), "ZQ-1 v1.16                           <<>");
   // The free keys of a page: A-Z, 0-9, then = - + * / .
   const std::string keys = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789=-+*/.";
   for (int i = 0; i < 42; ++i) {
@@ -244,6 +232,45 @@ TEST(C64Menu, AMenuBlockPastTheFirstBankShowsItsLastPage) {
   }
   // Its last entry starts: the record was read across the bank boundary.
   ExpectStartsAt(*m, "PERIOD", 0xC000);
+}
+
+// More than 5 pages: the indicator shows the page's number, in two digits
+// from page 10 on (the header has one character for it), ending at the
+// row's last column: "<" in the key colour (KyP on the first page), the
+// number in PgA, ">" in KyA (KyP on the last page), the name and version
+// left as they are.
+TEST(C64Menu, ThePageIndicatorShowsTwoDigitsFromPageTen) {
+  zqtest::TempDir dir;
+  const zqtest::BuiltMenu menu = zqtest::BuildMenu(dir, {"-1"}, TwelvePages(), {{"c.prg", ReturningCode()}});
+  ASSERT_FALSE(menu.crt.empty());
+  auto m = zqtest::BootMenu(menu.crt);
+  struct Page {
+    int number;
+    const char* indicator;
+    uint8_t left, right;
+  };
+  const Page pages[] = {{1, "<1>", kKyP, kKyA}, {9, "<9>", kKyA, kKyA}, {10, "<10>", kKyA, kKyA},
+                        {11, "<11>", kKyA, kKyA}, {12, "<12>", kKyA, kKyP}};
+  int shown = 1;
+  for (const Page& p : pages) {
+    SCOPED_TRACE(p.number);
+    for (; shown < p.number; ++shown) Type(*m, "F7");
+    ScreenModel want(kEtr);
+    const int width = static_cast<int>(std::string(p.indicator).size());
+    want.Put(0, 0, "ZQ-1 v1.16", kSta);
+    want.Put(0, 40 - width, "<", p.left);
+    want.Put(0, 41 - width, std::string(p.indicator).substr(1, width - 2), kPgA);
+    want.Put(0, 39, ">", p.right);
+    const auto colours = ScreenColoursOf(*m);
+    const auto text = ScreenText(*m);
+    std::string gotColours, wantColours;
+    for (int column = 0; column < 40; ++column) {
+      gotColours += static_cast<char>('0' + colours.cells[column]);
+      wantColours += static_cast<char>('0' + want.At(0, column).colour);
+    }
+    EXPECT_EQ(text[0], "ZQ-1 v1.16" + std::string(30 - width, ' ') + p.indicator);
+    EXPECT_EQ(gotColours, wantColours);
+  }
 }
 
 // A record the builder would not write (load type 7) is not started: the
@@ -261,7 +288,7 @@ TEST(C64Menu, ARecordThisCartridgeCannotStartIsNotStarted) {
   ASSERT_EQ(crt[first + 18], 0x41 | 0x80) << "the record of Alpha";
   crt[first + 13] = 7;
   auto m = zqtest::BootMenu(crt);
-  EXPECT_EQ(ReversedSlots(*m), std::vector<int>{2 * 40});
+  EXPECT_EQ(zqtest::HighlightedSlots(*m), std::vector<int>{2 * 40});
   MachineSetBreakpoint(*m, 0xC000, true);
   Type(*m, "A");  // refused: back at the keys
   Type(*m, "RETURN");

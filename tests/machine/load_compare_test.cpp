@@ -156,7 +156,8 @@ const std::vector<Allowed> kC64Allowed = {
     {0x000B, 0x0025, nullptr, "BASIC's work cells: what parsing the typed commands left; the browser's variables"},
     {0x002D, 0x0032, nullptr, "LOAD ,8,1 in direct mode ends BASIC's text behind what it loaded; the menu keeps "
                               "an empty program"},
-    {0x0033, 0x007B, nullptr, "BASIC's work cells: strings, variables, the number accumulators, TXTPTR"},
+    {0x0033, 0x007B, nullptr, "BASIC's work cells: strings, variables, the number accumulators, TXTPTR; the menu's "
+                              "variables while it shows its pages ($50-$65) and the C64 copy's cells ($66/$67)"},
     {0x0090, 0x0090, nullptr, "the status: the LOAD's EOI"},
     {0x0094, 0x0095, nullptr, "the serial bus routines' cells"},
     {0x009D, 0x009D, nullptr, "the KERNAL's messages in direct mode"},
@@ -182,7 +183,8 @@ const std::vector<Allowed> kC64Allowed = {
 const std::vector<Allowed> kC128Allowed = {
     {0x0002, 0x000A, nullptr, "the menu's cells (JSRFAR's); BASIC's quote and column cells"},
     {0x000B, 0x0025, nullptr, "BASIC's work cells: what parsing the typed commands left; the browser's variables"},
-    {0x0037, 0x0079, nullptr, "BASIC's work cells: strings, variables, the number accumulators, TXTPTR"},
+    {0x0037, 0x0079, nullptr, "BASIC's work cells: strings, variables, the number accumulators, TXTPTR; the menu's "
+                              "variables while it shows its pages ($50-$65) and the C64 copy's cells ($66/$67)"},
     {0x0090, 0x0090, nullptr, "the status: the LOAD's EOI"},
     {0x0091, 0x0093, nullptr, "the KERNAL's STOP key, tape and verify cells"},
     {0x0094, 0x0095, nullptr, "the serial bus routines' cells"},
@@ -209,7 +211,8 @@ const std::vector<Allowed> k264Allowed = {
     {0x000B, 0x0025, nullptr, "BASIC's work cells: what parsing the typed commands left; the browser's variables"},
     {0x002D, 0x0032, nullptr, "LOAD ,8,1 in direct mode ends BASIC's text behind what it loaded; the menu keeps "
                               "an empty program"},
-    {0x0033, 0x0078, nullptr, "BASIC's work cells: strings, variables, the number accumulators, TXTPTR"},
+    {0x0033, 0x0078, nullptr, "BASIC's work cells: strings, variables, the number accumulators, TXTPTR; the menu's "
+                              "variables while it shows its pages ($50-$65) and the C64 copy's cells ($66/$67)"},
     {0x0090, 0x0090, nullptr, "the status: the LOAD's EOI"},
     {0x0094, 0x0095, nullptr, "the serial bus routines' cells"},
     {0x009A, 0x009A, nullptr, "the KERNAL's messages in direct mode"},

@@ -1,7 +1,9 @@
 #include "menu_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "core/byte_order.h"
 #include "core/fprop.h"
 #include "formats/crt.h"
 #include "machine/c64/c64_rom.h"
@@ -59,6 +61,17 @@ BuiltMenu BuildMenu(const TempDir& dir, const std::vector<std::string>& options,
   return built;
 }
 
+std::vector<uint8_t> FirstPage(const std::vector<uint8_t>& bin) {
+  for (size_t i = 0; i + 67 <= bin.size(); ++i) {
+    if (bin[i] == 67 && bin[i + 1] == 1 && bin[i + 2] == 0xAA && bin[i + 3] == 0x55) {
+      const size_t size = std::min<size_t>(zq::Le16(bin, i + 63), bin.size() - i);
+      return std::vector<uint8_t>(bin.begin() + static_cast<std::ptrdiff_t>(i),
+                                  bin.begin() + static_cast<std::ptrdiff_t>(i + size));
+    }
+  }
+  return {};
+}
+
 std::unique_ptr<Machine> BootMenu(const std::vector<uint8_t>& crt, zq::machine::TedSlot slot, uint32_t ram) {
   if (zq::CrtSignatureSystem(crt) != zq::kSystem264) return BootMenuOn(zq::machine::Model::kC64, crt);
   std::unique_ptr<Machine> m;
@@ -76,6 +89,19 @@ std::unique_ptr<Machine> BootMenuOn(zq::machine::Model model, const std::vector<
   EXPECT_EQ(zq::machine::MachineAttachCrtAs(*m, crt, board), 0);
   RunToMenu(*m);
   return m;
+}
+
+std::vector<int> HighlightedSlots(const Machine& m) {
+  const auto codes = zq::machine::ScreenCodes(m);
+  std::vector<int> slots;
+  for (int row = 2; row < 23; ++row) {
+    for (int column : {0, 20}) {
+      int reversed = 0;
+      for (int i = 0; i < 19; ++i) reversed += (codes[row * 40 + column + i] & 0x80) ? 1 : 0;
+      if (reversed == 19) slots.push_back(row * 40 + column);
+    }
+  }
+  return slots;
 }
 
 MachineEvent RunToNextWait(Machine& m, uint64_t cycles) {
@@ -157,6 +183,54 @@ void ExpectScreen(const Machine& m, const ScreenModel& model, zq::machine::Chars
     EXPECT_EQ(gotText, wantText) << "text of row " << row;
     EXPECT_EQ(gotColour, wantColour) << "colours of row " << row;
     EXPECT_EQ(gotReverse, wantReverse) << "reverse cells of row " << row;
+  }
+}
+
+namespace {
+constexpr const char* kLinkCases[] = {"right", "saved elsewhere", "into a line", "past the end", "before the line"};
+constexpr const char kLinkKeys[] = "ABCDE";
+}  // namespace
+
+void WrongLinksMenu(const std::vector<uint8_t>& right, uint16_t start, uint16_t other, std::string& csv,
+                    std::vector<std::pair<std::string, std::vector<uint8_t>>>& files) {
+  const uint16_t first = zq::Le16(right, 0), second = zq::Le16(right, 10);
+  const uint16_t links[][2] = {
+      {first, second},
+      {static_cast<uint16_t>(first - start + other), static_cast<uint16_t>(second - start + other)},
+      {static_cast<uint16_t>(first - 2), second},
+      {first, static_cast<uint16_t>(start + right.size() + 0x1D)},
+      {static_cast<uint16_t>(start + 2), second},
+  };
+  for (size_t i = 0; i < std::size(links); ++i) {
+    std::vector<uint8_t> body = right;
+    zq::PutLe16(body, 0, links[i][0]);
+    zq::PutLe16(body, 10, links[i][1]);
+    const std::string file = std::string("b") + kLinkKeys[i] + ".prg";
+    csv += std::string("{") + kLinkKeys[i] + "}" + kLinkCases[i] + ";PRG;" + file + ";RUN\n";
+    files.emplace_back(file, Prg(start, body));
+  }
+}
+
+void ExpectStartsRelinked(const std::function<std::unique_ptr<zq::machine::Machine>()>& boot,
+                          const std::vector<uint8_t>& right, uint16_t start, uint16_t relink,
+                          const char* handOver) {
+  using namespace zq::machine;
+  for (size_t i = 0; i < std::size(kLinkCases); ++i) {
+    SCOPED_TRACE(kLinkCases[i]);
+    std::unique_ptr<Machine> m = boot();
+    ASSERT_TRUE(m);
+    MachineSetBreakpoint(*m, kGetin, false);
+    MachineSetBreakpoint(*m, relink, true);
+    ASSERT_EQ(MachineTypeKeys(*m, std::string(1, kLinkKeys[i]).c_str()), 0);
+    MachineEvent event;
+    int relinks = 0;
+    while (MachineRun(*m, 6'000'000, event) == EventKind::kBreakpoint && event.address == relink) ++relinks;
+    EXPECT_EQ(MachineEventText(event), handOver);
+    if (i > 0) {
+      EXPECT_EQ(relinks, 1);  // the links as the file has them reached the start
+    }
+    EXPECT_EQ(RamAt(*m, start, right.size()), right);
+    EXPECT_EQ(RamWord(*m, 0x2D), start + right.size());
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -34,6 +35,11 @@ struct BuiltMenu {
 BuiltMenu BuildMenu(const TempDir& dir, const std::vector<std::string>& options, const std::string& csv,
                     const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files);
 
+// The first page of the menu block as the image `bin` holds it: from the
+// first page header (its size, version and signature) for the page's size;
+// empty when there is none.
+std::vector<uint8_t> FirstPage(const std::vector<uint8_t>& bin);
+
 // A machine with the menu's CRT attached, run to its first GETIN (through
 // the KERNAL reset hand-over of an Ultimax boot). The machine is the 264
 // for a Plus/4 CRT file (its function ROM in `slot`; RAM of `ram` bytes),
@@ -44,6 +50,10 @@ std::unique_ptr<zq::machine::Machine> BootMenu(const std::vector<uint8_t>& crt,
 // The same on the computer `model`, with the C128 board `board`.
 std::unique_ptr<zq::machine::Machine> BootMenuOn(zq::machine::Model model, const std::vector<uint8_t>& crt,
                                                  zq::machine::C128Cart board = zq::machine::C128Cart::kAuto);
+
+// The screen offsets (row x 40 + column) of the slots whose 19 cells all
+// show reversed: the highlighted entry's.
+std::vector<int> HighlightedSlots(const zq::machine::Machine& m);
 
 // Whether a key (on the C128 in its own mode and on the 264 also
 // function-key text) waits in the KERNAL's keyboard buffer for GETIN.
@@ -93,5 +103,19 @@ void Expect264SystemAsAfterItsStart(const zq::machine::Machine& m);
 // row by row.
 void ExpectScreen(const zq::machine::Machine& m, const ScreenModel& model,
                   zq::machine::Charset charset = zq::machine::Charset::kLowerUpper);
+
+// A two-line BASIC program at `start` (`right`, its links at offsets 0
+// and 10) as five RUN entries on the hotkeys A to E of one menu
+// description (`csv`, appended) and its files: its links right, and wrong
+// in four ways (saved from `other`, one into the first line, one past the
+// end, one before the line).
+void WrongLinksMenu(const std::vector<uint8_t>& right, uint16_t start, uint16_t other, std::string& csv,
+                    std::vector<std::pair<std::string, std::vector<uint8_t>>>& files);
+// Starts each of those entries on a menu from `boot` and expects the
+// hand-over `handOver` with `right` at `start`, VARTAB behind it, and BASIC's
+// relink at `relink` called once where the links were wrong.
+void ExpectStartsRelinked(const std::function<std::unique_ptr<zq::machine::Machine>()>& boot,
+                          const std::vector<uint8_t>& right, uint16_t start, uint16_t relink,
+                          const char* handOver);
 
 }  // namespace zqtest

@@ -86,19 +86,6 @@ zqtest::BuiltMenu Build(const zqtest::TempDir& dir, const TedType& type, const s
   return zqtest::BuildMenu(dir, {"--c16", type.option}, csv, files);
 }
 
-std::vector<int> ReversedSlots(const Machine& m) {
-  const auto codes = ScreenCodes(m);
-  std::vector<int> slots;
-  for (int row = 2; row < 23; ++row) {
-    for (int column : {0, 20}) {
-      int reversed = 0;
-      for (int i = 0; i < 19; ++i) reversed += (codes[row * 40 + column + i] & 0x80) ? 1 : 0;
-      if (reversed == 19) slots.push_back(row * 40 + column);
-    }
-  }
-  return slots;
-}
-
 void Type(Machine& m, const char* keys) {
   ASSERT_EQ(MachineTypeKeys(m, keys), 0);
   const MachineEvent event = zqtest::RunToNextWait(m, 3'000'000);
@@ -188,7 +175,7 @@ TEST_P(TedMenu, CursorKeysAndPageTurns) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.keys);
     Type(*m, s.keys);
-    EXPECT_EQ(ReversedSlots(*m), std::vector<int>{slot(s.row, s.column)});
+    EXPECT_EQ(zqtest::HighlightedSlots(*m), std::vector<int>{slot(s.row, s.column)});
     EXPECT_EQ(Row(*m, 21), (s.help + std::string(40, ' ')).substr(0, 40));
   }
   // F7 (SHIFT and HELP on the 264) turns to page 2 of 2: E36 and E37 with
@@ -212,12 +199,12 @@ TEST_P(TedMenu, CursorKeysAndPageTurns) {
   zqtest::ExpectScreen(*m, want);
   Type(*m, "F5");  // SHIFT and F2
   EXPECT_EQ(Row(*m, 3).substr(0, 7), "G Gamma");
-  EXPECT_EQ(ReversedSlots(*m), std::vector<int>{slot(3, 0)});
+  EXPECT_EQ(zqtest::HighlightedSlots(*m), std::vector<int>{slot(3, 0)});
   Type(*m, "F5");  // no page before the first
   EXPECT_EQ(Row(*m, 0).substr(36), "<12>");
   // Keys without a meaning in the menu change nothing.
   Type(*m, "F2,F3,HELP,ESC,EQUALS");
-  EXPECT_EQ(ReversedSlots(*m), std::vector<int>{slot(3, 0)});
+  EXPECT_EQ(zqtest::HighlightedSlots(*m), std::vector<int>{slot(3, 0)});
 }
 
 // The entries of every kind the two types take (the ConfREG rules turn an
@@ -318,6 +305,21 @@ TEST_P(TedMenu, EveryEntryStartsWithItsHandOver) {
       EXPECT_EQ(MachineRam(*m, 0x3010), 1);  // it ran once
     }
   }
+}
+
+// A BASIC program whose links are not where its lines are (saved from
+// another address, one into the middle of a line, one past the end)
+// starts relinked as a LOAD leaves it.
+TEST_P(TedMenu, ABasicProgramIsRelinkedWhenItsLinksAreWrong) {
+  const TedType& type = GetParam();
+  zqtest::TempDir dir;
+  std::string csv = kColourLine;
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+  zqtest::WrongLinksMenu(Body(HelloBasic()), 0x1001, 0x0801, csv, files);
+  const zqtest::BuiltMenu menu = Build(dir, type, csv, files);
+  ASSERT_FALSE(menu.crt.empty());
+  zqtest::ExpectStartsRelinked([&] { return zqtest::BootMenu(menu.crt, type.slot); }, Body(HelloBasic()), 0x1001,
+                               0x8818, "BASIC run program at $8BDC");
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, TedMenu, testing::ValuesIn(kTypes),
