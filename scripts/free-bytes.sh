@@ -24,11 +24,14 @@ for source in "$assets"/loaders/*.s "$assets"/browsers/*.s; do
     used=0
     for segment in "${!segsize[@]}"; do
       if grep -Eq "^[[:space:]]*$segment:.*(load|run) = $area([,; ]|$)" "$config"; then
-        # A segment loaded in one area and run in another counts in the one that holds it at run time.
-        if grep -Eq "^[[:space:]]*$segment:.*run = " "$config" && ! grep -Eq "^[[:space:]]*$segment:.*run = $area([,; ]|$)" "$config"; then
-          : # loaded here, run elsewhere: it still takes room here
+        # A segment loaded in one area and run in another takes room in both.
+        # A segment placed at an offset (the loaders' tail) takes the area from there to its end.
+        offset=$(sed -n "s/^[[:space:]]*$segment:.*offset = \([^,;]*\).*/\1/p" "$config")
+        if [ -n "$offset" ]; then
+          used=$((used + size - (offset)))
+        else
+          used=$((used + segsize[$segment]))
         fi
-        used=$((used + segsize[$segment]))
       fi
     done
     printf '%-22s %-9s %6d %6d\n' "$stem" "$area" "$size" $((size - used))
