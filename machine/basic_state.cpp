@@ -67,8 +67,8 @@ uint8_t C64RomByte(const Machine& m, uint16_t address) {
 uint8_t C128RomByte(const Machine& m, uint16_t address) {
   return address >= 0x4000 ? m.roms->c128Rom[address - 0x4000] : kRomFill;
 }
-uint8_t TedRomByte(const Machine& m, uint16_t address) {
-  return address >= kPlus4BasicStart ? m.roms->tedRom[address - kPlus4BasicStart] : kRomFill;
+uint8_t RomByte264(const Machine& m, uint16_t address) {
+  return address >= k264BasicStart ? m.roms->tedRom[address - k264BasicStart] : kRomFill;
 }
 
 uint16_t Word(const Machine& m, uint16_t address) {
@@ -99,7 +99,7 @@ void Check264Roms(const Machine& m, Problems& p) {
     p.Add("BASIC and KERNAL are not both visible (ROMs %s, bank latch $%04X)", m.t264->ted.romOn ? "on" : "off",
           0xFDD0 + m.t264->io.romSelect);
   }
-  if (const uint8_t bank = MachineRam(m, plus4::kCurbnk); bank != 0) p.Add("CURBNK $FB is $%02X, not 0", bank);
+  if (const uint8_t bank = MachineRam(m, c264::kCurbnk); bank != 0) p.Add("CURBNK $FB is $%02X, not 0", bank);
 }
 
 // BASIC 3.5 reads its text and variables with the ROMs off: its memory must
@@ -251,9 +251,9 @@ constexpr BasicLayout kLayouts[] = {
     {Model::kC128, C128RomByte, Check128Roms, Check128System, CheckProgram128, nullptr, kKernalVectors, kBasicVectors,
      0, kC128Txttab, kC128Vartab, kC128Arytab,
      kC128Strend, kC128Fretop, kC128MaxMem0, kC128MaxMem1, "MAX_MEM_1", 0, 0, 0, 0, 0},
-    {Model::k264, TedRomByte, Check264Roms, nullptr, CheckProgram, Check264Ram, plus4::kKernalVectors,
-     plus4::kBasicVectors, 0, plus4::kTxttab, plus4::kVartab, plus4::kArytab, plus4::kStrend, plus4::kFretop, plus4::kMemsiz,
-     plus4::kMemsiz, "MEMSIZ", plus4::kTxtptr, 0, 0, 0, plus4::kRunmod},
+    {Model::k264, RomByte264, Check264Roms, nullptr, CheckProgram, Check264Ram, c264::kKernalVectors,
+     c264::kBasicVectors, 0, c264::kTxttab, c264::kVartab, c264::kArytab, c264::kStrend, c264::kFretop, c264::kMemsiz,
+     c264::kMemsiz, "MEMSIZ", c264::kTxtptr, 0, 0, 0, c264::kRunmod},
 };
 
 const BasicLayout* LayoutOf(Model model) {

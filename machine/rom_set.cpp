@@ -112,7 +112,7 @@ std::shared_ptr<const RomSet> MakeStandIn() {
   set->c128Rom.insert(set->c128Rom.end(), rom128.begin() + kLowRun, rom128.end());
   set->c128Char = set->c64Char;
   set->c128Char.insert(set->c128Char.end(), chars.begin(), chars.end());
-  const std::span<const uint8_t> ted = Plus4Rom();
+  const std::span<const uint8_t> ted = Rom264();
   set->tedRom.assign(ted.begin(), ted.end());
   set->has.fill(true);
   set->has[Index(RomPart::k264FunctionLow)] = set->has[Index(RomPart::k264FunctionHigh)] = false;

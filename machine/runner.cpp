@@ -39,10 +39,10 @@ enum LongOnly : int { kC16Option = 0x200, kRamOption, kSlotOption, kMagicDeskOpt
 // The --slot names.
 struct SlotName {
   const char* name;
-  TedSlot slot;
+  Slot264 slot;
 };
 constexpr SlotName kSlotNames[] = {
-    {"function", TedSlot::kFunction}, {"c1", TedSlot::kCartridge1}, {"c2", TedSlot::kCartridge2}};
+    {"function", Slot264::kFunction}, {"c1", Slot264::kCartridge1}, {"c2", Slot264::kCartridge2}};
 
 // The machine for FILE: the computer its CRT signature names, the C128
 // with --c128 (or --internal), or the 264 with --c16 (a file without a
@@ -53,7 +53,7 @@ struct Target {
   std::string internal;  // a raw image for the C128's internal socket
   bool c264 = false;
   uint32_t ram = 0x10000;
-  TedSlot slot = TedSlot::kFunction;
+  Slot264 slot = Slot264::kFunction;
   bool magicDesk = false;  // a raw image is MagicDesk 264's, not a function ROM
   std::string roms;        // the ROM set's folder (empty: the stand-in ROMs)
 };
@@ -114,9 +114,9 @@ int MakeMachine(const char* path, Target target, std::unique_ptr<Machine>& m) {
   if (target.c264) {
     if (MachineSetRamSize(*m, target.ram) != 0) return 1;
     if (system != 0) {
-      rc = MachineAttachTedCrt(*m, file, target.slot);
+      rc = MachineAttach264Crt(*m, file, target.slot);
     } else {
-      rc = MachineAttachTedImage(*m, file, target.magicDesk ? TedImage::kMagicDesk : TedImage::kFunctionRom,
+      rc = MachineAttach264Image(*m, file, target.magicDesk ? Image264::kMagicDesk : Image264::kFunctionRom,
                                  target.slot);
     }
   } else {
@@ -310,7 +310,7 @@ int MachineRunnerMain(int argc, char** argv) {
   if (m->model == Model::k264) {
     Out(0, "colours: border $%02X, background $%02X\n", colours.border, colours.background);
     Out(0, "cartridge: %s, slot %s, bank %" PRIu32 "\n", cart.model.c_str(),
-        m->cart ? TedSlotName(m->t264->io.slot) : "none", cart.bank);
+        m->cart ? SlotName264(m->t264->io.slot) : "none", cart.bank);
   } else {
     Out(0, "colours: border %u, background %u\n", colours.border, colours.background);
     Out(0, "cartridge: %s, mode %s, bank %" PRIu32 "\n", cart.model.c_str(), CartModeName(cart.mode), cart.bank);

@@ -22,7 +22,7 @@ ScreenInfo C64Layout(const Machine& m) {
   return info;
 }
 
-ScreenInfo TedLayout(const Machine& m) {
+ScreenInfo Layout264(const Machine& m) {
   ScreenInfo info;
   info.vicBank = 0;
   info.colourBase = static_cast<uint16_t>((m.t264->ted.reg[ted::kVideoBase] & 0xF8) << 8);
@@ -40,7 +40,7 @@ uint8_t ScreenRam(const Machine& m, uint16_t address) {
   return m.ram[bank + (address & (m.ramSize - 1))];
 }
 
-ScreenInfo ScreenLayout(const Machine& m) { return m.model == Model::k264 ? TedLayout(m) : C64Layout(m); }
+ScreenInfo ScreenLayout(const Machine& m) { return m.model == Model::k264 ? Layout264(m) : C64Layout(m); }
 
 std::array<uint8_t, kScreenCells> ScreenCodes(const Machine& m) {
   const ScreenInfo info = ScreenLayout(m);

@@ -1,6 +1,6 @@
 // The KERNAL and BASIC RAM cells the machine's C++ reads or writes, of
 // the C64, of the C128 (machine/c128/c128_rom.h) and of the 264 (namespace
-// plus4): the BASIC state its hand-over checks look at, the channel cells
+// c264): the BASIC state its hand-over checks look at, the channel cells
 // its built-in services set, the cells of the drive's file calls and the
 // keyboard buffer. The 6502 side names the same cells in
 // image/assets/defs/kernal.inc; a test checks every row of kSystemCells
@@ -30,7 +30,7 @@ inline constexpr uint16_t kDflto = 0x9A;   // output device (3 screen)
 inline constexpr uint16_t kBasicVectors = 0x0300;   // 6 words
 inline constexpr uint16_t kKernalVectors = 0x0314;  // 16 words
 
-namespace plus4 {
+namespace c264 {
 inline constexpr uint16_t kTxttab = 0x2B;
 inline constexpr uint16_t kVartab = 0x2D;
 inline constexpr uint16_t kArytab = 0x2F;
@@ -58,7 +58,7 @@ inline constexpr uint16_t kKyndx = 0x055D;  // characters of a function key stri
 inline constexpr uint16_t kPat = 0x05EC;
 inline constexpr uint16_t kBasicVectors = 0x0300;   // 6 words
 inline constexpr uint16_t kKernalVectors = 0x0312;  // 16 words
-}  // namespace plus4
+}  // namespace c264
 
 struct SystemCell {
   const char* name;  // kernal.inc's name
@@ -71,16 +71,16 @@ inline constexpr SystemCell kSystemCells[] = {
     {"C64_ARYTAB", kArytab}, {"C64_STREND", kStrend}, {"C64_FRETOP", kFretop}, {"C64_MEMSIZ", kMemsiz},
     {"C64_DATPTR", kDatptr}, {"C64_CHRGET", kChrget}, {"C64_TXTPTR", kTxtptr}, {"C64_DFLTN", kDfltn},
     {"C64_DFLTO", kDflto},   {"C64_IERROR", kBasicVectors}, {"C64_CINV", kKernalVectors},
-    {"C264_TXTTAB", plus4::kTxttab}, {"C264_VARTAB", plus4::kVartab}, {"C264_ARYTAB", plus4::kArytab},
-    {"C264_STREND", plus4::kStrend}, {"C264_FRETOP", plus4::kFretop}, {"C264_MEMSIZ", plus4::kMemsiz},
-    {"C264_TXTPTR", plus4::kTxtptr}, {"C264_RUNMOD", plus4::kRunmod}, {"C264_STATUS", plus4::kStatus},
-    {"C264_DFLTN", plus4::kDfltn},   {"C264_DFLTO", plus4::kDflto},   {"C264_FNLEN", plus4::kFnlen},
-    {"C264_LA", plus4::kLa},         {"C264_SA", plus4::kSa},         {"C264_FA", plus4::kFa},
-    {"C264_FNADR", plus4::kFnadr},   {"C264_NDX", plus4::kNdx},       {"C264_CURBNK", plus4::kCurbnk},
-    {"C264_CHRGET", plus4::kChrget}, {"C264_FETCH", plus4::kFetch},   {"C264_KEYD", plus4::kKeyd},
-    {"C264_MEMTOP", plus4::kMemtop}, {"C264_XMAX", plus4::kXmax},     {"C264_KYNDX", plus4::kKyndx},
-    {"C264_PAT", plus4::kPat},       {"C264_IERROR", plus4::kBasicVectors},
-    {"C264_ITIME", plus4::kKernalVectors},
+    {"C264_TXTTAB", c264::kTxttab}, {"C264_VARTAB", c264::kVartab}, {"C264_ARYTAB", c264::kArytab},
+    {"C264_STREND", c264::kStrend}, {"C264_FRETOP", c264::kFretop}, {"C264_MEMSIZ", c264::kMemsiz},
+    {"C264_TXTPTR", c264::kTxtptr}, {"C264_RUNMOD", c264::kRunmod}, {"C264_STATUS", c264::kStatus},
+    {"C264_DFLTN", c264::kDfltn},   {"C264_DFLTO", c264::kDflto},   {"C264_FNLEN", c264::kFnlen},
+    {"C264_LA", c264::kLa},         {"C264_SA", c264::kSa},         {"C264_FA", c264::kFa},
+    {"C264_FNADR", c264::kFnadr},   {"C264_NDX", c264::kNdx},       {"C264_CURBNK", c264::kCurbnk},
+    {"C264_CHRGET", c264::kChrget}, {"C264_FETCH", c264::kFetch},   {"C264_KEYD", c264::kKeyd},
+    {"C264_MEMTOP", c264::kMemtop}, {"C264_XMAX", c264::kXmax},     {"C264_KYNDX", c264::kKyndx},
+    {"C264_PAT", c264::kPat},       {"C264_IERROR", c264::kBasicVectors},
+    {"C264_ITIME", c264::kKernalVectors},
     {"C128_TXTTAB", kC128Txttab}, {"C128_VARTAB", kC128Vartab}, {"C128_ARYTAB", kC128Arytab},
     {"C128_STREND", kC128Strend}, {"C128_FRETOP", kC128Fretop}, {"C128_MAX_MEM_1", kC128MaxMem1},
     {"C128_CHRGET", kC128Chrget}, {"C128_INIT_STATUS", kC128InitStatus}, {"C128_TEXT_TOP", kC128TextTop},

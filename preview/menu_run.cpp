@@ -27,8 +27,8 @@ constexpr KeyboardCells kKeyboards[] = {
     {machine::Model::kC64, 0xF13E, 0x99, 0xC6, 0x0277, 0x0289, 0},
     {machine::Model::kC128, machine::kC128GetinBody, 0x99, machine::kC128Ndx, machine::kC128Keyd, machine::kC128Xmax,
      machine::kC128Kyndx},
-    {machine::Model::k264, machine::kPlus4GetinBody, machine::plus4::kDfltn, machine::plus4::kNdx,
-     machine::plus4::kKeyd, machine::plus4::kXmax, machine::plus4::kKyndx},
+    {machine::Model::k264, machine::k264GetinBody, machine::c264::kDfltn, machine::c264::kNdx,
+     machine::c264::kKeyd, machine::c264::kXmax, machine::c264::kKyndx},
 };
 
 const KeyboardCells& CellsOf(const Machine& m) {

@@ -36,7 +36,7 @@
 namespace zq::machine {
 
 // The name of a slot: "system", "function ROM", "cartridge 1", "cartridge 2".
-const char* TedSlotName(TedSlot slot);
+const char* SlotName264(Slot264 slot);
 
 // The RAM fitted to a 264 machine: 16K, 32K or 64K (0x4000, 0x8000,
 // 0x10000 bytes); the machine is then reset. 0; -1 for another size or a
@@ -51,10 +51,10 @@ const char* TedSlotName(TedSlot slot);
 // CRT file of another computer or a machine that is not a 264.
 // MachineAttachCrt does the same with the function ROM in the internal
 // function ROM slot.
-[[nodiscard]] int MachineAttachTedCrt(Machine& m, Bytes crtImage, TedSlot slot);
+[[nodiscard]] int MachineAttach264Crt(Machine& m, Bytes crtImage, Slot264 slot);
 
 // The builder's raw images of the two 264 cartridge types.
-enum class TedImage : uint8_t {
+enum class Image264 : uint8_t {
   kFunctionRom,  // F-ROM 264: up to 32K, the low ROM then the high ROM
   kMagicDesk,    // MagicDesk 264: 16K banks one after the other, up to 128
 };
@@ -62,6 +62,6 @@ enum class TedImage : uint8_t {
 // would, and resets. 0; kCartWrongComputer for a machine that is not a
 // 264; -1 for `slot` kSystem; kCartBadChip for an image the board cannot
 // hold (empty, too large, for MagicDesk not a whole number of 16K banks).
-[[nodiscard]] int MachineAttachTedImage(Machine& m, Bytes image, TedImage kind, TedSlot slot);
+[[nodiscard]] int MachineAttach264Image(Machine& m, Bytes image, Image264 kind, Slot264 slot);
 
 }  // namespace zq::machine

@@ -26,16 +26,16 @@ constexpr uint16_t kRomOn = 0xFF3E;
 constexpr uint16_t kRamOn = 0xFF3F;
 constexpr size_t k16K = 0x4000;
 
-TedSlot LowSlot(const Io264& io) { return static_cast<TedSlot>(io.romSelect & 0x03); }
-TedSlot HighSlot(const Io264& io) { return static_cast<TedSlot>((io.romSelect >> 2) & 0x03); }
+Slot264 LowSlot(const Io264& io) { return static_cast<Slot264>(io.romSelect & 0x03); }
+Slot264 HighSlot(const Io264& io) { return static_cast<Slot264>((io.romSelect >> 2) & 0x03); }
 
 // The 16K a slot shows at $8000 (low) or $C000 (high), or null for none.
 // The Plus/4 (64K) has its built-in function ROM in the function slot
 // where the ROM set has it and no cartridge takes the slot's place.
-const uint8_t* SlotRom(const Machine& m, TedSlot slot, bool high) {
-  if (slot == TedSlot::kSystem) return m.roms->tedRom.data() + (high ? k16K : 0);
+const uint8_t* SlotRom(const Machine& m, Slot264 slot, bool high) {
+  if (slot == Slot264::kSystem) return m.roms->tedRom.data() + (high ? k16K : 0);
   if (m.cart && m.t264->io.slot == slot) return high ? m.cart->Romh() : m.cart->Roml();
-  if (slot == TedSlot::kFunction && m.ramSize == 0x10000 && !m.roms->tedFunctionLow.empty()) {
+  if (slot == Slot264::kFunction && m.ramSize == 0x10000 && !m.roms->tedFunctionLow.empty()) {
     return high ? m.roms->tedFunctionHigh.data() : m.roms->tedFunctionLow.data();
   }
   return nullptr;
@@ -64,7 +64,7 @@ bool IoModelled(const Machine& m, uint16_t address) {
 void RebuildMap(Machine& m) {
   const uint8_t* low = SlotRom(m, LowSlot(m.t264->io), false);
   const uint8_t* high = SlotRom(m, HighSlot(m.t264->io), true);
-  const uint8_t* kernal = SlotRom(m, TedSlot::kSystem, true);
+  const uint8_t* kernal = SlotRom(m, Slot264::kSystem, true);
   for (int page = 0; page < 256; ++page) {
     const uint16_t base = static_cast<uint16_t>(page << 8);
     uint8_t* ram = m.ram.data() + RamOffset(m, base);
@@ -149,14 +149,14 @@ void UpdateInterrupts(Machine& m) {
 bool InSystemRom(const Machine& m, uint16_t pc) {
   if (!m.t264->ted.romOn || pc < 0x8000 || IsIo(pc)) return false;
   if ((pc & 0xFF00) == kKernalWindow) return true;
-  return (pc < 0xC000 ? LowSlot(m.t264->io) : HighSlot(m.t264->io)) == TedSlot::kSystem;
+  return (pc < 0xC000 ? LowSlot(m.t264->io) : HighSlot(m.t264->io)) == Slot264::kSystem;
 }
 
 // A parsed CRT header of the 264 into the machine.
-int Attach(Machine& m, const CrtHeader& crt, TedSlot slot) {
+int Attach(Machine& m, const CrtHeader& crt, Slot264 slot) {
   std::unique_ptr<Cartridge> cart;
   if (int rc = CartCreate(crt, cart, CrtList::k264); rc != 0) return rc;
-  if (crt.hardwareType == CrtHardwareType(CrtBoard::kMagicCart264)) slot = TedSlot::kCartridge1;
+  if (crt.hardwareType == CrtHardwareType(CrtBoard::kMagicCart264)) slot = Slot264::kCartridge1;
   m.cart = std::move(cart);
   m.t264->io.slot = slot;
   MachineReset(m);
@@ -166,7 +166,7 @@ int Attach(Machine& m, const CrtHeader& crt, TedSlot slot) {
 // `board` names C128 boards only.
 int AttachCrt(Machine& m, Bytes crtImage, C128Cart board) {
   (void)board;
-  return MachineAttachTedCrt(m, crtImage, TedSlot::kFunction);
+  return MachineAttach264Crt(m, crtImage, Slot264::kFunction);
 }
 
 // The KERNAL's file calls read the name and load through the CPU's view.
@@ -181,12 +181,12 @@ constexpr uint8_t k264PortPullUps = 0x17;
 
 const ModelOps k264Model = {
     Model::k264,     "264",        ResetChips,       RebuildMap,       ReadSlow,      WriteSlow,
-    PeekSlow,        AdvanceChips, UpdateInterrupts, InSystemRom,      &kPlus4StandInProfile, &kPlus4RealProfile,
-    ReadName,        WriteLoad,    kPlus4Reset,  2 * kTedFrameCycles + kTedFrameCycles / 4,
+    PeekSlow,        AdvanceChips, UpdateInterrupts, InSystemRom,      &k264StandInProfile, &k264RealProfile,
+    ReadName,        WriteLoad,    k264Reset,  2 * kTedFrameCycles + kTedFrameCycles / 4,
     2 * kTedFrameCycles + kTedFrameCycles / 4, AttachCrt, k264PortPullUps,
 };
 
-const char* TedSlotName(TedSlot slot) {
+const char* SlotName264(Slot264 slot) {
   constexpr const char* kNames[] = {"system", "function ROM", "cartridge 1", "cartridge 2"};
   return kNames[static_cast<size_t>(slot) & 3];
 }
@@ -198,18 +198,18 @@ int MachineSetRamSize(Machine& m, uint32_t bytes) {
   return 0;
 }
 
-int MachineAttachTedCrt(Machine& m, Bytes crtImage, TedSlot slot) {
+int MachineAttach264Crt(Machine& m, Bytes crtImage, Slot264 slot) {
   if (m.model != Model::k264) return kCartWrongComputer;
-  if (slot == TedSlot::kSystem) return -1;
+  if (slot == Slot264::kSystem) return -1;
   std::unique_ptr<CrtHeader> crt;
   if (int rc = CrtReadBufAnySystem(crt, crtImage); rc != 0) return rc;
   if (crt->system != kSystem264) return kCartWrongComputer;
   return Attach(m, *crt, slot);
 }
 
-int MachineAttachTedImage(Machine& m, Bytes image, TedImage kind, TedSlot slot) {
+int MachineAttach264Image(Machine& m, Bytes image, Image264 kind, Slot264 slot) {
   if (m.model != Model::k264) return kCartWrongComputer;
-  if (slot == TedSlot::kSystem) return -1;
+  if (slot == Slot264::kSystem) return -1;
   CrtHeader crt;
   crt.system = kSystem264;
   if (image.empty()) return kCartBadChip;
@@ -221,7 +221,7 @@ int MachineAttachTedImage(Machine& m, Bytes image, TedImage kind, TedSlot slot) 
     c.data = data;
     crt.chips.push_back(c);
   };
-  if (kind == TedImage::kFunctionRom) {
+  if (kind == Image264::kFunctionRom) {
     if (image.size() > 2 * k16K) return kCartBadChip;
     crt.hardwareType = CrtHardwareType(CrtBoard::kPlain264);
     chip(image.first(std::min(image.size(), k16K)), 0, 0x8000);

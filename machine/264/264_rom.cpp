@@ -14,8 +14,8 @@ namespace {
 // CLRCHN, and CLALL with no file open: input from the keyboard, output to
 // the screen.
 void ChannelsToDefault(Machine& m) {
-  m.Write(plus4::kDfltn, 0);
-  m.Write(plus4::kDflto, 3);
+  m.Write(c264::kDfltn, 0);
+  m.Write(c264::kDflto, 3);
 }
 
 using K = RomPointKind;
@@ -30,18 +30,18 @@ constexpr RomPoint kPoints[] = {
     {0x8956, K::kUnmodelled, "BASIC tokenise (vector $0304)"},
     {0x8B6E, K::kUnmodelled, "BASIC list token (vector $0306)"},
     {0x8BBC, K::kHandOver, "BASIC RUN", kBasicStarted | kCheckProgram},
-    {kPlus4BasicRunLoop, K::kHandOver, "BASIC run program", kProgramReady | kCheckRunPointer | kCheckRunMode},
+    {k264BasicRunLoop, K::kHandOver, "BASIC run program", kProgramReady | kCheckRunPointer | kCheckRunMode},
     {0x8C00, K::kUnmodelled, "BASIC execute (vector $0308)"},
     {0x9400, K::kUnmodelled, "BASIC evaluate (vector $030A)"},
-    {kPlus4ServeOpen, K::kServed, "KERNAL OPEN (vector $0318)"},
-    {kPlus4ServeClose, K::kServed, "KERNAL CLOSE (vector $031A)"},
-    {kPlus4ServeChkin, K::kServed, "KERNAL CHKIN (vector $031C)"},
+    {k264ServeOpen, K::kServed, "KERNAL OPEN (vector $0318)"},
+    {k264ServeClose, K::kServed, "KERNAL CLOSE (vector $031A)"},
+    {k264ServeChkin, K::kServed, "KERNAL CHKIN (vector $031C)"},
     {0xEE18, K::kUnmodelled, "KERNAL CHKOUT (vector $031E)"},
-    {kPlus4ServeClrchn, K::kServed, "KERNAL CLRCHN (vector $0320)", 0, ChannelsToDefault},
-    {kPlus4ServeChrin, K::kServed, "KERNAL CHRIN (vector $0322)"},
+    {k264ServeClrchn, K::kServed, "KERNAL CLRCHN (vector $0320)", 0, ChannelsToDefault},
+    {k264ServeChrin, K::kServed, "KERNAL CHRIN (vector $0322)"},
     {0xEE30, K::kUnmodelled, "KERNAL CHROUT (vector $0324)"},
-    {kPlus4ServeClall, K::kServed, "KERNAL CLALL (vector $032A)", 0, ChannelsToDefault},
-    {kPlus4ServeLoad, K::kServed, "KERNAL LOAD (vector $032E)"},
+    {k264ServeClall, K::kServed, "KERNAL CLALL (vector $032A)", 0, ChannelsToDefault},
+    {k264ServeLoad, K::kServed, "KERNAL LOAD (vector $032E)"},
     {0xEE50, K::kUnmodelled, "KERNAL SAVE (vector $0330)"},
     {0xF445, K::kHandOver, "KERNAL monitor"},
     {0xF44C, K::kHandOver, "KERNAL BRK (monitor)"},
@@ -53,7 +53,7 @@ constexpr RomPoint kPoints[] = {
     {0xFF4C, K::kUnmodelled, "KERNAL PRINT"},
     {0xFF4F, K::kUnmodelled, "KERNAL PRIMM"},
     {0xFF52, K::kUnmodelled, "KERNAL monitor entry"},
-    {kPlus4Reset, K::kHandOver, "KERNAL reset"},
+    {k264Reset, K::kHandOver, "KERNAL reset"},
 };
 
 static_assert(RomPointsSorted(kPoints), "the lookup needs unique addresses in order");
@@ -66,7 +66,7 @@ constexpr RomPoint kRealPoints[] = {
     {0x867E, K::kHandOver, "BASIC READY", kProgramReady},
     {0x8712, K::kHandOver, "BASIC main loop (vector $0302)", kProgramReady},
     {0x8BBC, K::kHandOver, "BASIC RUN", kBasicStarted | kCheckProgram},
-    {kPlus4BasicRunLoop, K::kHandOver, "BASIC run program", kProgramReady | kCheckRunPointer | kCheckRunMode},
+    {k264BasicRunLoop, K::kHandOver, "BASIC run program", kProgramReady | kCheckRunPointer | kCheckRunMode},
     {0xE153, K::kServed, "KERNAL TALK"},
     {0xE156, K::kServed, "KERNAL LISTEN"},
     {0xE1F7, K::kServed, "KERNAL SECOND"},
@@ -79,12 +79,12 @@ constexpr RomPoint kRealPoints[] = {
     {0xE252, K::kServed, "KERNAL ACPTR"},
     {0xF445, K::kHandOver, "KERNAL monitor"},
     {0xF44C, K::kHandOver, "KERNAL BRK (monitor)", 0, nullptr, true},
-    {kPlus4Reset, K::kHandOver, "KERNAL reset"},
+    {k264Reset, K::kHandOver, "KERNAL reset"},
 };
 static_assert(RomPointsSorted(kRealPoints), "the lookup needs unique addresses in order");
 
-const std::array<bool, 0x10000> kStandInChecked = RomProfileChecked(kPoints, false, IsPlus4CodeHandOver);
-const std::array<bool, 0x10000> kRealChecked = RomProfileChecked(kRealPoints, true, IsPlus4CodeHandOver);
+const std::array<bool, 0x10000> kStandInChecked = RomProfileChecked(kPoints, false, Is264CodeHandOver);
+const std::array<bool, 0x10000> kRealChecked = RomProfileChecked(kRealPoints, true, Is264CodeHandOver);
 
 // BASIC's code in RAM (CHRGET and the routines beside it).
 constexpr AddressRange kSystemRam[] = {{0x0473, 0x04B0}};
@@ -95,24 +95,24 @@ constexpr AddressRange kSystemRam[] = {{0x0473, 0x04B0}};
 // ROM's own (the real start copies CHRGET with the routines after it, and
 // the fetch routine six times, each with its own operand at byte 5).
 constexpr RomDefaults kStandInDefaults = {
-    kPlus4KernalVectorDefaults,
-    kPlus4BasicVectorDefaults,
-    {{plus4::kChrget, kPlus4ChrgetSource, kPlus4ChrgetLength}, {plus4::kFetch, kPlus4FetchSource, kPlus4FetchLength}}};
-constexpr RomDefaults kRealDefaults = {0xF2EB, 0x8105, {{plus4::kChrget, 0x8123, 0x32}, {plus4::kFetch, 0x8147, 5}}};
+    k264KernalVectorDefaults,
+    k264BasicVectorDefaults,
+    {{c264::kChrget, k264ChrgetSource, k264ChrgetLength}, {c264::kFetch, k264FetchSource, k264FetchLength}}};
+constexpr RomDefaults kRealDefaults = {0xF2EB, 0x8105, {{c264::kChrget, 0x8123, 0x32}, {c264::kFetch, 0x8147, 5}}};
 
-const RomProfile kPlus4StandInProfile = {kPoints, false, &kStandInDefaults, kSystemRam, IsPlus4CodeHandOver,
+const RomProfile k264StandInProfile = {kPoints, false, &kStandInDefaults, kSystemRam, Is264CodeHandOver,
                                          &kStandInChecked};
-const RomProfile kPlus4RealProfile = {kRealPoints, true, &kRealDefaults, kSystemRam, IsPlus4CodeHandOver,
+const RomProfile k264RealProfile = {kRealPoints, true, &kRealDefaults, kSystemRam, Is264CodeHandOver,
                                       &kRealChecked};
 
-std::span<const RomPoint> Plus4RomPoints() { return kPoints; }
+std::span<const RomPoint> RomPoints264() { return kPoints; }
 
-uint8_t Plus4RomByte(uint16_t address) {
-  if (address < kPlus4BasicStart) return kRomFill;
-  return Plus4Rom()[address - kPlus4BasicStart];
+uint8_t RomByte264(uint16_t address) {
+  if (address < k264BasicStart) return kRomFill;
+  return Rom264()[address - k264BasicStart];
 }
 
-const RomPoint* FindPlus4RomPoint(uint16_t address) {
+const RomPoint* Find264RomPoint(uint16_t address) {
   return FindRomPointIn(kPoints, address);
 }
 

@@ -37,9 +37,9 @@ constexpr DriveCells kDriveCells[] = {
      kServeChkin, kServeClrchn, kServeChrin, kServeClall, kServeLoad, true, 0xC6},
     {Model::kC128, 0x90, 0x93, 0x99, 0x9A, 0xAE, 0xB7, 0xB8, 0xB9, 0xBA, 0xBB, 0xC3, kServeOpen, kServeClose,
      kServeChkin, kServeClrchn, kServeChrin, kServeClall, kServeLoad128, true, kC128Ndx},
-    {Model::k264, plus4::kStatus, kPlus4LoadVerify, plus4::kDfltn, plus4::kDflto, 0, plus4::kFnlen, plus4::kLa,
-     plus4::kSa, plus4::kFa, plus4::kFnadr, kPlus4LoadStart, kPlus4ServeOpen, kPlus4ServeClose, kPlus4ServeChkin,
-     kPlus4ServeClrchn, kPlus4ServeChrin, kPlus4ServeClall, kPlus4ServeLoad, false, plus4::kNdx},
+    {Model::k264, c264::kStatus, k264LoadVerify, c264::kDfltn, c264::kDflto, 0, c264::kFnlen, c264::kLa,
+     c264::kSa, c264::kFa, c264::kFnadr, k264LoadStart, k264ServeOpen, k264ServeClose, k264ServeChkin,
+     k264ServeClrchn, k264ServeChrin, k264ServeClall, k264ServeLoad, false, c264::kNdx},
 };
 constexpr uint16_t kStopKey = 0x91;   // the STOP key's column as the interrupt last read it
 constexpr uint8_t kStopDown = 0x7F;   // RUN/STOP down, and no other key of its column

@@ -82,7 +82,7 @@ inline constexpr int kDriveCount = kLastDrive - kFirstDrive + 1;
 // The C64 KERNAL routines the drive serves (the default targets of the
 // vectors at $031A-$0331, and the LOAD entry after $F49E); machine/rom/rom.s
 // must leave them as fill bytes. The C128's are the same but for LOAD; the
-// 264's: machine/plus4_rom.h.
+// 264's: machine/264/264_rom.h.
 inline constexpr uint16_t kServeOpen = 0xF34A;
 inline constexpr uint16_t kServeClose = 0xF291;
 inline constexpr uint16_t kServeChkin = 0xF20E;

@@ -282,10 +282,10 @@ TEST(Events, TheSharedJumpTableEntriesAreUnmodelledOnEveryComputer) {
   for (const RomPoint& p : KernalJumpTablePoints()) {
     EXPECT_EQ(RomByte(p.address), kRomFill) << p.name;
     EXPECT_EQ(Rom128Byte(p.address), kRomFill) << p.name;
-    EXPECT_EQ(Plus4RomByte(p.address), kRomFill) << p.name;
+    EXPECT_EQ(RomByte264(p.address), kRomFill) << p.name;
     EXPECT_EQ(FindRomPoint(p.address), &p);
     EXPECT_EQ(FindRomPoint128(p.address), &p);
-    EXPECT_EQ(FindPlus4RomPoint(p.address), &p);
+    EXPECT_EQ(Find264RomPoint(p.address), &p);
   }
 }
 

@@ -120,7 +120,7 @@ std::unique_ptr<Machine> StartBrowser(const TempDir& dir, const BrowserForm& for
   const BuiltMenu menu = BuildMenu(dir, form.options, csv, {{"entry.prg", MenuProgram()}});
   if (menu.crt.empty()) return nullptr;
   auto m = form.model == zq::machine::Model::kC128 ? BootMenuOn(form.model, menu.crt)
-                                                   : BootMenu(menu.crt, zq::machine::TedSlot::kFunction, ram);
+                                                   : BootMenu(menu.crt, zq::machine::Slot264::kFunction, ram);
   for (const auto& [device, image] : disks) EXPECT_EQ(zq::machine::MachineAttachDisk(*m, device, image), 0);
   EXPECT_EQ(zq::machine::MachineTypeKeys(*m, "F1"), 0);
   const MachineEvent event = RunOn(*m, kStartCycles, true, false);

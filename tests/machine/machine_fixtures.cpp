@@ -21,12 +21,12 @@ std::unique_ptr<zq::machine::Machine> MachineWith(const std::vector<uint8_t>& cr
   return m;
 }
 
-std::unique_ptr<zq::machine::Machine> Plus4With(const std::vector<uint8_t>& crt, zq::machine::TedSlot slot,
+std::unique_ptr<zq::machine::Machine> Machine264With(const std::vector<uint8_t>& crt, zq::machine::Slot264 slot,
                                                 uint32_t ram) {
   std::unique_ptr<zq::machine::Machine> m;
   m = zqtest::NewMachine(zq::machine::Model::k264);
   EXPECT_EQ(zq::machine::MachineSetRamSize(*m, ram), 0);
-  EXPECT_EQ(zq::machine::MachineAttachTedCrt(*m, crt, slot), 0);
+  EXPECT_EQ(zq::machine::MachineAttach264Crt(*m, crt, slot), 0);
   return m;
 }
 

@@ -62,7 +62,7 @@ inline std::vector<uint8_t> MakeC128Crt(uint16_t hardwareType, const std::vector
 }
 
 // A Plus/4 CRT image ("PLUS4 CARTRIDGE ") of the board with `hardwareType`.
-inline std::vector<uint8_t> MakePlus4Crt(uint16_t hardwareType, const std::vector<ChipSpec>& chips) {
+inline std::vector<uint8_t> Make264Crt(uint16_t hardwareType, const std::vector<ChipSpec>& chips) {
   return MakeCrtFor("PLUS4 CARTRIDGE ", hardwareType, 0, 0, 0, chips);
 }
 
@@ -93,9 +93,9 @@ std::vector<uint8_t> Program(const std::string& name);
 // A machine with the CRT plugged in (and reset); fails the test otherwise.
 std::unique_ptr<zq::machine::Machine> MachineWith(const std::vector<uint8_t>& crt);
 // A 264 machine with `ram` bytes of RAM and the Plus/4 CRT plugged into
-// `slot` (MachineAttachTedCrt); fails the test otherwise.
-std::unique_ptr<zq::machine::Machine> Plus4With(const std::vector<uint8_t>& crt,
-                                                zq::machine::TedSlot slot = zq::machine::TedSlot::kCartridge1,
+// `slot` (MachineAttach264Crt); fails the test otherwise.
+std::unique_ptr<zq::machine::Machine> Machine264With(const std::vector<uint8_t>& crt,
+                                                zq::machine::Slot264 slot = zq::machine::Slot264::kCartridge1,
                                                 uint32_t ram = 0x10000);
 
 // An 8K cartridge from tests/machine/ (`program`, CBM80 at $8000) plugged

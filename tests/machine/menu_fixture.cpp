@@ -72,12 +72,12 @@ std::vector<uint8_t> FirstPage(const std::vector<uint8_t>& bin) {
   return {};
 }
 
-std::unique_ptr<Machine> BootMenu(const std::vector<uint8_t>& crt, zq::machine::TedSlot slot, uint32_t ram) {
+std::unique_ptr<Machine> BootMenu(const std::vector<uint8_t>& crt, zq::machine::Slot264 slot, uint32_t ram) {
   if (zq::CrtSignatureSystem(crt) != zq::kSystem264) return BootMenuOn(zq::machine::Model::kC64, crt);
   std::unique_ptr<Machine> m;
   m = zqtest::NewMachine(zq::machine::Model::k264);
   EXPECT_EQ(zq::machine::MachineSetRamSize(*m, ram), 0);
-  EXPECT_EQ(zq::machine::MachineAttachTedCrt(*m, crt, slot), 0);
+  EXPECT_EQ(zq::machine::MachineAttach264Crt(*m, crt, slot), 0);
   RunToMenu(*m);
   return m;
 }

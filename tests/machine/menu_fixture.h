@@ -45,7 +45,7 @@ std::vector<uint8_t> FirstPage(const std::vector<uint8_t>& bin);
 // for a Plus/4 CRT file (its function ROM in `slot`; RAM of `ram` bytes),
 // else the C64. Fails the test otherwise.
 std::unique_ptr<zq::machine::Machine> BootMenu(const std::vector<uint8_t>& crt,
-                                               zq::machine::TedSlot slot = zq::machine::TedSlot::kFunction,
+                                               zq::machine::Slot264 slot = zq::machine::Slot264::kFunction,
                                                uint32_t ram = 0x10000);
 // The same on the computer `model`, with the C128 board `board`.
 std::unique_ptr<zq::machine::Machine> BootMenuOn(zq::machine::Model model, const std::vector<uint8_t>& crt,

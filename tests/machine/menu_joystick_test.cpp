@@ -34,8 +34,8 @@ void PrintTo(const Computer& c, std::ostream* os) { *os << c.name; }
 const Computer kComputers[] = {
     {"C64", Model::kC64, {"-1"}, "JOY2", "BIN;%s;SYS $%04X", 0xC000, 0xA2},
     {"C128", Model::kC128, {"--c128", "-8"}, "JOY2", "BIN;%s;SYS128 $%04X", 0x3000, 0xA2},
-    {"Plus4", Model::k264, {"--c16", "-8"}, "JOY2", "BIN;%s;SYS $%04X", 0x3000, 0xA5},
-    {"Plus4Port1", Model::k264, {"--c16", "-8"}, "JOY1", "BIN;%s;SYS $%04X", 0x3000, 0xA5},
+    {"Port2On264", Model::k264, {"--c16", "-8"}, "JOY2", "BIN;%s;SYS $%04X", 0x3000, 0xA5},
+    {"Port1On264", Model::k264, {"--c16", "-8"}, "JOY1", "BIN;%s;SYS $%04X", 0x3000, 0xA5},
 };
 
 // Holds `key` down for `jiffies` of the KERNAL's jiffy clock (its low byte
@@ -80,7 +80,7 @@ std::string Menu(const Computer& c) {
 
 std::unique_ptr<Machine> Boot(const Computer& c, const zqtest::BuiltMenu& menu) {
   return c.model == Model::kC128 ? zqtest::BootMenuOn(c.model, menu.crt)
-                                 : zqtest::BootMenu(menu.crt, TedSlot::kCartridge1);
+                                 : zqtest::BootMenu(menu.crt, Slot264::kCartridge1);
 }
 
 // Types `keys` and runs until the menu waits again.

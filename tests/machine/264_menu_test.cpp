@@ -34,17 +34,17 @@ constexpr uint8_t kKyA = 0x32, kKyP = 0x46, kPgA = 0x5D, kPgP = 0x2C, kSta = 0x1
 // luminance 4, white $71, black $00.
 constexpr uint8_t kRed = 0x42, kWhite = 0x71, kBlack = 0x00, kDarkBlue = 0x4E;
 
-struct TedType {
+struct Type264 {
   const char* option;
   const char* title;  // the page header's short name and version as the page shows them
-  TedSlot slot;
+  Slot264 slot;
   const char* name;
 };
-void PrintTo(const TedType& type, std::ostream* os) { *os << type.name; }
-const TedType kTypes[] = {
-    {"--F-ROM", "FU-ROM v1.16", TedSlot::kFunction, "FRomInFunctionSlot"},
-    {"--F-ROM", "FU-ROM v1.16", TedSlot::kCartridge1, "FRomInCartridge1"},
-    {"-8", "MD-264 v1.16", TedSlot::kCartridge1, "MagicDesk264"},
+void PrintTo(const Type264& type, std::ostream* os) { *os << type.name; }
+const Type264 kTypes[] = {
+    {"--F-ROM", "FU-ROM v1.16", Slot264::kFunction, "FRomInFunctionSlot"},
+    {"--F-ROM", "FU-ROM v1.16", Slot264::kCartridge1, "FRomInCartridge1"},
+    {"-8", "MD-264 v1.16", Slot264::kCartridge1, "MagicDesk264"},
 };
 
 // 10 PRINT"HI" / 20 END at $1001.
@@ -81,7 +81,7 @@ std::string LongMenu() {
   return csv;
 }
 
-zqtest::BuiltMenu Build(const zqtest::TempDir& dir, const TedType& type, const std::string& csv,
+zqtest::BuiltMenu Build(const zqtest::TempDir& dir, const Type264& type, const std::string& csv,
                         const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files) {
   return zqtest::BuildMenu(dir, {"--c16", type.option}, csv, files);
 }
@@ -94,10 +94,10 @@ void Type(Machine& m, const char* keys) {
 
 std::string Row(const Machine& m, int row) { return ScreenText(m)[row]; }
 
-class TedMenu : public testing::TestWithParam<TedType> {};
+class Menu264 : public testing::TestWithParam<Type264> {};
 
-TEST_P(TedMenu, DrawsThePageInTheTedsColours) {
-  const TedType& type = GetParam();
+TEST_P(Menu264, DrawsThePageInTheTedsColours) {
+  const Type264& type = GetParam();
   zqtest::TempDir dir;
   const zqtest::BuiltMenu menu = Build(dir, type, LongMenu(), {{"c.prg", SysCode()}});
   ASSERT_FALSE(menu.crt.empty());
@@ -154,8 +154,8 @@ TEST_P(TedMenu, DrawsThePageInTheTedsColours) {
   EXPECT_EQ(zqtest::RamWord(*m, 0x2D), 0x1001 + browser.size());
 }
 
-TEST_P(TedMenu, CursorKeysAndPageTurns) {
-  const TedType& type = GetParam();
+TEST_P(Menu264, CursorKeysAndPageTurns) {
+  const Type264& type = GetParam();
   zqtest::TempDir dir;
   const zqtest::BuiltMenu menu = Build(dir, type, LongMenu(), {{"c.prg", SysCode()}});
   ASSERT_FALSE(menu.crt.empty());
@@ -235,8 +235,8 @@ void ExpectTheMachineAsAfterItsStart(const Machine& m) {
   EXPECT_EQ(ScreenColoursOf(m).cells[0], 0x10);
 }
 
-TEST_P(TedMenu, EveryEntryStartsWithItsHandOver) {
-  const TedType& type = GetParam();
+TEST_P(Menu264, EveryEntryStartsWithItsHandOver) {
+  const Type264& type = GetParam();
   const Files f;
   zqtest::TempDir dir;
   const zqtest::BuiltMenu menu = Build(
@@ -310,8 +310,8 @@ TEST_P(TedMenu, EveryEntryStartsWithItsHandOver) {
 // A BASIC program whose links are not where its lines are (saved from
 // another address, one into the middle of a line, one past the end)
 // starts relinked as a LOAD leaves it.
-TEST_P(TedMenu, ABasicProgramIsRelinkedWhenItsLinksAreWrong) {
-  const TedType& type = GetParam();
+TEST_P(Menu264, ABasicProgramIsRelinkedWhenItsLinksAreWrong) {
+  const Type264& type = GetParam();
   zqtest::TempDir dir;
   std::string csv = kColourLine;
   std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
@@ -322,17 +322,17 @@ TEST_P(TedMenu, ABasicProgramIsRelinkedWhenItsLinksAreWrong) {
                                0x8818, "BASIC run program at $8BDC");
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, TedMenu, testing::ValuesIn(kTypes),
-                         [](const testing::TestParamInfo<TedType>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Types, Menu264, testing::ValuesIn(kTypes),
+                         [](const testing::TestParamInfo<Type264>& info) { return std::string(info.param.name); });
 
 // On a C16 (16K) MagicDesk 264's menu shows its page and its BASIC program
 // runs with the top of memory RAMTAS found.
-TEST(TedMenuC16, RunsInSixteenK) {
+TEST(Menu264C16, RunsInSixteenK) {
   zqtest::TempDir dir;
   const zqtest::BuiltMenu menu = zqtest::BuildMenu(dir, {"--c16", "-8"}, std::string(kColourLine) + "{H}Hello;PRG;hello.prg;RUN\n",
                                                    {{"hello.prg", HelloBasic()}});
   ASSERT_FALSE(menu.crt.empty());
-  auto m = zqtest::BootMenu(menu.crt, TedSlot::kCartridge1, 0x4000);
+  auto m = zqtest::BootMenu(menu.crt, Slot264::kCartridge1, 0x4000);
   EXPECT_EQ(Row(*m, 2).substr(0, 7), "H Hello");
   MachineSetBreakpoint(*m, zqtest::kGetin, false);
   ASSERT_EQ(MachineTypeKeys(*m, "H"), 0);
@@ -344,7 +344,7 @@ TEST(TedMenuC16, RunsInSixteenK) {
 
 // A BASIC program whose text runs on under the ROMs (past $8000) is
 // relinked in RAM and runs: every line's link is the line behind it.
-TEST(TedMenuLongBasic, TextUnderTheRomsIsRelinkedAndRuns) {
+TEST(Menu264LongBasic, TextUnderTheRomsIsRelinkedAndRuns) {
   // Lines of 250 bytes (link, number, 245 REM characters, 0) from $1001 to
   // past $8400, the program's end two zero bytes; links left as 0.
   std::vector<uint8_t> text;
@@ -362,7 +362,7 @@ TEST(TedMenuLongBasic, TextUnderTheRomsIsRelinkedAndRuns) {
   const zqtest::BuiltMenu menu = zqtest::BuildMenu(dir, {"--c16", "-8"}, "{L}Long;PRG;long.prg;RUN\n",
                                                    {{"long.prg", zqtest::Prg(0x1001, text)}});
   ASSERT_FALSE(menu.crt.empty());
-  auto m = zqtest::BootMenu(menu.crt, TedSlot::kCartridge1);
+  auto m = zqtest::BootMenu(menu.crt, Slot264::kCartridge1);
   MachineSetBreakpoint(*m, zqtest::kGetin, false);
   ASSERT_EQ(MachineTypeKeys(*m, "L"), 0);
   MachineEvent event;
@@ -377,7 +377,7 @@ TEST(TedMenuLongBasic, TextUnderTheRomsIsRelinkedAndRuns) {
 
 // A record this cartridge cannot start (another computer's, a load type
 // other than RAM) is not started: the menu stays and takes the next key.
-TEST(TedMenuRecords, ARecordTheLoaderCannotStartIsNotStarted) {
+TEST(Menu264Records, ARecordTheLoaderCannotStartIsNotStarted) {
   zqtest::TempDir dir;
   const zqtest::BuiltMenu menu = zqtest::BuildMenu(
       dir, {"--c16", "--F-ROM"}, "{A}Alpha;BIN;c.prg;SYS $3000\n{B}Beta;BIN;c.prg;SYS $3000\n{D}Delta;BIN;c.prg;SYS $3000\n",

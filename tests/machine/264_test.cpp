@@ -45,7 +45,7 @@ std::vector<uint8_t> Half(uint8_t fill, const std::vector<uint8_t>& marks = {}) 
 
 // A function ROM whose low half reads `low` and high half `high` everywhere.
 std::vector<uint8_t> FunctionRomCrt(uint8_t low, uint8_t high) {
-  return zqtest::MakePlus4Crt(kPlainBoard, {{0, 0x8000, Half(low)}, {0, 0xC000, Half(high)}});
+  return zqtest::Make264Crt(kPlainBoard, {{0, 0x8000, Half(low)}, {0, 0xC000, Half(high)}});
 }
 
 // A 264 test program (32K, a function ROM) with its ID and OPTION byte.
@@ -55,7 +55,7 @@ std::vector<uint8_t> ProbeCrt(const std::string& program, uint8_t id, uint8_t op
   rom.resize(0x8000);
   rom[6] = id;
   rom[10] = option;
-  return zqtest::MakePlus4Crt(
+  return zqtest::Make264Crt(
       kPlainBoard, {{0, 0x8000, {rom.begin(), rom.begin() + 0x4000}}, {0, 0xC000, {rom.begin() + 0x4000, rom.end()}}});
 }
 
@@ -83,14 +83,14 @@ void Boot(Machine& m) {
 // data written does not matter; $FC00-$FCFF stays the KERNAL's; a slot
 // without a ROM reads $FF, the function slot the ROM set's function ROM
 // unless the cartridge is there. Tried with the ROM in each slot.
-TEST(Plus4Banking, EveryBankLatchAddressPicksTheRomsByItsBits) {
-  for (TedSlot slot : {TedSlot::kFunction, TedSlot::kCartridge1, TedSlot::kCartridge2}) {
-    auto m = zqtest::Plus4With(FunctionRomCrt(0x11, 0x22), slot);
+TEST(Banking264, EveryBankLatchAddressPicksTheRomsByItsBits) {
+  for (Slot264 slot : {Slot264::kFunction, Slot264::kCartridge1, Slot264::kCartridge2}) {
+    auto m = zqtest::Machine264With(FunctionRomCrt(0x11, 0x22), slot);
     const uint8_t kernalFC00 = MachinePeek(*m, 0xFC00);
     // What slot `in` shows at `address`, whose half of a function ROM is `half`.
     const auto shown = [&m, slot](int in, uint16_t address, const std::vector<uint8_t>& half, uint8_t cart) {
       if (in == static_cast<int>(slot)) return cart;
-      if (in == static_cast<int>(TedSlot::kFunction) && !half.empty()) return half[address & 0x3FFF];
+      if (in == static_cast<int>(Slot264::kFunction) && !half.empty()) return half[address & 0x3FFF];
       return static_cast<uint8_t>(0xFF);
     };
     for (int n = 0; n < 16; ++n) {
@@ -122,8 +122,8 @@ TEST(Plus4Banking, EveryBankLatchAddressPicksTheRomsByItsBits) {
 // $FF3E and $FF3F switch $8000-$FFFF between the ROMs and RAM on a write
 // of any value; writes reach the RAM under the ROMs; the I/O stays; $FF13
 // bit 0 reads 1 while the ROMs show.
-TEST(Plus4Banking, RomRamSwitchAndWritesUnderTheRoms) {
-  auto m = zqtest::Plus4With(FunctionRomCrt(0x11, 0x22));
+TEST(Banking264, RomRamSwitchAndWritesUnderTheRoms) {
+  auto m = zqtest::Machine264With(FunctionRomCrt(0x11, 0x22));
   m->Write(0xFDDA, 0);  // cartridge 1 low and high
   for (uint16_t a : {0x8000, 0xBFFF, 0xC000, 0xFC00, 0xFCFF, 0xFF40, 0xFFFF}) m->Write(a, 0x5A);
   EXPECT_EQ(m->Read(0x8000), 0x11);
@@ -143,7 +143,7 @@ TEST(Plus4Banking, RomRamSwitchAndWritesUnderTheRoms) {
 
 // A 16K machine repeats its RAM every 16K, a 32K one every 32K, and
 // RAMTAS finds MEMTOP $3FF6, $7FF6 or $FD00 (which BASIC takes as MEMSIZ).
-TEST(Plus4Ram, SmallerRamRepeatsAndRamtasFindsItsSize) {
+TEST(Ram264, SmallerRamRepeatsAndRamtasFindsItsSize) {
   struct Case {
     uint32_t ram;
     uint16_t memtop;
@@ -273,7 +273,7 @@ TEST(Ted, TimersCountReloadAndWrap) {
 // The column mask written to $FD30 and then to $FF08 latches the rows: a
 // pressed key reads 0 in its row while its column's bit is 0; the rows stay
 // as latched until the next $FF08 write. Every key of the 264's table.
-TEST(Plus4Keyboard, LatchAndFF08GiveTheRowsOfTheSelectedColumns) {
+TEST(Keyboard264, LatchAndFF08GiveTheRowsOfTheSelectedColumns) {
   auto m = Bare264();
   for (const KeyInfo& key : KeyTable(Model::k264)) {
     SCOPED_TRACE(key.name);
@@ -304,7 +304,7 @@ TEST(Plus4Keyboard, LatchAndFF08GiveTheRowsOfTheSelectedColumns) {
 
 // Every key at its place of the 264's matrix (c64-hardware.md 6.2): the
 // rows of each column, row 0 first.
-TEST(Plus4Keyboard, EveryKeyAtItsPlaceOfTheMatrix) {
+TEST(Keyboard264, EveryKeyAtItsPlaceOfTheMatrix) {
   const char* const columns[8][8] = {
       {"DEL", "RETURN", "POUND", "HELP", "F1", "F2", "F3", "AT"},
       {"3", "W", "A", "4", "Z", "S", "E", "SHIFT"},
@@ -329,8 +329,8 @@ TEST(Plus4Keyboard, EveryKeyAtItsPlaceOfTheMatrix) {
 // short press, unless MODE $0547 bit 7 is set (c128-264-firmware.md 7).
 // A flip waits for the timer at $0544, which a flip sets to 8 and each
 // scan halves; RAMTAS leaves page 5 as it was ($FF at power-on).
-TEST(Plus4Keyboard, ShiftCbmFlipsTheCharacterSetUnlessLocked) {
-  auto m = zqtest::Plus4With(ProbeCrt("264_keys", 2));
+TEST(Keyboard264, ShiftCbmFlipsTheCharacterSetUnlessLocked) {
+  auto m = zqtest::Machine264With(ProbeCrt("264_keys", 2));
   RunTo(*m, 0xFFE4);
   zqtest::RunCycles(*m, 9 * kTedFrameCycles);  // $FF halved to 0
   const auto press = [&m]() {
@@ -349,7 +349,7 @@ TEST(Plus4Keyboard, ShiftCbmFlipsTheCharacterSetUnlessLocked) {
 }
 
 // The 264's SHIFT chords: F4-F6 are SHIFT with F1-F3, F7 SHIFT with HELP.
-TEST(Plus4Keyboard, KeyListsWithTheShiftChords) {
+TEST(Keyboard264, KeyListsWithTheShiftChords) {
   std::vector<KeyChord> chords;
   std::string unknown;
   ASSERT_EQ(KeyListParse("F7,up,CLR,CBM+SHIFT", chords, unknown, Model::k264), 0);
@@ -372,7 +372,7 @@ TEST(Plus4Keyboard, KeyListsWithTheShiftChords) {
 // The video matrix at $FF14 bits 7-3: attributes at its base, screen codes
 // $400 above; the character base at $FF13 bits 7-2 ($D400: the lower/upper
 // set), from ROM while $FF12 bit 2 is set; colours as TED bytes.
-TEST(Plus4Screen, TheTedAddressesTheMatrixFromFF14) {
+TEST(Screen264, TheTedAddressesTheMatrixFromFF14) {
   auto m = Bare264();
   Boot(*m);  // IOINIT and CINT: matrix at $0800, ROM characters at $D000
   ScreenInfo info = ScreenLayout(*m);
@@ -415,7 +415,7 @@ TEST(Plus4Screen, TheTedAddressesTheMatrixFromFF14) {
 
 // The palette: hue 0 black at every luminance, white growing with the
 // luminance, a colour's luminance orders its brightness.
-TEST(Plus4Screen, TedPaletteFollowsHueAndLuminance) {
+TEST(Screen264, TedPaletteFollowsHueAndLuminance) {
   for (int l = 0; l < 8; ++l) EXPECT_EQ(TedColourRgb(static_cast<uint8_t>(l << 4)), (Rgb{0, 0, 0}));
   const auto luma = [](Rgb c) { return 299 * c.r + 587 * c.g + 114 * c.b; };
   for (int hue = 1; hue < 16; ++hue) {
@@ -441,11 +441,11 @@ TEST(Plus4Screen, TedPaletteFollowsHueAndLuminance) {
 // MagicDesk 264: 16K banks as cartridge 1's low ROM, whatever slot is
 // asked for; $FDFE write-only (reads open), bits 0-6 the bank; reset to
 // bank 0. No high ROM.
-TEST(Plus4Boards, MagicDeskBanksInCartridge1Low) {
+TEST(Boards264, MagicDeskBanksInCartridge1Low) {
   std::vector<zqtest::ChipSpec> chips;
   for (uint16_t bank = 0; bank < 4; ++bank) chips.push_back({bank, 0x8000, Half(static_cast<uint8_t>(0x40 + bank))});
-  auto m = zqtest::Plus4With(zqtest::MakePlus4Crt(kMagicBoard, chips), TedSlot::kFunction);
-  EXPECT_EQ(m->t264->io.slot, TedSlot::kCartridge1);
+  auto m = zqtest::Machine264With(zqtest::Make264Crt(kMagicBoard, chips), Slot264::kFunction);
+  EXPECT_EQ(m->t264->io.slot, Slot264::kCartridge1);
   m->Write(0xFDDA, 0);
   EXPECT_EQ(m->Read(0x8000), 0x40);
   EXPECT_EQ(m->Read(0xC000), 0xFF);
@@ -465,24 +465,24 @@ TEST(Plus4Boards, MagicDeskBanksInCartridge1Low) {
 
 // The raw images: a function ROM of up to 32K (low, then high), MagicDesk
 // 264 in whole 16K banks; what the boards cannot hold is refused.
-TEST(Plus4Boards, RawImagesAndWhatIsRefused) {
+TEST(Boards264, RawImagesAndWhatIsRefused) {
   std::vector<uint8_t> image = Half(0x11);
   const std::vector<uint8_t> high = Half(0x22);
   image.insert(image.end(), high.begin(), high.end());
   auto m = Bare264();
-  ASSERT_EQ(MachineAttachTedImage(*m, image, TedImage::kFunctionRom, TedSlot::kCartridge2), 0);
+  ASSERT_EQ(MachineAttach264Image(*m, image, Image264::kFunctionRom, Slot264::kCartridge2), 0);
   m->Write(0xFDDF, 0);
   EXPECT_EQ(m->Read(0x8000), 0x11);
   EXPECT_EQ(m->Read(0xC000), 0x22);
-  ASSERT_EQ(MachineAttachTedImage(*m, image, TedImage::kMagicDesk, TedSlot::kFunction), 0);
+  ASSERT_EQ(MachineAttach264Image(*m, image, Image264::kMagicDesk, Slot264::kFunction), 0);
   m->Write(0xFDDA, 0);
   m->Write(0xFDFE, 1);
   EXPECT_EQ(m->Read(0x8000), 0x22);
   image.push_back(0);
-  EXPECT_EQ(MachineAttachTedImage(*m, image, TedImage::kFunctionRom, TedSlot::kFunction), kCartBadChip);
-  EXPECT_EQ(MachineAttachTedImage(*m, image, TedImage::kMagicDesk, TedSlot::kFunction), kCartBadChip);
-  EXPECT_EQ(MachineAttachTedImage(*m, {}, TedImage::kFunctionRom, TedSlot::kFunction), kCartBadChip);
-  EXPECT_EQ(MachineAttachTedImage(*m, high, TedImage::kFunctionRom, TedSlot::kSystem), -1);
+  EXPECT_EQ(MachineAttach264Image(*m, image, Image264::kFunctionRom, Slot264::kFunction), kCartBadChip);
+  EXPECT_EQ(MachineAttach264Image(*m, image, Image264::kMagicDesk, Slot264::kFunction), kCartBadChip);
+  EXPECT_EQ(MachineAttach264Image(*m, {}, Image264::kFunctionRom, Slot264::kFunction), kCartBadChip);
+  EXPECT_EQ(MachineAttach264Image(*m, high, Image264::kFunctionRom, Slot264::kSystem), -1);
   // A C64 CRT on the 264 and a Plus/4 CRT on the C64.
   const auto c64Crt = zqtest::MakeCrt(0, 0, 1, 0, {{0, 0x8000, zqtest::Rom(0xEA)}});
   EXPECT_EQ(MachineAttachCrt(*m, c64Crt), kCartWrongComputer);
@@ -490,15 +490,15 @@ TEST(Plus4Boards, RawImagesAndWhatIsRefused) {
   c64 = zqtest::NewMachine();
   ASSERT_TRUE(c64);
   EXPECT_EQ(MachineAttachCrt(*c64, FunctionRomCrt(1, 2)), kCartWrongComputer);
-  EXPECT_EQ(MachineAttachTedImage(*c64, high, TedImage::kFunctionRom, TedSlot::kFunction), kCartWrongComputer);
+  EXPECT_EQ(MachineAttach264Image(*c64, high, Image264::kFunctionRom, Slot264::kFunction), kCartWrongComputer);
   // 16K packets at $8000 only for MagicDesk; banks beyond 128.
-  EXPECT_EQ(MachineAttachCrt(*m, zqtest::MakePlus4Crt(kMagicBoard, {{0, 0xC000, high}})), kCartBadChip);
-  EXPECT_EQ(MachineAttachCrt(*m, zqtest::MakePlus4Crt(kMagicBoard, {{128, 0x8000, high}})), kCartBadChip);
-  EXPECT_EQ(MachineAttachCrt(*m, zqtest::MakePlus4Crt(kPlainBoard, {{1, 0x8000, high}})), kCartBadChip);
-  EXPECT_EQ(MachineAttachCrt(*m, zqtest::MakePlus4Crt(7, {{0, 0x8000, high}})), kCartNoModel);
+  EXPECT_EQ(MachineAttachCrt(*m, zqtest::Make264Crt(kMagicBoard, {{0, 0xC000, high}})), kCartBadChip);
+  EXPECT_EQ(MachineAttachCrt(*m, zqtest::Make264Crt(kMagicBoard, {{128, 0x8000, high}})), kCartBadChip);
+  EXPECT_EQ(MachineAttachCrt(*m, zqtest::Make264Crt(kPlainBoard, {{1, 0x8000, high}})), kCartBadChip);
+  EXPECT_EQ(MachineAttachCrt(*m, zqtest::Make264Crt(7, {{0, 0x8000, high}})), kCartNoModel);
   // MachineAttachCrt puts the function ROM into the function ROM slot.
   ASSERT_EQ(MachineAttachCrt(*m, FunctionRomCrt(0x33, 0x44)), 0);
-  EXPECT_EQ(m->t264->io.slot, TedSlot::kFunction);
+  EXPECT_EQ(m->t264->io.slot, Slot264::kFunction);
   EXPECT_EQ(MachineCartState(*m).model, "function ROM");
 }
 
@@ -512,20 +512,20 @@ TEST(Plus4Boards, RawImagesAndWhatIsRefused) {
 // interrupts off and the ROM's two halves selected; PAT holds the IDs (in
 // the function slot the ROM set's function ROM's unless the cartridge is
 // there). Then BASIC is READY with the system ROMs.
-TEST(Plus4Boot, PollAndPhenixCallTheFunctionRoms) {
+TEST(Boot264, PollAndPhenixCallTheFunctionRoms) {
   struct Case {
     uint8_t id;
-    TedSlot slot;
+    Slot264 slot;
     std::vector<uint8_t> curbnk;  // of each call
   };
   const Case cases[] = {
-      {1, TedSlot::kCartridge1, {0x02, 0x0A}}, {2, TedSlot::kCartridge1, {0x0A}},
-      {1, TedSlot::kFunction, {0x01, 0x05}},   {5, TedSlot::kFunction, {0x05}},
-      {2, TedSlot::kCartridge2, {0x0F}},       {0, TedSlot::kCartridge2, {}},
+      {1, Slot264::kCartridge1, {0x02, 0x0A}}, {2, Slot264::kCartridge1, {0x0A}},
+      {1, Slot264::kFunction, {0x01, 0x05}},   {5, Slot264::kFunction, {0x05}},
+      {2, Slot264::kCartridge2, {0x0F}},       {0, Slot264::kCartridge2, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("ID " + std::to_string(c.id) + " in slot " + std::to_string(static_cast<int>(c.slot)));
-    auto m = zqtest::Plus4With(ProbeCrt("264_poll", c.id), c.slot);
+    auto m = zqtest::Machine264With(ProbeCrt("264_poll", c.id), c.slot);
     Boot(*m);
     ASSERT_EQ(m->ram[0x0680], 4 * c.curbnk.size());
     for (size_t i = 0; i < c.curbnk.size(); ++i) {
@@ -542,7 +542,7 @@ TEST(Plus4Boot, PollAndPhenixCallTheFunctionRoms) {
         builtIn.size() > 9 && std::equal(builtIn.begin() + 7, builtIn.begin() + 10, "CBM") ? builtIn[6] : 0;
     for (int slot = 0; slot < 4; ++slot) {
       const uint8_t id = slot == static_cast<int>(c.slot)               ? c.id
-                         : slot == static_cast<int>(TedSlot::kFunction) ? builtInId
+                         : slot == static_cast<int>(Slot264::kFunction) ? builtInId
                                                                         : 0;
       EXPECT_EQ(m->ram[0x05EC + slot], id) << slot;
     }
@@ -554,7 +554,7 @@ TEST(Plus4Boot, PollAndPhenixCallTheFunctionRoms) {
 
 // Without a cartridge the reset ends at READY with the state BASIC needs;
 // the TED as IOINIT leaves it (c128-264-firmware.md 9).
-TEST(Plus4Boot, ResetInitialisesTheSystemAndBasic) {
+TEST(Boot264, ResetInitialisesTheSystemAndBasic) {
   auto m = Bare264();
   Boot(*m);
   const uint8_t want[] = {0x1B, 0x08, 0x02, 0x04, 0xD0, 0x08, 0x71, 0x5B, 0x75, 0x77, 0x6E};
@@ -581,7 +581,7 @@ TEST(Plus4Boot, ResetInitialisesTheSystemAndBasic) {
 
 // The TED has no reset input: a reset with RAM mapped reads the reset
 // vector from RAM, where RAMTAS copied the stub that maps the ROMs.
-TEST(Plus4Boot, ResetWithRamMappedGoesThroughTheRamCopy) {
+TEST(Boot264, ResetWithRamMappedGoesThroughTheRamCopy) {
   auto m = Bare264();
   Boot(*m);
   m->Write(0xFF3F, 0);
@@ -603,8 +603,8 @@ TEST(Plus4Boot, ResetWithRamMappedGoesThroughTheRamCopy) {
 
 // Two raster interrupts a frame, at the compare lines $A1 and $CC; the
 // second goes on through ITIME, which scans the keyboard once a frame.
-TEST(Plus4Kernal, TwoRasterInterruptsAFrameAndOneScan) {
-  auto m = zqtest::Plus4With(ProbeCrt("264_keys", 2));
+TEST(Kernal264, TwoRasterInterruptsAFrameAndOneScan) {
+  auto m = zqtest::Machine264With(ProbeCrt("264_keys", 2));
   RunTo(*m, 0xFFE4);  // the program waits for keys, interrupts on
   zqtest::RunCycles(*m, kTedFrameCycles);  // (the first interrupt may come late)
   MachineSetBreakpoint(*m, 0xCE0E, true);
@@ -648,7 +648,7 @@ struct KeyCase {
 };
 
 std::vector<uint8_t> TypedCodes(uint8_t option, const char* keys) {
-  auto m = zqtest::Plus4With(ProbeCrt("264_keys", 2, option));
+  auto m = zqtest::Machine264With(ProbeCrt("264_keys", 2, option));
   RunTo(*m, 0xFFE4);
   EXPECT_EQ(MachineTypeKeys(*m, keys), 0);
   MachineEvent event;
@@ -667,7 +667,7 @@ std::vector<uint8_t> TypedCodes(uint8_t option, const char* keys) {
 // Keys through the scan into the buffer ($0527, count $EF) and out of
 // GETIN; the function keys give their strings: RAMTAS's texts, or the
 // 1-byte strings a program sets.
-TEST(Plus4Kernal, KeysAndFunctionKeyStringsThroughGetin) {
+TEST(Kernal264, KeysAndFunctionKeyStringsThroughGetin) {
   const std::vector<uint8_t> fkeysAsText = {'G', 'R', 'A', 'P', 'H', 'I', 'C', 'H', 'E', 'L', 'P', 0x0D};
   EXPECT_EQ(TypedCodes(0, "A,SHIFT+A,RETURN,DOWN,UP,LEFT,RIGHT,ESC,HOME,CLR,DEL,INST,POUND,SPACE,1,STOP"),
             (std::vector<uint8_t>{0x41, 0xC1, 0x0D, 0x11, 0x91, 0x9D, 0x1D, 0x1B, 0x13, 0x93, 0x14, 0x94, 0x5C,
@@ -683,9 +683,9 @@ TEST(Plus4Kernal, KeysAndFunctionKeyStringsThroughGetin) {
 // The RUN sequence of c128-264-firmware.md 8 from a function ROM reaches
 // the interpreter loop with the program relinked and cleared, TXTPTR at
 // TXTTAB - 1 and RUNMOD $80; a state BASIC would choke on is reported.
-TEST(Plus4Basic, RunSequenceHandsOverAndBadStatesAreReported) {
+TEST(Basic264, RunSequenceHandsOverAndBadStatesAreReported) {
   const auto atNewstt = [](uint32_t ram = 0x10000) {
-    auto m = zqtest::Plus4With(ProbeCrt("264_run", 2), TedSlot::kCartridge1, ram);
+    auto m = zqtest::Machine264With(ProbeCrt("264_run", 2), Slot264::kCartridge1, ram);
     RunTo(*m, 0x0711);  // the stub's JMP $8BDC
     return m;
   };
@@ -749,7 +749,7 @@ TEST(Plus4Basic, RunSequenceHandsOverAndBadStatesAreReported) {
 
 // The 264's file calls go through its own vectors and zero page (SETLFS
 // $AC/$AE/$AD, SETNAM $AB/$AF, input device $98): the drive serves them.
-TEST(Plus4Drive, LoadAndReadAFileThroughThe264Calls) {
+TEST(Drive264, LoadAndReadAFileThroughThe264Calls) {
   zqtest::TempDir dir;
   const std::vector<uint8_t> file = {0x00, 0x30, 'D', 'A', 'T', 'A'};
   const std::vector<uint8_t> disk = zqtest::MakeDisk(dir, "disk", "id", {{"data", file}});
