@@ -10,7 +10,6 @@
 //   zq-menu-bench --builder build/zq-builder [--roms DIR]
 //
 // Not a test: it prints its table and the targets each figure meets.
-#include <getopt.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "core/file_io.h"
 #include "machine/machine.h"
 #include "machine/264/264.h"
@@ -213,22 +213,26 @@ int Measure(const Scenario& s, const std::string& builder, const std::shared_ptr
 }  // namespace
 
 int main(int argc, char** argv) {
-  static const option kOptions[] = {
-      {"builder", required_argument, nullptr, 'b'},
-      {"roms", required_argument, nullptr, 'r'},
-      {"help", no_argument, nullptr, 'h'},
-      {nullptr, 0, nullptr, 0},
+  enum : int { kBuilder = 1, kRoms };
+  static constexpr zq::CliOption kOptions[] = {
+      {.id = kBuilder, .longName = "builder", .value = "PATH", .help = "the zq-builder that builds the menus (build/zq-builder)"},
+      {.id = kRoms, .longName = "roms", .value = "DIR", .help = "the computers' own ROM images in DIR (else ZQ_ROMS)"},
   };
+  static constexpr zq::CliProgram kProgram = {
+      .name = "zq-menu-bench",
+      .summary = "Times the menus on the machine: boot, page turn, cursor and a 30 KB start, in cycles.",
+      .version = "1.16",
+      .options = kOptions};
   std::string builder = "build/zq-builder";
   std::string folder = std::getenv("ZQ_ROMS") ? std::getenv("ZQ_ROMS") : "";
-  for (int opt; (opt = getopt_long(argc, argv, "", kOptions, nullptr)) != -1;) {
-    if (opt == 'b') builder = optarg;
-    if (opt == 'r') folder = optarg;
-    if (opt == 'h' || opt == '?') {
-      std::printf("usage: zq-menu-bench [--builder PATH] [--roms DIR]\n");
-      return opt == 'h' ? 0 : 1;
-    }
+  zq::CliParser cli;
+  zq::CliBegin(cli, kProgram, argc, argv);
+  for (int id; (id = zq::CliNext(cli)) != zq::kCliDone;) {
+    if (id == zq::kCliStop) return cli.exitCode;
+    if (id == kBuilder) builder = cli.value;
+    if (id == kRoms) folder = cli.value;
   }
+  if (!zq::CliOperands(cli).empty()) return zq::CliUsageError(kProgram, "takes no file");
   std::shared_ptr<const RomSet> roms;
   if (!folder.empty()) {
     std::vector<std::string> refused;
