@@ -183,29 +183,43 @@ int Measure(const Scenario& s, const std::string& builder, const std::shared_ptr
   }
 
   // The start: a fresh boot, the hotkey, to where BASIC takes over (the
-  // computer's own BASIC's RUN; the stand-in's first BASIC hand-over).
-  if (!boot(m)) return 1;
-  if (RunToWait(*m, 20'000'000) < 0) return 1;
-  MachineSetBreakpoint(*m, kGetin, false);
-  MachineSetBreakpoint(*m, s.startPoint, true);
-  PutKey(*m, 'Z');
-  const uint64_t before = m->cpu.cycles;
-  MachineEvent event;
-  for (int i = 0; i < 16; ++i) {
-    const EventKind kind = MachineRun(*m, 20'000'000, event);
-    if (kind == EventKind::kBreakpoint && event.address == s.startPoint) {
-      out.start = static_cast<int64_t>(m->cpu.cycles - before);
+  // computer's own BASIC's RUN; the stand-in's first BASIC hand-over). A
+  // start waits for the raster somewhere (the C64's CINT waits for line 0),
+  // so the key comes at kPhases points spread over a frame and the figure
+  // is their mean.
+  constexpr int kPhases = 8;
+  int64_t total = 0;
+  for (int phase = 0; phase < kPhases; ++phase) {
+    if (!boot(m)) return 1;
+    if (RunToWait(*m, 20'000'000) < 0) return 1;
+    MachineSetBreakpoint(*m, kGetin, false);
+    MachineEvent event;
+    const auto idle = static_cast<uint64_t>(FrameCycles(s.model) * phase / kPhases);
+    if (idle > 0 && MachineRun(*m, idle, event) != EventKind::kCycles) {
+      std::fprintf(stderr, "zq-menu-bench: %s: the menu stopped at %s\n", s.name, MachineEventText(event).c_str());
+      return 1;
+    }
+    MachineSetBreakpoint(*m, s.startPoint, true);
+    PutKey(*m, 'Z');
+    const uint64_t before = m->cpu.cycles;
+    int64_t cycles = -1;
+    for (int i = 0; i < 16 && cycles < 0; ++i) {
+      const EventKind kind = MachineRun(*m, 20'000'000, event);
+      if ((kind == EventKind::kBreakpoint && event.address == s.startPoint) ||
+          (kind == EventKind::kHandOver && (event.address == s.startPoint || roms == nullptr))) {
+        cycles = static_cast<int64_t>(m->cpu.cycles - before);
+      } else if (kind != EventKind::kHandOver) {
+        std::fprintf(stderr, "zq-menu-bench: %s: the start ended at %s\n", s.name, MachineEventText(event).c_str());
+        break;
+      }
+    }
+    if (cycles < 0) {
+      total = -1;
       break;
     }
-    if (kind == EventKind::kHandOver && (event.address == s.startPoint || roms == nullptr)) {
-      out.start = static_cast<int64_t>(m->cpu.cycles - before);
-      break;
-    }
-    if (kind != EventKind::kHandOver) {
-      std::fprintf(stderr, "zq-menu-bench: %s: the start ended at %s\n", s.name, MachineEventText(event).c_str());
-      break;
-    }
+    total += cycles;
   }
+  out.start = total < 0 ? -1 : total / kPhases;
   out.startBytes = big.size() - 2;
   return 0;
 }

@@ -230,6 +230,21 @@ bvecs:  ldx #11
 at PLOT_BODY
         editor_plot HIBASE
 
+; CINT's first step (fixed $E5A0): the VIC registers, output to the screen
+; and input from the keyboard.
+at C64_VIC_INIT
+vic_init:
+        ldx #$2E
+:       lda victab,x
+        sta VIC,x
+        dex
+        bpl :-
+        lda #3
+        sta DFLTO               ; output to the screen
+        lda #0
+        sta DFLTN               ; input from the keyboard
+        rts
+
 ; takekey (fixed $E5B4): A = the first key in the buffer, which moves down
 ; one (keyboard.inc).
 at TAKEKEY
@@ -540,15 +555,7 @@ ramtas_body:
 ; colour and the cursor home; then it waits for raster line 0, takes PAL or
 ; NTSC from whether line $137 was reached, and sets the IRQ timer for it.
 cint_body:
-        ldx #$2E
-:       lda victab,x
-        sta VIC,x
-        dex
-        bpl :-
-        lda #3
-        sta DFLTO               ; output to the screen
-        lda #0
-        sta DFLTN               ; input from the keyboard
+        jsr vic_init
         lda #10
         sta XMAX                ; keyboard buffer size
         key_init_decode

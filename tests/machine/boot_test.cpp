@@ -230,7 +230,7 @@ TEST(Events, WhereARunStops) {
       {"a file call without a service", {0x20, 0xC0, 0xFF}, EventKind::kUnmodelledRom,
        "unmodelled ROM routine KERNAL OPEN (vector $031A) at $F34A", true},
       {"BASIC without its start", {0x4C, 0x74, 0xA4}, EventKind::kBadBasicState, nullptr},
-      {"any other ROM address", {0x4C, 0xA0, 0xE5}, EventKind::kUnmodelledRom, "unmodelled ROM address $E5A0", true},
+      {"any other ROM address", {0x4C, 0x00, 0xE4}, EventKind::kUnmodelledRom, "unmodelled ROM address $E400", true},
       {"an undocumented opcode", {0xEA, 0x02}, EventKind::kUndocumented, "undocumented opcode $02 at $800A"},
   };
   for (const EventCase& c : cases) {
