@@ -1,5 +1,7 @@
 #include "formats/program_loader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -102,6 +104,13 @@ int ClassifyZqf(std::FILE* f, FPropNode& node) {
 
 int FPropReadFile(const std::string& path, FPropNode& node) {
   node.fileName = path;
+  // A device, a FIFO or a directory has no size to check the file by (and
+  // a FIFO without a writer would wait for ever): only regular files.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    Err(0, "** not a regular file: %s\n", path.c_str());
+    return -3;
+  }
   FilePtr file(std::fopen(path.c_str(), "rb"));
   if (!file) return -99;
   std::FILE* f = file.get();

@@ -14,8 +14,8 @@ namespace zq {
 // start and load settings, help lines, (when the entry has none) its name,
 // packageCount and the first package's bytes as contentCopy. Except for ZQF
 // files, the node gets the file's bytes as fileData.
-// Returns 0; -99 the file cannot be opened (no message); -3 too short or
-// malformed (shorter than 16 bytes, a P00 file shorter than 32 bytes or of
+// Returns 0; -99 the file cannot be opened (no message); -3 not a regular
+// file (a device, a FIFO, a directory), too short or malformed (shorter than 16 bytes, a P00 file shorter than 32 bytes or of
 // 64K or more, a P00 or CRT header rejected, a CRT file shorter than 96
 // bytes); -8 not an allowed CRT file (hardware type not 0, or not 8K, 16K
 // or Ultimax) or an unreadable ZQF file; -9 read or memory failure. Every

@@ -1,5 +1,7 @@
 #include "menu/csv.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "core/file_io.h"
@@ -32,29 +34,26 @@ std::string_view NextPiece(std::string_view data, size_t& pos) {
 }  // namespace
 
 int CsvReadFile(const std::string& name, std::unique_ptr<CsvList>& out) {
-  std::FILE* stream = std::fopen(name.c_str(), "rb");
-  if (!stream) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    // A directory opens but cannot be read: that is no empty menu.
+    Err(0, "** error reading file\n");
+    return -9;
+  }
+  std::vector<uint8_t> data;
+  errno = 0;
+  const int rc = ReadFileAtMost(name, kMaxMenuDescription, data);
+  if (rc == -99) {
     const int reason = errno;
     Err(0, "** file not found: %s\n", name.c_str());
     ErrSystemReason(name, "open the menu description", reason);
     return -3;
   }
-  int rc = CsvParse(stream, out);
-  if (std::fclose(stream) != 0 && rc == 0) {
-    Err(0, "** error reading file\n");
-    rc = -9;
+  if (rc == kFileTooLarge) {
+    Err(0, "%s: larger than any menu description (%zu bytes)\n", name.c_str(), kMaxMenuDescription);
+    return -9;
   }
-  return rc;
-}
-
-int CsvParse(std::FILE* stream, std::unique_ptr<CsvList>& out) {
-  std::vector<uint8_t> data;
-  uint8_t chunk[4096];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, stream)) > 0) data.insert(data.end(), chunk, chunk + n);
-  // A stream that fails part way (a directory, an I/O error) must not pass
-  // for a short menu description.
-  if (std::ferror(stream)) {
+  if (rc != 0) {
     Err(0, "** error reading file\n");
     return -9;
   }

@@ -11,7 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
@@ -27,16 +26,19 @@ inline constexpr size_t kCsvPieceMax = 255;  // bytes of one line piece
 inline constexpr size_t kCsvFieldsMax = 64;  // fields of one row
 inline constexpr size_t kCsvFieldMax = 160;  // characters of one field
 
-// Reads the menu description at `name` into a new list in `out`.
-// 0; -3 the file cannot be opened ("** file not found: %s\n" on the error
-// stream); -9 the file cannot be read ("** error reading file\n"); -2 a row
+// The largest menu description read: a menu block holds at most 64K, and
+// its description with file names, comments and options stays far below
+// this; a device or an endless stream named as the menu description ends
+// here instead of filling the memory.
+inline constexpr size_t kMaxMenuDescription = 16 * 1024 * 1024;
+
+// Reads the menu description at `name` (at most kMaxMenuDescription bytes;
+// a FIFO without a writer reads as empty, never waits) into a new list in
+// `out`. 0; -3 the file cannot be opened ("** file not found: %s\n" and the
+// system's reason on the error stream); -9 the file cannot be read ("**
+// error reading file\n") or is larger than kMaxMenuDescription; -2 a row
 // cannot be created (reported by CsvParseBuf).
 [[nodiscard]] int CsvReadFile(const std::string& name, std::unique_ptr<CsvList>& out);
-
-// Reads `stream` to its end and parses it with CsvParseBuf. The stream stays
-// open (the caller closes it). 0, -2 as CsvParseBuf, -9 a read error
-// ("** error reading file\n").
-[[nodiscard]] int CsvParse(std::FILE* stream, std::unique_ptr<CsvList>& out);
 
 // Parses a whole menu description held in memory: one row per non-blank
 // line piece. 0, or -2 when the list or a row cannot be created (reported as

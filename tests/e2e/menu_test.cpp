@@ -166,6 +166,13 @@ const FailureCase kFailures[] = {
     {"CRT type, Ultimax CRT of 12K", "Alpha;CRT;ulti12k.crt\n", {kUltimaxSize + "ulti12k.crt   (size=3000)", "menu.csv:2: refused: Alpha;CRT;ulti12k.crt", Code(-5)}},
     {"CRT without content", "Alpha;8K;empty8k.crt\n",
      {"error: no program content in file: empty8k.crt", "menu.csv:2: refused: Alpha;8K;empty8k.crt", Code(-5)}, {}, "\n?file content error, lenght < 3: 0\n"},
+    // A device, a FIFO or a directory is no program file (a FIFO without a
+    // writer would keep the build waiting).
+    {"a device as the program file", "Alpha;PRG;/dev/zero\n",
+     {"** not a regular file: /dev/zero", "error accessing file: </dev/zero>   (rc=-3)",
+      "menu.csv:2: refused: Alpha;PRG;/dev/zero", Code(-6)}},
+    {"a directory as the program file", "Alpha;PRG;.\n",
+     {"** not a regular file: .", "error accessing file: <.>   (rc=-3)", "menu.csv:2: refused: Alpha;PRG;.", Code(-6)}},
     {"a fourth help line", "Alpha;PRG;c64.prg\n?1\n?2\n?3\n?4\n",
      {"error: the entry \"Alpha\" has more than 3 help lines; the menu shows 3", "menu.csv:6: refused: ?4", Code(-2)}},
     // Plain faults that would build a menu that does something else than

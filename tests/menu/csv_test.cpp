@@ -1,6 +1,7 @@
 #include "menu/csv.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -141,6 +142,21 @@ TEST(CsvFile, ReadsFileAndReportsMissingOne) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(zq::CsvReadFile(dir.Path(), none), -9);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "** error reading file\n");
+}
+
+// Endless input stops at the bound, unread beyond it; a FIFO without a
+// writer reads as an empty file instead of waiting.
+TEST(CsvFile, EndlessInputStopsAtItsBoundAndAFifoNeverWaits) {
+  zqtest::TempDir dir;
+  std::unique_ptr<zq::CsvList> list;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(zq::CsvReadFile("/dev/zero", list), -9);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "/dev/zero: larger than any menu description (" + std::to_string(16 * 1024 * 1024) + " bytes)\n");
+
+  ASSERT_EQ(::mkfifo(dir.File("fifo.csv").c_str(), 0600), 0);
+  ASSERT_EQ(zq::CsvReadFile(dir.File("fifo.csv"), list), 0);
+  EXPECT_EQ(RowsOf(*list), Rows{});
 }
 
 }  // namespace
