@@ -14,9 +14,14 @@ int DigitValue(char c) {
 }
 
 // Accumulates digits of `base` from text[pos]; wraps like an unsigned long
-// instead of overflowing. Returns the position after the last digit.
-size_t Digits(std::string_view text, size_t pos, int base, unsigned long& value) {
+// instead of overflowing (and says so in `wrapped`). Returns the position
+// after the last digit.
+size_t Digits(std::string_view text, size_t pos, int base, unsigned long& value, bool& wrapped) {
   while (pos < text.size() && DigitValue(text[pos]) < base) {
+    unsigned long next = 0;
+    if (__builtin_mul_overflow(value, static_cast<unsigned long>(base), &next) ||
+        __builtin_add_overflow(next, static_cast<unsigned long>(DigitValue(text[pos])), &next))
+      wrapped = true;
     value = value * static_cast<unsigned long>(base) + static_cast<unsigned long>(DigitValue(text[pos]));
     ++pos;
   }
@@ -30,10 +35,11 @@ ParsedNumber ParseNumber(std::string_view text) {
   while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
 
   unsigned long value = 0;
+  bool wrapped = false;
   if (pos < text.size() && text[pos] == '$') {
-    size_t end = Digits(text, pos + 1, 16, value);
+    size_t end = Digits(text, pos + 1, 16, value, wrapped);
     if (end == pos + 1) return {};
-    return {static_cast<long>(value), end};
+    return {static_cast<long>(value), end, wrapped};
   }
 
   bool negative = false;
@@ -44,16 +50,16 @@ ParsedNumber ParseNumber(std::string_view text) {
   size_t end;
   if (pos + 1 < text.size() && text[pos] == '0' && (text[pos + 1] == 'x' || text[pos + 1] == 'X') &&
       DigitValue(pos + 2 < text.size() ? text[pos + 2] : 'g') < 16) {
-    end = Digits(text, pos + 2, 16, value);
+    end = Digits(text, pos + 2, 16, value, wrapped);
   } else if (pos < text.size() && text[pos] == '0') {
-    end = Digits(text, pos, 8, value);
+    end = Digits(text, pos, 8, value, wrapped);
   } else {
-    end = Digits(text, pos, 10, value);
+    end = Digits(text, pos, 10, value, wrapped);
     if (end == pos) return {};
   }
   long result = static_cast<long>(value);
   if (negative) result = static_cast<long>(0UL - value);
-  return {result, end};
+  return {result, end, wrapped};
 }
 
 long NumberValue(std::string_view text) { return ParseNumber(text).value; }

@@ -179,6 +179,10 @@ std::optional<long> RomSizeOption(const std::string& text) {
     Err(0, "error: ROM size '%s' is not a positive number (-s)\n", text.c_str());
     return std::nullopt;
   }
+  if (n.wrapped) {
+    Err(0, "error: ROM size '%s' is more than any cartridge can use (-s)\n", text.c_str());
+    return std::nullopt;
+  }
   return n.value;
 }
 
@@ -187,16 +191,21 @@ std::optional<long> RomSizeOption(const std::string& text) {
 // own) can use no more banks than an entry record names: the banks beyond
 // would be filler no entry reaches, in files larger than any image the
 // tools read. 0, or 1 after the message.
-int CheckRomSize(uint32_t bytes, const CartTypeInfo& row) {
+// The bank count of a build is 16 bits and the ROM size 32: a larger size
+// is refused too, rather than wrapped into another.
+int CheckRomSize(uint64_t bytes, const CartTypeInfo& row) {
   if (bytes == 0 || row.bankSizeP == 0) return 0;
+  const auto shown = static_cast<unsigned long long>(bytes);
   if (bytes % row.bankSizeP != 0) {
-    Err(0, "error: a ROM size of %u bytes is not a whole number of the %s's %uK banks (-s)\n", bytes,
+    Err(0, "error: a ROM size of %llu bytes is not a whole number of the %s's %uK banks (-s)\n", shown,
         row.longName, static_cast<unsigned>(row.bankSizeP / 1024));
     return 1;
   }
-  if (row.files.maxBanks != 0 || bytes / row.bankSizeP <= entry_record::kMaxBanks) return 0;
-  Err(0, "error: a ROM size of %u bytes is more than the %s can use: %uK at most (-s)\n", bytes, row.longName,
-      static_cast<unsigned>(entry_record::kMaxBanks * row.bankSizeP / 1024));
+  uint64_t maxBanks = row.files.maxBanks != 0 ? UINT16_MAX : entry_record::kMaxBanks;
+  if (maxBanks * row.bankSizeP > UINT32_MAX) maxBanks = UINT32_MAX / row.bankSizeP;
+  if (bytes / row.bankSizeP <= maxBanks) return 0;
+  Err(0, "error: a ROM size of %llu bytes is more than the %s can use: %lluK at most (-s)\n", shown, row.longName,
+      static_cast<unsigned long long>(maxBanks * row.bankSizeP / 1024));
   return 1;
 }
 
@@ -255,9 +264,9 @@ int ParsePalette(std::string_view text, std::array<uint8_t, 9>& out) {
   return 0;
 }
 
-uint32_t RomSizeBytes(std::optional<long> option) {
+uint64_t RomSizeBytes(std::optional<long> option) {
   if (!option) return 0;
-  auto value = static_cast<uint32_t>(static_cast<unsigned long>(*option));
+  const auto value = static_cast<uint64_t>(*option);
   return *option < 8192 ? value * 1024u : value;
 }
 
@@ -367,8 +376,9 @@ int ParseCommandLine(BuildSettings& settings, BuildCart& cart, int argc, char** 
   }
   // The type is final here: its row is resolved once, for the checks and
   // for every phase of the build.
-  BuildCart chosen = BuildCartOf(cartType, RomSizeBytes(romSize));
-  if (CheckRomSize(RomSizeBytes(romSize), *chosen.row) != 0 || CheckRevision(options.revision, *chosen.row) != 0)
+  const uint64_t romBytes = RomSizeBytes(romSize);
+  BuildCart chosen = BuildCartOf(cartType, static_cast<uint32_t>(romBytes));
+  if (CheckRomSize(romBytes, *chosen.row) != 0 || CheckRevision(options.revision, *chosen.row) != 0)
     return End(1, exitCode);
   if (options.palette) SetPaletteColours(palette);
 
@@ -379,7 +389,7 @@ int ParseCommandLine(BuildSettings& settings, BuildCart& cart, int argc, char** 
   settings.crtFileName = names.crt;
   settings.cartType = cartType;
   settings.revision = options.revision;
-  settings.romSizeSet = RomSizeBytes(romSize);
+  settings.romSizeSet = static_cast<uint32_t>(romBytes);
   cart = chosen;
 
   Out(0, kVersionFormat, "==== ", kVersion);

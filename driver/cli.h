@@ -53,8 +53,9 @@ FileNames DeriveFileNames(const std::optional<std::string>& menu, const std::opt
 [[nodiscard]] int ParsePalette(std::string_view text, std::array<uint8_t, 9>& out);
 
 // The ROM size option in bytes: below 8192 it counts as kilobytes, else as
-// bytes (modulo 2^32, as the geometry keeps it). 0 when not given.
-uint32_t RomSizeBytes(std::optional<long> option);
+// bytes. 0 when not given. (The geometry keeps 32 bits: the command line
+// refuses a size beyond them.)
+uint64_t RomSizeBytes(std::optional<long> option);
 
 // Makes computer and cartridge type final: --F-ROM picks the function ROM of
 // the computer, types 10 and 11 imply the C128, and C128 and 264 take their

@@ -25,6 +25,7 @@ TEST(ParseNumber, Syntax) {
     const char* text;
     long value;
     size_t consumed;
+    bool wrapped = false;
   } cases[] = {
       {"123", 123, 3},       {"  42", 42, 4},      {"\t7x", 7, 2},      {"$1F", 31, 3},
       {"$ff", 255, 3},       {"$10", 16, 3},       {"$", 0, 0},         {"$g", 0, 0},
@@ -33,11 +34,17 @@ TEST(ParseNumber, Syntax) {
       {"0x", 0, 1},          {"0xg", 0, 1},        {"12abc", 12, 2},    {"abc", 0, 0},
       {"", 0, 0},            {"-", 0, 0},          {"- 5", 0, 0},       {"-$5", 0, 0},
       {"$-5", 0, 0},         {"65536", 65536, 5},  {"1e3", 1, 1},       {"0777", 511, 4},
+      // Digits beyond 64 bits wrap and say so; the largest that fits does not.
+      {"18446744073709551615", -1, 20},
+      {"18446744073709551616", 0, 20, true},
+      {"$FFFFFFFFFFFFFFFF", -1, 17},
+      {"$10000000000000000", 0, 18, true},
   };
   for (const auto& c : cases) {
     zq::ParsedNumber n = zq::ParseNumber(c.text);
     EXPECT_EQ(n.value, c.value) << '"' << c.text << '"';
     EXPECT_EQ(n.consumed, c.consumed) << '"' << c.text << '"';
+    EXPECT_EQ(n.wrapped, c.wrapped) << '"' << c.text << '"';
   }
 }
 
@@ -97,10 +104,10 @@ TEST(ParsePalette, NinePairsOfHexDigits) {
 TEST(RomSizeBytes, KilobytesBelow8192) {
   const struct {
     optional<long> option;
-    uint32_t bytes;
+    uint64_t bytes;
   } cases[] = {
-      {nullopt, 0},       {0, 0},           {512, 524288},      {16, 16384},
-      {8191, 8191u * 1024u}, {8192, 8192},  {65536, 65536},     {-1, 0xFFFFFC00u},
+      {nullopt, 0},          {0, 0},       {512, 524288},   {16, 16384},
+      {8191, 8191u * 1024u}, {8192, 8192}, {65536, 65536}, {1L << 33, 1ULL << 33},  // not wrapped at 32 bits
   };
   for (const auto& c : cases) EXPECT_EQ(zq::RomSizeBytes(c.option), c.bytes) << c.option.value_or(-999);
 }

@@ -111,6 +111,14 @@ TEST(CommandLine, TextsAndRefusals) {
        "error: a ROM size of 2105344 bytes is more than the Hucky-64K can use: 2048K at most (-s)\n", 1},
       {{"-7", "-s", "268435456"}, "",
        "error: a ROM size of 268435456 bytes is more than the Hucky-64K can use: 2048K at most (-s)\n", 1},
+      // Beyond the 16-bit bank count or the 32-bit ROM size a size would
+      // wrap into another: refused.
+      {{"-8", "-s", "1073741824"}, "",
+       "error: a ROM size of 1073741824 bytes is more than the MagicDesk can use: 524280K at most (-s)\n", 1},
+      {{"-9", "-s", "4294967296"}, "",
+       "error: a ROM size of 4294967296 bytes is more than the EasyFlash can use: 1048560K at most (-s)\n", 1},
+      {{"-s", "99999999999999999999"}, "",
+       "error: ROM size '99999999999999999999' is more than any cartridge can use (-s)\n", 1},
       {{"-R", "7"}, "", "error: the ZQ-1 has no hardware revision 7; it has 0 only (-R)\n", 1},
       {{"-0", "-R", "2"}, "", "error: the MegaBit-128 has no hardware revision 2; it has 0 and 1 (-R)\n", 1},
       // The palette is checked before the computer.
