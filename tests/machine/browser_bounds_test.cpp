@@ -318,20 +318,12 @@ TEST_P(BrowserBounds, ADirectoryChainedIntoTheBamEndsWithTheLoopError) {
   Expect(*m, want);
 }
 
-// The joystick (not the cartridge forms'): its directions as the cursor
-// keys, at once, again after 24 jiffies and every 6 after that while held;
-// fire as RETURN; at rest nothing.
+// The joystick, on every form (the cartridge forms' too): its directions
+// as the cursor keys, at once, again after 24 jiffies and every 6 after
+// that while held; fire as RETURN; at rest nothing.
 class BrowserJoystick : public testing::TestWithParam<BrowserForm> {};
 
-std::vector<BrowserForm> FormsWithJoystick() {
-  std::vector<BrowserForm> forms;
-  for (const BrowserForm& f : zqtest::AllBrowserForms()) {
-    if (!f.cartridge) forms.push_back(f);
-  }
-  return forms;
-}
-
-INSTANTIATE_TEST_SUITE_P(Forms, BrowserJoystick, testing::ValuesIn(FormsWithJoystick()), zqtest::FormName);
+INSTANTIATE_TEST_SUITE_P(Forms, BrowserJoystick, testing::ValuesIn(zqtest::AllBrowserForms()), zqtest::FormName);
 
 // The highlighted file of a disk of NumberedFiles: "FILEnn" on the reversed row.
 int Highlighted(const Machine& m) {
