@@ -9,9 +9,8 @@ BANK_REG   = $FDFE
 .define HEADER_TAG "CBM8BI"
 .define TITLE "ZQ-MENU"
 
-; What the ROM has no room for (menus/bank_copy.inc, menus/menu_cells.inc):
+; What the ROM has no room for (menus/bank_copy.inc):
 FAST_COPY = 0
 LINK_WALK = 0
-FAST_DRAW = 0
 
 .include "264_loader.inc"

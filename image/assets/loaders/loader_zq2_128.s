@@ -16,8 +16,7 @@ CONF_REG   = $DE03
 ZQ_SRAM    = 1
 .define TITLE "ZQ-2 128"
 
-; What the ROM has no room for (menus/bank_copy.inc, menus/menu_cells.inc):
+; What the ROM has no room for (menus/bank_copy.inc):
 FAST_COPY = 0
-FAST_DRAW = 0
 
 .include "c128_loader.inc"
