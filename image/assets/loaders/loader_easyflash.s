@@ -10,9 +10,8 @@ CONF_REG   = $DE02
 LOAD_TYPES = %00001010          ; C64 RAM, ZQ ROM
 ULTIMAX_BOOT = 1
 
-; What the ROM has no room for (menus/bank_copy.inc, menus/menu_cells.inc):
+; What the ROM has no room for (menus/bank_copy.inc):
 FAST_COPY = 0
 LINK_WALK = 0
-FAST_DRAW = 0
 
 .include "c64_loader.inc"

@@ -8,9 +8,8 @@ BANK_REG   = $DE00
 CONF_REG   = $DE00
 LOAD_TYPES = %00001010          ; C64 RAM, ZQ ROM
 
-; What the ROM has no room for (menus/bank_copy.inc, menus/menu_cells.inc):
+; What the ROM has no room for (menus/bank_copy.inc):
 FAST_COPY = 0
 LINK_WALK = 0
-FAST_DRAW = 0
 
 .include "c64_loader.inc"

@@ -10,7 +10,4 @@ CONF_REG   = $DE00
 LOAD_TYPES = %00011110          ; C64 RAM, ZQ RAM, ZQ ROM, ZQ XROM
 ZQ_SRAM    = 1
 
-; What the ROM has no room for (menus/bank_copy.inc, menus/menu_cells.inc):
-FAST_DRAW = 0
-
 .include "c64_loader.inc"
