@@ -18,11 +18,10 @@ int DigitValue(char c) {
 // after the last digit.
 size_t Digits(std::string_view text, size_t pos, int base, unsigned long& value, bool& wrapped) {
   while (pos < text.size() && DigitValue(text[pos]) < base) {
-    unsigned long next = 0;
-    if (__builtin_mul_overflow(value, static_cast<unsigned long>(base), &next) ||
-        __builtin_add_overflow(next, static_cast<unsigned long>(DigitValue(text[pos])), &next))
-      wrapped = true;
-    value = value * static_cast<unsigned long>(base) + static_cast<unsigned long>(DigitValue(text[pos]));
+    // The builtins leave the wrapped result and say whether it wrapped.
+    const bool timesWrapped = __builtin_mul_overflow(value, static_cast<unsigned long>(base), &value);
+    const bool plusWrapped = __builtin_add_overflow(value, static_cast<unsigned long>(DigitValue(text[pos])), &value);
+    if (timesWrapped || plusWrapped) wrapped = true;
     ++pos;
   }
   return pos;
