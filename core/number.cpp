@@ -20,7 +20,8 @@ size_t Digits(std::string_view text, size_t pos, int base, unsigned long& value,
   while (pos < text.size() && DigitValue(text[pos]) < base) {
     // The builtins leave the wrapped result and say whether it wrapped.
     const bool timesWrapped = __builtin_mul_overflow(value, static_cast<unsigned long>(base), &value);
-    const bool plusWrapped = __builtin_add_overflow(value, static_cast<unsigned long>(DigitValue(text[pos])), &value);
+    const bool plusWrapped =
+        __builtin_add_overflow(value, static_cast<unsigned long>(DigitValue(text[pos])), &value);
     if (timesWrapped || plusWrapped) wrapped = true;
     ++pos;
   }

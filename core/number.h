@@ -12,8 +12,8 @@ namespace zq {
 
 struct ParsedNumber {
   long value = 0;
-  size_t consumed = 0;  // characters used, leading blanks included; 0 = no number
-  bool wrapped = false; // the digits were more than an unsigned long holds (value wrapped)
+  size_t consumed = 0;   // characters used, leading blanks included; 0 = no number
+  bool wrapped = false;  // the digits were more than an unsigned long holds (value wrapped)
 };
 
 ParsedNumber ParseNumber(std::string_view text);
